@@ -1,0 +1,46 @@
+# Thin wrapper around CMake. `make test` and `make run` install what is missing first.
+BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+JOBS ?= $(shell nproc)
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
+CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 300
+
+.PHONY: all deps configure build test test-sanitize run bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+$(BUILD_DIR)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD_DIR)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) $(CTEST_FLAGS)
+
+# A separate build with AddressSanitizer and UndefinedBehaviorSanitizer running the same
+# suite; leaks in our code fail it, system-library leaks are listed in scripts/lsan.supp.
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug \
+	  -DTAVRIK_SANITIZE=ON -DTAVRIK_BUILD_BENCHMARKS=OFF
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	  ctest --test-dir $(SANITIZE_DIR) $(CTEST_FLAGS)
+
+run: build
+	@echo "tavrik-frame is not built yet: the frame application comes with the next step of the project." >&2
+	@exit 1
+
+bench: build
+	@for b in $(BUILD_DIR)/bin/tavrik_bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -1,0 +1,121 @@
+// XML documents on libxml2: loading without network, DTD or entity expansion, XPath 1.0
+// selection with registered namespace prefixes, and the few edits the UI makes.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+namespace tavrik {
+
+class XmlDocument;
+
+// A handle on a node (element, attribute, text, ...) inside a document; it does not own
+// the node and is valid while its document lives. A default-constructed handle is null.
+class XmlNode {
+public:
+    enum class Kind { None, Element, Attribute, Text, CData, Comment, ProcessingInstruction, Document, Other };
+
+    XmlNode() = default;
+    explicit XmlNode(_xmlNode* node) : m_node(node) {}
+
+    bool IsNull() const { return m_node == nullptr; }
+    explicit operator bool() const { return m_node != nullptr; }
+    Kind GetKind() const;
+    bool IsElement() const { return GetKind() == Kind::Element; }
+
+    // The qualified name ("prefix:local" or "local"); empty for a null node.
+    QString Name() const;
+    QString LocalName() const;
+    QString NamespaceUri() const;
+    // The text of the node: an attribute's value, an element's concatenated text content.
+    QString Text() const;
+    // The attribute of that (unqualified) name on an element; empty when absent.
+    QString Attribute(const QString& name) const;
+    bool HasAttribute(const QString& name) const;
+
+    XmlNode Parent() const;
+    // All child nodes in document order (elements, text, comments, ...).
+    std::vector<XmlNode> Children() const;
+    // Child elements only.
+    std::vector<XmlNode> ChildElements() const;
+
+    // XPath relative to this node, with the prefixes registered on its document.
+    // An expression that does not compile raises ComError(E_INVALIDARG); a null node E_POINTER.
+    XmlNode SelectSingleNode(const QString& xpath) const;
+    std::vector<XmlNode> SelectNodes(const QString& xpath) const;
+
+    // The document this node belongs to (null for a null node).
+    XmlDocument* OwnerDocument() const;
+    // The serialised text of this node and its subtree.
+    QString Xml() const;
+
+    _xmlNode* Raw() const { return m_node; }
+    friend bool operator==(const XmlNode& a, const XmlNode& b) { return a.m_node == b.m_node; }
+
+private:
+    _xmlNode* m_node = nullptr;
+};
+
+// An owned libxml2 document.
+class XmlDocument {
+public:
+    // A new document without content.
+    static std::unique_ptr<XmlDocument> Create();
+    ~XmlDocument();
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    // Registers the prefixes of a declaration list such as
+    // "xmlns:func='x-schema:DTMFunctionsSchema.xml' xmlns:a=\"urn:a\"" for every XPath
+    // evaluated on this document. Answers false (and registers nothing) when the list is malformed.
+    bool SetSelectionNamespaces(const QString& declarations);
+
+    XmlNode DocumentElement() const;
+    // The document node itself, from which absolute and "//" expressions are evaluated.
+    XmlNode AsNode() const;
+    XmlNode SelectSingleNode(const QString& xpath) const { return AsNode().SelectSingleNode(xpath); }
+    std::vector<XmlNode> SelectNodes(const QString& xpath) const { return AsNode().SelectNodes(xpath); }
+
+    // Creation through the document; new elements are not yet attached anywhere.
+    XmlNode CreateElement(const QString& name);
+    // Appends `child` (an element created by this document) to `parent`; answers the child.
+    XmlNode AppendChild(const XmlNode& parent, const XmlNode& child);
+    // Sets or creates an attribute on an element; answers false for a non-element.
+    bool SetAttributeValue(const XmlNode& element, const QString& name, const QString& value);
+
+    // The whole document's XML text (with XML declaration), UTF-8 decoded.
+    QString Xml() const;
+
+    _xmlDoc* Raw() const { return m_doc; }
+    const std::vector<std::pair<QString, QString>>& Namespaces() const { return m_namespaces; }
+
+private:
+    explicit XmlDocument(_xmlDoc* doc);
+    friend std::unique_ptr<XmlDocument> LoadXmlDocument(const QString& text);
+
+    _xmlDoc* m_doc = nullptr;
+    std::vector<std::pair<QString, QString>> m_namespaces;  // prefix -> URI
+};
+
+using XmlDocumentPtr = std::unique_ptr<XmlDocument>;
+
+// Parses the text; null when it does not parse (never a crash, nothing printed, no
+// network, no file, no DTD, no entity substitution).
+XmlDocumentPtr LoadXmlDocument(const QString& text);
+
+// The text of the first node the expression selects (an attribute's value for an
+// attribute), else the default. Reading from no document or node raises ComError(E_POINTER).
+QString SelectValue(const XmlDocument* document, const QString& xpath, const QString& defaultValue);
+QString SelectValue(const XmlNode& node, const QString& xpath, const QString& defaultValue);
+
+// Selects the element (the node itself when childXPath is empty, else the first node it
+// selects) and sets its attribute `name`, creating it when missing; false when no element.
+bool SetAttribute(const XmlNode& node, const QString& childXPath, const QString& name,
+                  const QString& value);
+
+}  // namespace tavrik

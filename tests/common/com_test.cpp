@@ -1,0 +1,70 @@
+#include "common/com.h"
+#include "common/variant.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrik {
+namespace {
+
+TEST(Guid, ParsesAndFormatsTheBracedForm) {
+    GUID g;
+    ASSERT_TRUE(GUID::Parse(QStringLiteral("{036d1486-387b-11d4-86e1-00e0987270b9}"), &g));
+    EXPECT_EQ(g.ToString(), QStringLiteral("{036D1486-387B-11D4-86E1-00E0987270B9}"));
+    EXPECT_EQ(g, GUID::FromString("036D1486-387B-11D4-86E1-00E0987270B9"));
+    for (const char* bad : {"", "{}", "{036D1486-387B-11D4-86E1-00E0987270B}",
+                            "{036D1486+387B-11D4-86E1-00E0987270B9}",
+                            "{036D1486-387B-11D4-86E1-00E0987270BX}"}) {
+        EXPECT_FALSE(GUID::Parse(QString::fromLatin1(bad), &g)) << bad;
+    }
+}
+
+TEST(Variant, ConvertsEveryKindToText) {
+    EXPECT_EQ(Variant().ToString(), QString());
+    EXPECT_EQ(Variant(true).ToString(), QStringLiteral("True"));
+    EXPECT_EQ(Variant(std::int32_t(-7)).ToString(), QStringLiteral("-7"));
+    EXPECT_EQ(Variant(std::int64_t(9007199254740993)).ToString(), QStringLiteral("9007199254740993"));
+    EXPECT_EQ(Variant(0.5).ToString(), QStringLiteral("0.5"));
+    EXPECT_EQ(Variant(QStringLiteral("<DTMInfo/>")).ToString(), QStringLiteral("<DTMInfo/>"));
+}
+
+class Counted : public IUnknown {
+public:
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        *object = nullptr;
+        if (iid != IUnknown::Iid()) return E_NOINTERFACE;
+        *object = this;
+        AddRef();
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return m_ref.Increment(); }
+    std::uint32_t Release() override {
+        const std::uint32_t n = m_ref.Decrement();
+        if (n == 0) delete this;
+        return n;
+    }
+    static inline int destroyed = 0;
+
+protected:
+    ~Counted() override { ++destroyed; }
+
+private:
+    RefCount m_ref;
+};
+
+TEST(ComPtr, CountsReferencesAndDestroysOnLastRelease) {
+    Counted::destroyed = 0;
+    {
+        ComPtr<Counted> a(new Counted);
+        ComPtr<Counted> b = a;
+        EXPECT_EQ(a->AddRef(), 3u);
+        a->Release();
+        a = b;  // self-assignment through another holder keeps the object
+        ComPtr<IUnknown> identity = QueryOptional<IUnknown>(a.Get());
+        EXPECT_TRUE(identity);
+        EXPECT_EQ(Counted::destroyed, 0);
+    }
+    EXPECT_EQ(Counted::destroyed, 1);
+}
+
+}  // namespace
+}  // namespace tavrik
