@@ -1,0 +1,83 @@
+// A DTM business object for tests: implements every DTM interface, records each call it
+// receives, and can be told per interface to be missing or to fail its query, and per
+// operation to answer false, return an error or throw.
+#pragma once
+
+#include "common/com.h"
+#include "common/variant.h"
+#include "host/dtm_interfaces.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <vector>
+
+namespace tavrik::testing {
+
+// One identity (the IUnknown it is created as); every DTM interface is a separate face
+// object, so that a call is recorded under the interface it arrived on even where two
+// interfaces share an operation name (GetText, GetDtmInformation, RegisterUI, UnregisterUI).
+class FakeDtm final : public IUnknown {
+public:
+    // How one operation behaves: as configured (Normal), answer VARIANT_FALSE (flag
+    // operations only), return `error`, or throw std::runtime_error.
+    enum class Behavior { Normal, AnswerFalse, Fail, Throw };
+
+    struct Call {
+        QString interfaceName;  // "IDtmUiServices"
+        QString operation;      // "GetText"
+        QVariantMap args;       // by the names the interfaces use: key, progId, invokeId, path, ...
+    };
+
+    // Starts with a reference count of one held by the returned pointer.
+    static ComPtr<FakeDtm> Create();
+
+    // The query for this interface answers E_NOINTERFACE.
+    void SetMissing(const IID& iid, bool missing = true);
+    // The query for this interface fails with the given code.
+    void SetQueryError(const IID& iid, HRESULT error);
+    // `operation` is "Interface.Operation" ("IDtmUiServices.GetText") or a bare operation
+    // name, which applies on every interface that has it ("GetText").
+    void SetBehavior(const QString& operation, Behavior behavior, HRESULT error = E_FAIL);
+    // Called inside the operation, after it is recorded (for re-entrancy tests).
+    void OnCall(const QString& operation, std::function<void()> hook);
+
+    // Answers. texts: key -> text; a key not in the map is answered "##" + key.
+    QMap<QString, QString> texts;
+    QString dtmInformation;
+    QMap<QString, Variant> values;   // GetValue; a missing name answers an empty variant
+    QString defaultPath;
+    bool registerAnswer = true;      // RegisterUI
+    bool unregisterAnswer = true;    // UnregisterUI
+    bool questionAnswer = true;      // AskQuestion
+    bool exportAnswer = true;        // ExportEds / ExportDcf
+
+    const std::vector<Call>& Calls() const { return m_calls; }
+    // "Interface.Operation" of every call, in order.
+    QStringList CallNames() const;
+    // Only the calls of one operation ("ShowMessage" or "IDtmUiServices.GetText").
+    std::vector<Call> CallsOf(const QString& operation) const;
+    void ClearCalls() { m_calls.clear(); }
+    // The control face given to the last RegisterUI (not counted; may be dangling after release).
+    IDtmActiveXControl* RegisteredControl() const { return m_registeredControl; }
+    std::uint32_t RefCountForTest() const { return m_ref.Count(); }
+
+    // IUnknown (one identity for every face)
+    HRESULT QueryInterface(const IID& iid, void** object) override;
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+
+private:
+    FakeDtm() = default;
+    ~FakeDtm() override = default;
+
+    RefCount m_ref;
+    std::vector<Call> m_calls;
+    IDtmActiveXControl* m_registeredControl = nullptr;
+    // configuration, face objects: the implementation's choice
+};
+
+}  // namespace tavrik::testing
