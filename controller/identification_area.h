@@ -1,0 +1,57 @@
+// The white strip at the top of the frame: three text lines, the device picture on the
+// left and the maker's logo on the right.
+#pragma once
+
+#include "model/internal_update_ui.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace tavrik {
+
+class IIdentificationArea {
+public:
+    virtual ~IIdentificationArea() = default;
+    virtual void SetFirstLine(const QString& text) = 0;   // item 108
+    virtual void SetSecondLine(const QString& text) = 0;  // item 110
+    virtual void SetThirdLine(const QString& text) = 0;   // item 109
+    // A null image changes nothing; otherwise a copy, scaled to fit, is shown.
+    virtual void SetLeftImage(const QImage& image) = 0;
+    virtual void SetLeftImageFromResource(quint16 resourceId) = 0;
+    virtual void SetLeftImageFromFile(const QString& path) = 0;
+    virtual void SetRightImage(const QImage& image) = 0;
+    virtual void SetRightImageFromResource(quint16 resourceId) = 0;
+    virtual void SetRightImageFromFile(const QString& path) = 0;
+};
+
+class CIdentificationArea : public IInternalUpdateUI, public IIdentificationArea {
+public:
+    CIdentificationArea();
+    ~CIdentificationArea() override;
+
+    // Creates the area from its dialog template as a child of `parent`; answers its window.
+    QWidget* Create(QWidget* parent);
+    QWidget* GetWindow() const;
+    int GetHeight() const;
+
+    // IInternalUpdateUI: ignores every update.
+    void UpdateUI(int kind, const QString& xml) override;
+    // IIdentificationArea
+    void SetFirstLine(const QString& text) override;
+    void SetSecondLine(const QString& text) override;
+    void SetThirdLine(const QString& text) override;
+    void SetLeftImage(const QImage& image) override;
+    void SetLeftImageFromResource(quint16 resourceId) override;
+    void SetLeftImageFromFile(const QString& path) override;
+    void SetRightImage(const QImage& image) override;
+    void SetRightImageFromResource(quint16 resourceId) override;
+    void SetRightImageFromFile(const QString& path) override;
+
+private:
+    // (members: the implementation's)
+};
+
+}  // namespace tavrik

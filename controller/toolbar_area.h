@@ -1,0 +1,65 @@
+// The toolbar above the views: icon buttons of three types with tooltips.
+#pragma once
+
+#include "model/internal_update_ui.h"
+#include "model/window_visibility.h"
+
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace tavrik {
+
+class IUIController;
+class ITextResource;
+
+class IToolbarArea {
+public:
+    virtual ~IToolbarArea() = default;
+    // type 0: check button, checked; 1: check button; 2: push button; other: disabled push button.
+    virtual void AddIconButton(int commandId, const QIcon& icon, int type, const QString& tooltip) = 0;
+    virtual void AddResourceButton(int commandId, quint16 bitmapResourceId, int type,
+                                   const QString& tooltip) = 0;
+    virtual void AddFileButton(int commandId, const QString& bitmapPath, int type,
+                               const QString& tooltip) = 0;
+    virtual void RemoveButton(int commandId) = 0;
+    virtual void EnableButton(int commandId, bool enable) = 0;
+    virtual void AddSeparator() = 0;
+    // Fills *text with the tooltip of the button; false when there is none.
+    virtual bool GetTooltipText(int commandId, QString* text) = 0;
+};
+
+class CToolbarArea : public IInternalUpdateUI, public IToolbarArea, public IWindowVisibility {
+public:
+    CToolbarArea();
+    ~CToolbarArea() override;
+
+    QWidget* Create(QWidget* parent);
+    QWidget* GetWindow() const;
+    void SetController(IUIController* controller);
+    void SetTextResource(ITextResource* textResource);
+    int GetHeight() const;
+
+    // IInternalUpdateUI: ignores every update.
+    void UpdateUI(int kind, const QString& xml) override;
+    // IToolbarArea
+    void AddIconButton(int commandId, const QIcon& icon, int type, const QString& tooltip) override;
+    void AddResourceButton(int commandId, quint16 bitmapResourceId, int type,
+                           const QString& tooltip) override;
+    void AddFileButton(int commandId, const QString& bitmapPath, int type,
+                       const QString& tooltip) override;
+    void RemoveButton(int commandId) override;
+    void EnableButton(int commandId, bool enable) override;
+    void AddSeparator() override;
+    bool GetTooltipText(int commandId, QString* text) override;
+    // IWindowVisibility
+    void SetVisible(bool visible) override;
+    bool IsVisible() override;
+
+private:
+    // (members: the implementation's)
+};
+
+}  // namespace tavrik
