@@ -1,0 +1,59 @@
+#include "resources/dialog_template.h"
+
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tavrik {
+namespace {
+
+TEST(DialogTemplate, DialogUnitsFollowTheFontsAverageWidthAndHeight) {
+    QFont font;
+    font.setPointSize(8);
+    const QFontMetricsF metrics(font);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const qreal width = metrics.horizontalAdvance(alphabet) / 52.0;
+    const QRect px = DialogUnitsToPixels(font, QRect(25, 17, 297, 8));
+    EXPECT_EQ(px.x(), int(25 * width / 4));
+    EXPECT_EQ(px.y(), int(17 * metrics.height() / 8));
+    EXPECT_EQ(px.width(), int(297 * width / 4));
+    EXPECT_EQ(px.height(), int(metrics.height()));
+}
+
+TEST(DialogTemplate, KnowsEveryTemplateTheComponentUses) {
+    for (int id : {104, 105, 106, 107, 111, 112, 201}) {
+        const DialogTemplate* t = FindDialogTemplate(id);
+        ASSERT_NE(t, nullptr) << id;
+        EXPECT_GT(DialogPixelSize(id).width(), 0) << id;
+    }
+    EXPECT_EQ(FindDialogTemplate(999), nullptr);
+    EXPECT_EQ(CreateDialogFromTemplate(999, nullptr), nullptr);
+    EXPECT_TRUE(DialogPixelSize(999).isEmpty());
+}
+
+TEST(DialogTemplate, BuildsNamedItemsAtTheirPlaces) {
+    std::unique_ptr<QWidget> dialog(CreateDialogFromTemplate(201, nullptr));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->size(), DialogPixelSize(201));
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("207"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->geometry(), DialogUnitsToPixels(dialog->font(), QRect(77, 196, 291, 14)));
+    EXPECT_EQ(edit->focusPolicy(), Qt::StrongFocus);
+    auto* label = dialog->findChild<QLabel*>(QStringLiteral("206"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("File Name:"));
+    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+    // The drop-down list keeps its closed height; 90 units are the opened list.
+    auto* formats = dialog->findChild<QComboBox*>(QStringLiteral("210"));
+    ASSERT_NE(formats, nullptr);
+    EXPECT_LT(formats->height(), DialogUnitsToPixels(dialog->font(), QRect(0, 0, 1, 90)).height());
+}
+
+}  // namespace
+}  // namespace tavrik
