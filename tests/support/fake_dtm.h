@@ -13,6 +13,9 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace tavrik::testing {
@@ -48,12 +51,12 @@ public:
     // Answers. texts: key -> text; a key not in the map is answered "##" + key.
     QMap<QString, QString> texts;
     QString dtmInformation;
-    QMap<QString, Variant> values;   // GetValue; a missing name answers an empty variant
+    QMap<QString, Variant> values;  // GetValue; a missing name answers an empty variant
     QString defaultPath;
-    bool registerAnswer = true;      // RegisterUI
-    bool unregisterAnswer = true;    // UnregisterUI
-    bool questionAnswer = true;      // AskQuestion
-    bool exportAnswer = true;        // ExportEds / ExportDcf
+    bool registerAnswer = true;    // RegisterUI
+    bool unregisterAnswer = true;  // UnregisterUI
+    bool questionAnswer = true;    // AskQuestion
+    bool exportAnswer = true;      // ExportEds / ExportDcf
 
     const std::vector<Call>& Calls() const { return m_calls; }
     // "Interface.Operation" of every call, in order.
@@ -64,6 +67,8 @@ public:
     // The control face given to the last RegisterUI (not counted; may be dangling after release).
     IDtmActiveXControl* RegisteredControl() const { return m_registeredControl; }
     std::uint32_t RefCountForTest() const { return m_ref.Count(); }
+    // Fake DTMs alive in the process: shows that the last Release really deleted one.
+    static int LiveInstances();
 
     // IUnknown (one identity for every face)
     HRESULT QueryInterface(const IID& iid, void** object) override;
@@ -71,13 +76,33 @@ public:
     std::uint32_t Release() override;
 
 private:
-    FakeDtm() = default;
-    ~FakeDtm() override = default;
+    struct Faces;
+    struct Outcome {
+        Behavior behavior = Behavior::Normal;
+        HRESULT error = S_OK;
+    };
+    // Keeps the object alive while one of its operations runs, even when a hook drops the
+    // last reference.
+    class CallScope;
+
+    FakeDtm();
+    ~FakeDtm() override;
+
+    // Records the call, runs its hook and says how the operation ends; throws for Throw.
+    Outcome Receive(const char* interfaceName, const char* operation, QVariantMap args);
+    // Qualified names ("IDtmUiServices.GetText") a configured name stands for.
+    static QStringList Expand(const QString& operation);
 
     RefCount m_ref;
     std::vector<Call> m_calls;
     IDtmActiveXControl* m_registeredControl = nullptr;
-    // configuration, face objects: the implementation's choice
+    std::unique_ptr<Faces> m_faces;
+    std::set<IID> m_missing;
+    std::map<IID, HRESULT> m_queryErrors;
+    QMap<QString, Outcome> m_behaviors;            // by qualified name
+    QMap<QString, std::function<void()>> m_hooks;  // by qualified name
+    int m_callDepth = 0;
+    bool m_deletePending = false;
 };
 
 }  // namespace tavrik::testing
