@@ -18,7 +18,17 @@ class XmlDocument;
 // the node and is valid while its document lives. A default-constructed handle is null.
 class XmlNode {
 public:
-    enum class Kind { None, Element, Attribute, Text, CData, Comment, ProcessingInstruction, Document, Other };
+    enum class Kind {
+        None,
+        Element,
+        Attribute,
+        Text,
+        CData,
+        Comment,
+        ProcessingInstruction,
+        Document,
+        Other
+    };
 
     XmlNode() = default;
     explicit XmlNode(_xmlNode* node) : m_node(node) {}
@@ -44,8 +54,10 @@ public:
     // Child elements only.
     std::vector<XmlNode> ChildElements() const;
 
-    // XPath relative to this node, with the prefixes registered on its document.
-    // An expression that does not compile raises ComError(E_INVALIDARG); a null node E_POINTER.
+    // XPath relative to this node, with the prefixes registered on its document. An
+    // expression that does not compile or cannot be evaluated (an unregistered prefix, an
+    // unknown function) raises ComError(E_INVALIDARG); a null node E_POINTER. A result that
+    // is not a node set (a number, a string) selects nothing.
     XmlNode SelectSingleNode(const QString& xpath) const;
     std::vector<XmlNode> SelectNodes(const QString& xpath) const;
 
@@ -78,14 +90,22 @@ public:
     XmlNode DocumentElement() const;
     // The document node itself, from which absolute and "//" expressions are evaluated.
     XmlNode AsNode() const;
-    XmlNode SelectSingleNode(const QString& xpath) const { return AsNode().SelectSingleNode(xpath); }
-    std::vector<XmlNode> SelectNodes(const QString& xpath) const { return AsNode().SelectNodes(xpath); }
+    XmlNode SelectSingleNode(const QString& xpath) const {
+        return AsNode().SelectSingleNode(xpath);
+    }
+    std::vector<XmlNode> SelectNodes(const QString& xpath) const {
+        return AsNode().SelectNodes(xpath);
+    }
 
-    // Creation through the document; new elements are not yet attached anywhere.
+    // Creation through the document; new elements are not yet attached anywhere. A name that
+    // is not a valid XML name gives a null node.
     XmlNode CreateElement(const QString& name);
-    // Appends `child` (an element created by this document) to `parent`; answers the child.
+    // Appends `child` (an element of this document) to `parent` (an element or the document
+    // node of this document), moving it when it is attached elsewhere; answers the child, or
+    // a null node when the append would make a cycle or a second document element.
     XmlNode AppendChild(const XmlNode& parent, const XmlNode& child);
-    // Sets or creates an attribute on an element; answers false for a non-element.
+    // Sets or creates an attribute on an element; answers false for a non-element and for a
+    // name that is not a valid XML name (or is a namespace declaration).
     bool SetAttributeValue(const XmlNode& element, const QString& name, const QString& value);
 
     // The whole document's XML text (with XML declaration), UTF-8 decoded.
@@ -100,6 +120,8 @@ private:
 
     _xmlDoc* m_doc = nullptr;
     std::vector<std::pair<QString, QString>> m_namespaces;  // prefix -> URI
+    // Elements made by CreateElement; the ones never attached are freed with the document.
+    std::vector<_xmlNode*> m_created;
 };
 
 using XmlDocumentPtr = std::unique_ptr<XmlDocument>;

@@ -1,0 +1,507 @@
+#include "common/xml.h"
+
+#include "common/com.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include <climits>
+
+namespace tavrik {
+
+namespace {
+
+// Parsing never substitutes entities, never loads a DTD or anything from the network, and
+// keeps libxml2's default size and depth limits (no XML_PARSE_HUGE), so that a hostile
+// text costs little. The declared encoding is ignored: the text is always our UTF-8.
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+
+const xmlChar* ToXml(const QByteArray& utf8) {
+    return reinterpret_cast<const xmlChar*>(utf8.constData());
+}
+
+QString FromXml(const xmlChar* text) {
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
+void IgnoreStructuredError(void*, xmlErrorPtr) {}
+void IgnoreGenericError(void*, const char*, ...) {}
+
+xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) {
+    return nullptr;
+}
+
+// libxml2 reports some errors through its per-thread handlers rather than through the
+// context at hand, and would resolve external entities through a process-wide loader.
+// Both are replaced for the duration of our own calls and restored afterwards, so that
+// nothing reaches stderr and nothing outside the text is ever read.
+class QuietLibxml {
+public:
+    QuietLibxml()
+        : m_structured(xmlStructuredError),
+          m_structuredContext(xmlStructuredErrorContext),
+          m_generic(xmlGenericError),
+          m_genericContext(xmlGenericErrorContext),
+          m_loader(xmlGetExternalEntityLoader()) {
+        xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
+        xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
+        xmlSetExternalEntityLoader(RefuseExternalEntity);
+    }
+    ~QuietLibxml() {
+        xmlSetExternalEntityLoader(m_loader);
+        xmlSetGenericErrorFunc(m_genericContext, m_generic);
+        xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
+    }
+    QuietLibxml(const QuietLibxml&) = delete;
+    QuietLibxml& operator=(const QuietLibxml&) = delete;
+
+private:
+    xmlStructuredErrorFunc m_structured;
+    void* m_structuredContext;
+    xmlGenericErrorFunc m_generic;
+    void* m_genericContext;
+    xmlExternalEntityLoader m_loader;
+};
+
+bool IsValidQName(const QByteArray& name) {
+    return !name.isEmpty() && xmlValidateQName(ToXml(name), 0) == 0;
+}
+
+bool IsNamespaceDeclarationName(const QByteArray& name) {
+    return name == "xmlns" || name.startsWith("xmlns:");
+}
+
+// A node's own text, or the concatenated text and CDATA of the element subtree below it.
+// Entity references are skipped: their content is never substituted, not even here. The
+// walk is iterative because a document built by hand may be deeper than a parsed one.
+void AppendText(xmlNodePtr node, QByteArray* out) {
+    for (xmlNodePtr cur = node; cur;) {
+        if (cur->type == XML_TEXT_NODE || cur->type == XML_CDATA_SECTION_NODE) {
+            if (cur->content) out->append(reinterpret_cast<const char*>(cur->content));
+        } else if (cur->type == XML_ELEMENT_NODE && cur->children) {
+            cur = cur->children;
+            continue;
+        }
+        while (cur != node && !cur->next) cur = cur->parent;
+        if (cur == node) break;
+        cur = cur->next;
+    }
+}
+
+QString NodeText(xmlNodePtr node) {
+    if (!node) return {};
+    QByteArray text;
+    switch (node->type) {
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+        case XML_COMMENT_NODE:
+        case XML_PI_NODE:
+            return FromXml(node->content);
+        case XML_ELEMENT_NODE:
+            AppendText(node, &text);
+            break;
+        case XML_ATTRIBUTE_NODE:
+            for (xmlNodePtr child = node->children; child; child = child->next)
+                if (child->type == XML_TEXT_NODE && child->content)
+                    text.append(reinterpret_cast<const char*>(child->content));
+            break;
+        case XML_DOCUMENT_NODE:
+        case XML_HTML_DOCUMENT_NODE:
+            if (xmlNodePtr root = xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(node)))
+                AppendText(root, &text);
+            break;
+        default:
+            break;
+    }
+    return QString::fromUtf8(text);
+}
+
+bool HasChildList(xmlNodePtr node) {
+    // Entity references point at the entity declaration and a DTD holds declarations: their
+    // "children" are never part of the document's content.
+    switch (node->type) {
+        case XML_ELEMENT_NODE:
+        case XML_ATTRIBUTE_NODE:
+        case XML_DOCUMENT_NODE:
+        case XML_HTML_DOCUMENT_NODE:
+        case XML_DOCUMENT_FRAG_NODE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QByteArray QualifiedName(xmlNodePtr node) {
+    QByteArray name(reinterpret_cast<const char*>(node->name ? node->name : BAD_CAST ""));
+    if (node->ns && node->ns->prefix)
+        name = QByteArray(reinterpret_cast<const char*>(node->ns->prefix)) + ':' + name;
+    return name;
+}
+
+xmlAttrPtr FindAttribute(xmlNodePtr element, const QString& name) {
+    if (!element || element->type != XML_ELEMENT_NODE || name.isEmpty()) return nullptr;
+    const QByteArray wanted = name.toUtf8();
+    for (xmlAttrPtr attr = element->properties; attr; attr = attr->next)
+        if (QualifiedName(reinterpret_cast<xmlNodePtr>(attr)) == wanted) return attr;
+    return nullptr;
+}
+
+// The attribute that "./@name" selects: that local name in no namespace. A prefixed name
+// goes through the namespace bound to the prefix where the element stands.
+bool SetElementAttribute(xmlNodePtr element, const QString& name, const QString& value) {
+    if (!element || element->type != XML_ELEMENT_NODE) return false;
+    const QByteArray rawName = name.toUtf8();
+    if (!IsValidQName(rawName) || IsNamespaceDeclarationName(rawName)) return false;
+    const QByteArray rawValue = value.toUtf8();
+    QuietLibxml quiet;
+    // xmlSetProp stores the value as literal text: an '&' in it stays an '&'.
+    return xmlSetProp(element, ToXml(rawName), ToXml(rawValue)) != nullptr;
+}
+
+// Splits "xmlns:p='uri' xmlns:q=\"uri\"" into its prefix/URI pairs.
+bool ParseSelectionNamespaces(const QString& text, std::vector<std::pair<QString, QString>>* out) {
+    auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto skipBlanks = [&] {
+        while (i < n && isBlank(text[i])) ++i;
+    };
+    std::vector<std::pair<QString, QString>> result;
+    skipBlanks();
+    while (i < n) {
+        const qsizetype nameStart = i;
+        while (i < n && !isBlank(text[i]) && text[i] != u'=') ++i;
+        const QString name = text.mid(nameStart, i - nameStart);
+        skipBlanks();
+        if (i >= n || text[i] != u'=') return false;
+        ++i;
+        skipBlanks();
+        if (i >= n || (text[i] != u'\'' && text[i] != u'"')) return false;
+        const QChar quote = text[i++];
+        const qsizetype valueStart = i;
+        while (i < n && text[i] != quote) ++i;
+        if (i >= n) return false;
+        const QString uri = text.mid(valueStart, i - valueStart);
+        ++i;
+        // Entries must be separated by blanks.
+        if (i < n && !isBlank(text[i])) return false;
+        skipBlanks();
+
+        if (name == u"xmlns") continue;  // a default namespace means nothing to XPath 1.0
+        if (!name.startsWith(u"xmlns:")) return false;
+        const QString prefix = name.mid(6);
+        const QByteArray rawPrefix = prefix.toUtf8();
+        if (rawPrefix.isEmpty() || xmlValidateNCName(ToXml(rawPrefix), 0) != 0) return false;
+        if (uri.isEmpty()) return false;
+        std::erase_if(result, [&](const auto& entry) { return entry.first == prefix; });
+        result.emplace_back(prefix, uri);
+    }
+    *out = std::move(result);
+    return true;
+}
+
+std::vector<XmlNode> Evaluate(xmlNodePtr node, const QString& xpath, bool firstOnly) {
+    if (!node) throw ComError(E_POINTER, "No node to select from");
+    std::vector<XmlNode> found;
+    QuietLibxml quiet;
+    xmlXPathContextPtr context = xmlXPathNewContext(node->doc);
+    if (!context) throw ComError(E_OUTOFMEMORY, "No XPath context");
+    context->error = IgnoreStructuredError;
+    if (node->doc && node->doc->_private) {
+        const auto* document = static_cast<const XmlDocument*>(node->doc->_private);
+        for (const auto& [prefix, uri] : document->Namespaces()) {
+            const QByteArray rawPrefix = prefix.toUtf8();
+            const QByteArray rawUri = uri.toUtf8();
+            xmlXPathRegisterNs(context, ToXml(rawPrefix), ToXml(rawUri));
+        }
+    }
+    const QByteArray expression = xpath.toUtf8();
+    xmlXPathCompExprPtr compiled =
+        expression.isEmpty() ? nullptr : xmlXPathCtxtCompile(context, ToXml(expression));
+    if (!compiled) {
+        xmlXPathFreeContext(context);
+        throw ComError(E_INVALIDARG, "The XPath expression does not compile");
+    }
+    context->node = node;
+    xmlXPathObjectPtr result = xmlXPathCompiledEval(compiled, context);
+    xmlXPathFreeCompExpr(compiled);
+    xmlXPathFreeContext(context);
+    if (!result) throw ComError(E_INVALIDARG, "The XPath expression cannot be evaluated");
+    if (result->type == XPATH_NODESET && result->nodesetval) {
+        const xmlNodeSetPtr set = result->nodesetval;
+        for (int k = 0; k < set->nodeNr; ++k) {
+            xmlNodePtr hit = set->nodeTab[k];
+            // Namespace nodes in a result are copies that die with it.
+            if (!hit || hit->type == XML_NAMESPACE_DECL) continue;
+            found.emplace_back(hit);
+            if (firstOnly) break;
+        }
+    }
+    xmlXPathFreeObject(result);
+    return found;
+}
+
+// The text we hand out is decoded UTF-8, whatever the source declared; libxml2 writes
+// characters beyond ASCII as references unless the document names an encoding.
+void MarkUtf8(xmlDocPtr doc) {
+    if (doc->encoding) xmlFree(const_cast<xmlChar*>(doc->encoding));
+    doc->encoding = xmlStrdup(BAD_CAST "UTF-8");
+}
+
+QString Serialise(xmlNodePtr node) {
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (!buffer) return {};
+    QString text;
+    {
+        QuietLibxml quiet;
+        if (xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", 0)) {
+            if (node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE)
+                xmlSaveDoc(save, reinterpret_cast<xmlDocPtr>(node));
+            else
+                xmlSaveTree(save, node);
+            xmlSaveClose(save);
+            text = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                                     xmlBufferLength(buffer));
+        }
+    }
+    xmlBufferFree(buffer);
+    // An attribute is written as it would stand inside its element, after a blank.
+    if (node->type == XML_ATTRIBUTE_NODE && text.startsWith(u' ')) text.remove(0, 1);
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// XmlNode
+
+XmlNode::Kind XmlNode::GetKind() const {
+    if (!m_node) return Kind::None;
+    switch (m_node->type) {
+        case XML_ELEMENT_NODE:
+            return Kind::Element;
+        case XML_ATTRIBUTE_NODE:
+            return Kind::Attribute;
+        case XML_TEXT_NODE:
+            return Kind::Text;
+        case XML_CDATA_SECTION_NODE:
+            return Kind::CData;
+        case XML_COMMENT_NODE:
+            return Kind::Comment;
+        case XML_PI_NODE:
+            return Kind::ProcessingInstruction;
+        case XML_DOCUMENT_NODE:
+        case XML_HTML_DOCUMENT_NODE:
+            return Kind::Document;
+        default:
+            return Kind::Other;
+    }
+}
+
+QString XmlNode::Name() const {
+    if (!m_node) return {};
+    switch (m_node->type) {
+        case XML_ELEMENT_NODE:
+        case XML_ATTRIBUTE_NODE:
+            return QString::fromUtf8(QualifiedName(m_node));
+        case XML_TEXT_NODE:
+            return QStringLiteral("#text");
+        case XML_CDATA_SECTION_NODE:
+            return QStringLiteral("#cdata-section");
+        case XML_COMMENT_NODE:
+            return QStringLiteral("#comment");
+        case XML_DOCUMENT_NODE:
+        case XML_HTML_DOCUMENT_NODE:
+            return QStringLiteral("#document");
+        default:
+            return FromXml(m_node->name);
+    }
+}
+
+QString XmlNode::LocalName() const {
+    if (!m_node) return {};
+    if (m_node->type == XML_ELEMENT_NODE || m_node->type == XML_ATTRIBUTE_NODE)
+        return FromXml(m_node->name);
+    return Name();
+}
+
+QString XmlNode::NamespaceUri() const {
+    if (!m_node) return {};
+    if (m_node->type != XML_ELEMENT_NODE && m_node->type != XML_ATTRIBUTE_NODE) return {};
+    return m_node->ns ? FromXml(m_node->ns->href) : QString();
+}
+
+QString XmlNode::Text() const {
+    return NodeText(m_node);
+}
+
+QString XmlNode::Attribute(const QString& name) const {
+    return NodeText(reinterpret_cast<xmlNodePtr>(FindAttribute(m_node, name)));
+}
+
+bool XmlNode::HasAttribute(const QString& name) const {
+    return FindAttribute(m_node, name) != nullptr;
+}
+
+XmlNode XmlNode::Parent() const {
+    return XmlNode(m_node ? m_node->parent : nullptr);
+}
+
+std::vector<XmlNode> XmlNode::Children() const {
+    std::vector<XmlNode> children;
+    if (!m_node || !HasChildList(m_node)) return children;
+    for (xmlNodePtr child = m_node->children; child; child = child->next)
+        children.emplace_back(child);
+    return children;
+}
+
+std::vector<XmlNode> XmlNode::ChildElements() const {
+    std::vector<XmlNode> children;
+    if (!m_node || !HasChildList(m_node)) return children;
+    for (xmlNodePtr child = m_node->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE) children.emplace_back(child);
+    return children;
+}
+
+XmlNode XmlNode::SelectSingleNode(const QString& xpath) const {
+    std::vector<XmlNode> found = Evaluate(m_node, xpath, true);
+    return found.empty() ? XmlNode() : found.front();
+}
+
+std::vector<XmlNode> XmlNode::SelectNodes(const QString& xpath) const {
+    return Evaluate(m_node, xpath, false);
+}
+
+XmlDocument* XmlNode::OwnerDocument() const {
+    if (!m_node || !m_node->doc) return nullptr;
+    return static_cast<XmlDocument*>(m_node->doc->_private);
+}
+
+QString XmlNode::Xml() const {
+    return m_node ? Serialise(m_node) : QString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// XmlDocument
+
+XmlDocument::XmlDocument(_xmlDoc* doc) : m_doc(doc) {
+    if (m_doc) m_doc->_private = this;
+}
+
+XmlDocument::~XmlDocument() {
+    if (!m_doc) return;
+    // Created elements that never found a parent are not reachable from the document. The
+    // roots are collected first: freeing one frees the created elements below it.
+    std::vector<xmlNodePtr> loose;
+    for (xmlNodePtr node : m_created)
+        if (!node->parent) loose.push_back(node);
+    for (xmlNodePtr node : loose) xmlFreeNode(node);
+    xmlFreeDoc(m_doc);
+}
+
+std::unique_ptr<XmlDocument> XmlDocument::Create() {
+    xmlInitParser();
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    if (!doc) return nullptr;
+    MarkUtf8(doc);
+    return std::unique_ptr<XmlDocument>(new XmlDocument(doc));
+}
+
+bool XmlDocument::SetSelectionNamespaces(const QString& declarations) {
+    return ParseSelectionNamespaces(declarations, &m_namespaces);
+}
+
+XmlNode XmlDocument::DocumentElement() const {
+    return XmlNode(xmlDocGetRootElement(m_doc));
+}
+
+XmlNode XmlDocument::AsNode() const {
+    return XmlNode(reinterpret_cast<xmlNodePtr>(m_doc));
+}
+
+XmlNode XmlDocument::CreateElement(const QString& name) {
+    const QByteArray rawName = name.toUtf8();
+    if (!IsValidQName(rawName)) return {};
+    xmlNodePtr node = xmlNewDocNode(m_doc, nullptr, ToXml(rawName), nullptr);
+    if (!node) return {};
+    m_created.push_back(node);
+    return XmlNode(node);
+}
+
+XmlNode XmlDocument::AppendChild(const XmlNode& parent, const XmlNode& child) {
+    xmlNodePtr p = parent.Raw();
+    xmlNodePtr c = child.Raw();
+    if (!p || !c || p->doc != m_doc || c->doc != m_doc) return {};
+    if (c->type != XML_ELEMENT_NODE) return {};
+    const bool toDocument = p->type == XML_DOCUMENT_NODE;
+    if (p->type != XML_ELEMENT_NODE && !toDocument) return {};
+    for (xmlNodePtr up = p; up; up = up->parent)
+        if (up == c) return {};
+    if (toDocument) {
+        xmlNodePtr root = xmlDocGetRootElement(m_doc);
+        if (root && root != c) return {};
+    }
+    xmlUnlinkNode(c);
+    return XmlNode(xmlAddChild(p, c));
+}
+
+bool XmlDocument::SetAttributeValue(const XmlNode& element, const QString& name,
+                                    const QString& value) {
+    if (!element || element.Raw()->doc != m_doc) return false;
+    return SetElementAttribute(element.Raw(), name, value);
+}
+
+QString XmlDocument::Xml() const {
+    return Serialise(reinterpret_cast<xmlNodePtr>(m_doc));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free functions
+
+XmlDocumentPtr LoadXmlDocument(const QString& text) {
+    xmlInitParser();
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.isEmpty() || utf8.size() > INT_MAX) return nullptr;
+    QuietLibxml quiet;
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context) return nullptr;
+    if (context->sax) {
+        context->sax->serror = IgnoreStructuredError;
+        context->sax->warning = nullptr;
+        context->sax->error = nullptr;
+        context->sax->fatalError = nullptr;
+    }
+    xmlDocPtr doc = xmlCtxtReadMemory(context, utf8.constData(), static_cast<int>(utf8.size()),
+                                      nullptr, "UTF-8", kParseOptions);
+    xmlFreeParserCtxt(context);
+    if (!doc) return nullptr;
+    MarkUtf8(doc);
+    return XmlDocumentPtr(new XmlDocument(doc));
+}
+
+QString SelectValue(const XmlDocument* document, const QString& xpath,
+                    const QString& defaultValue) {
+    if (!document) throw ComError(E_POINTER, "No document to select from");
+    return SelectValue(document->AsNode(), xpath, defaultValue);
+}
+
+QString SelectValue(const XmlNode& node, const QString& xpath, const QString& defaultValue) {
+    if (!node) throw ComError(E_POINTER, "No node to select from");
+    const XmlNode found = node.SelectSingleNode(xpath);
+    return found ? found.Text() : defaultValue;
+}
+
+bool SetAttribute(const XmlNode& node, const QString& childXPath, const QString& name,
+                  const QString& value) {
+    if (!node) return false;
+    const XmlNode element = childXPath.isEmpty() ? node : node.SelectSingleNode(childXPath);
+    return SetElementAttribute(element.Raw(), name, value);
+}
+
+}  // namespace tavrik

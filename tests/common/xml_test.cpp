@@ -1,0 +1,388 @@
+#include "common/xml.h"
+#include "common/com.h"
+#include "tests/common/qstring_printer.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdio>
+
+namespace tavrik {
+namespace {
+
+// Redirects file descriptor 2 into a temporary file for its lifetime, so that a test can
+// prove that libxml2 printed nothing.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        m_file = std::tmpfile();
+        m_saved = dup(2);
+        if (m_file) dup2(fileno(m_file), 2);
+    }
+    ~StderrCapture() { Restore(); }
+
+    std::string Text() {
+        Restore();
+        std::string text;
+        if (!m_file) return text;
+        std::rewind(m_file);
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0) text.append(buffer, n);
+        std::fclose(m_file);
+        m_file = nullptr;
+        return text;
+    }
+
+private:
+    void Restore() {
+        if (m_saved < 0) return;
+        std::fflush(stderr);
+        dup2(m_saved, 2);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    FILE* m_file = nullptr;
+    int m_saved = -1;
+};
+
+// Every text a reader of the document could come across; with the markup too when asked.
+QString EverythingReadable(const XmlDocument& document, bool withMarkup) {
+    QString all = withMarkup ? document.Xml() : QString();
+    for (const XmlNode& node : document.SelectNodes(QStringLiteral("//node() | //@*")))
+        all += u'|' + node.Text();
+    all += u'|' + document.AsNode().Text();
+    std::vector<XmlNode> pending{document.AsNode()};
+    while (!pending.empty()) {
+        const XmlNode node = pending.back();
+        pending.pop_back();
+        all += u'|' + node.Text();
+        if (withMarkup) all += u'|' + node.Xml();
+        for (const XmlNode& child : node.Children()) pending.push_back(child);
+    }
+    return all;
+}
+
+class XmlHostileInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_secretFile = m_dir.filePath(QStringLiteral("secret.txt"));
+        QFile secret(m_secretFile);
+        ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+        secret.write(kSecret);
+        secret.close();
+        m_dtdFile = m_dir.filePath(QStringLiteral("outside.dtd"));
+        QFile dtd(m_dtdFile);
+        ASSERT_TRUE(dtd.open(QIODevice::WriteOnly));
+        dtd.write("<!ENTITY leak \"" + QByteArray(kSecret) + "\"><!ATTLIST a stolen CDATA \"" +
+                  kSecret + "\">");
+        dtd.close();
+    }
+
+    QString Url(const QString& path) const { return QStringLiteral("file://") + path; }
+
+    static constexpr const char* kSecret = "PlumTreeSecret";
+    QTemporaryDir m_dir;
+    QString m_secretFile;
+    QString m_dtdFile;
+};
+
+TEST_F(XmlHostileInput, NeitherCrashesNorPrintsNorReadsOutside) {
+    const QString file = Url(m_secretFile);
+    const QString dtd = Url(m_dtdFile);
+    QString laughs = QStringLiteral("<!DOCTYPE a [<!ENTITY l0 \"ha\">");
+    for (int i = 1; i <= 10; ++i)
+        laughs += QStringLiteral(
+                      "<!ENTITY l%1 \"&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;"
+                      "&l%2;\">")
+                      .arg(i)
+                      .arg(i - 1);
+    laughs += QStringLiteral("]><a>&l10;</a>");
+    const QString deep =
+        QStringLiteral("<a>").repeated(100000) + QStringLiteral("</a>").repeated(100000);
+
+    struct Case {
+        const char* name;
+        QString text;
+        bool parses;
+        // The secret stands in the text itself (in a declaration), so only what the
+        // document's nodes say is checked, not its markup.
+        bool secretInText = false;
+    };
+    const Case cases[] = {
+        {"empty", QString(), false},
+        {"blanks", QStringLiteral(" \t\r\n "), false},
+        {"not well-formed", QStringLiteral("<a><b></a>"), false},
+        {"two roots", QStringLiteral("<a/><b/>"), false},
+        {"internal entity",
+         QStringLiteral("<!DOCTYPE a [<!ENTITY e \"%1\">]><a x=\"&e;\">&e;</a>").arg(kSecret), true,
+         true},
+        {"billion laughs", laughs, false},
+        {"external entity",
+         QStringLiteral("<!DOCTYPE a [<!ENTITY e SYSTEM \"%1\">]><a>&e;</a>").arg(file), true},
+        {"external parameter entity",
+         QStringLiteral("<!DOCTYPE a [<!ENTITY % p SYSTEM \"%1\"> %p;]><a/>").arg(dtd), true},
+        {"external DTD", QStringLiteral("<!DOCTYPE a SYSTEM \"%1\"><a>&leak;</a>").arg(dtd), true},
+        {"XInclude",
+         QStringLiteral("<a xmlns:xi=\"http://www.w3.org/2001/XInclude\">"
+                        "<xi:include href=\"%1\" parse=\"text\"/></a>")
+             .arg(file),
+         true},
+        {"100000 nested elements", deep, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer timer;
+        timer.start();
+        StderrCapture capture;
+        XmlDocumentPtr document = LoadXmlDocument(c.text);
+        QString readable;
+        if (document) readable = EverythingReadable(*document, !c.secretInText);
+        const std::string printed = capture.Text();
+        EXPECT_EQ(document != nullptr, c.parses);
+        EXPECT_FALSE(readable.contains(QLatin1String(kSecret)));
+        EXPECT_EQ(printed, std::string());
+        EXPECT_LT(timer.elapsed(), 5000);
+    }
+}
+
+TEST_F(XmlHostileInput, InternalEntityIsNeitherSubstitutedNorWalkedInto) {
+    const XmlDocumentPtr document = LoadXmlDocument(
+        QStringLiteral("<!DOCTYPE a [<!ENTITY e \"%1\">]><a>x&e;y</a>").arg(kSecret));
+    ASSERT_TRUE(document);
+    const XmlNode root = document->DocumentElement();
+    EXPECT_EQ(root.Text(), QStringLiteral("xy"));
+    for (const XmlNode& child : root.Children())
+        EXPECT_TRUE(child.Children().empty()) << child.Name().toStdString();
+    EXPECT_TRUE(document->Xml().contains(QStringLiteral("x&e;y")));
+}
+
+TEST(XmlLoad, ForcesUtf8WhateverTheDeclarationSays) {
+    const XmlDocumentPtr document = LoadXmlDocument(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\u00e4\u20ac</a>"));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->DocumentElement().Text(), QStringLiteral("\u00e4\u20ac"));
+}
+
+class XmlSelect : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_document = LoadXmlDocument(QStringLiteral(
+            "<?xml version=\"1.0\"?>"
+            "<FDT xmlns:fc=\"x-schema:DTMFunctionCallSchema.xml\" "
+            "xmlns:func=\"x-schema:DTMFunctionsSchema.xml\">"
+            "<func:Function functionId=\"7\"><name>Export <b>now</b><![CDATA[!]]></name>"
+            "<!-- note --></func:Function>"
+            "<item id=\"1\"/><item id=\"2\" label=\"a&amp;b\"/></FDT>"));
+        ASSERT_TRUE(m_document);
+    }
+    XmlDocumentPtr m_document;
+};
+
+TEST_F(XmlSelect, SelectsTextsAttributesAndDefaults) {
+    ASSERT_TRUE(m_document->SetSelectionNamespaces(
+        QStringLiteral("xmlns:func='x-schema:DTMFunctionsSchema.xml'")));
+    struct Case {
+        const char* xpath;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/FDT/func:Function/@functionId", "7"},
+        {"//func:Function/name", "Export now!"},
+        {"//item[@id='2']/@label", "a&b"},
+        {"//item[2]/@id", "2"},
+        {"//item/@id", "1"},
+        {"//item[@id='9']/@label", "default"},
+        {"count(//item)", "default"},
+        {"string(//item/@id)", "default"},
+        {"//comment()", " note "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            SelectValue(m_document.get(), QString::fromUtf8(c.xpath), QStringLiteral("default")),
+            QString::fromUtf8(c.expected))
+            << c.xpath;
+    }
+    const XmlNode function = m_document->SelectSingleNode(QStringLiteral("//func:Function"));
+    ASSERT_TRUE(function);
+    EXPECT_EQ(function.Name(), QStringLiteral("func:Function"));
+    EXPECT_EQ(function.LocalName(), QStringLiteral("Function"));
+    EXPECT_EQ(function.NamespaceUri(), QStringLiteral("x-schema:DTMFunctionsSchema.xml"));
+    EXPECT_EQ(SelectValue(function, QStringLiteral("./@functionId"), QString()),
+              QStringLiteral("7"));
+    EXPECT_EQ(SelectValue(function, QStringLiteral("../item[1]/@id"), QString()),
+              QStringLiteral("1"));
+    EXPECT_EQ(function.OwnerDocument(), m_document.get());
+    EXPECT_EQ(m_document->SelectNodes(QStringLiteral("//item")).size(), 2u);
+}
+
+TEST_F(XmlSelect, BadExpressionsRaiseInvalidArgumentQuietly) {
+    // No prefix is registered: "func:" cannot be resolved.
+    for (const char* xpath :
+         {"", "//[", "foo(", "//item[@id=", "//func:Function", "nosuch()", "//item/@id/"}) {
+        StderrCapture capture;
+        try {
+            m_document->SelectSingleNode(QString::fromUtf8(xpath));
+            ADD_FAILURE() << "no error for " << xpath;
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.Code(), E_INVALIDARG) << xpath;
+        }
+        EXPECT_EQ(capture.Text(), std::string()) << xpath;
+    }
+}
+
+TEST_F(XmlSelect, NamespaceNodesAreNeverHandedOut) {
+    // They would be copies that die with the XPath result.
+    EXPECT_TRUE(m_document->SelectNodes(QStringLiteral("//namespace::*")).empty());
+    EXPECT_FALSE(m_document->SelectSingleNode(QStringLiteral("/FDT/namespace::func")));
+}
+
+TEST_F(XmlSelect, ReadingFromNothingIsAnError) {
+    auto code = [](auto&& call) {
+        try {
+            call();
+        } catch (const ComError& e) {
+            return e.Code();
+        }
+        return S_OK;
+    };
+    EXPECT_EQ(code([] {
+                  SelectValue(static_cast<const XmlDocument*>(nullptr), QStringLiteral("/"), {});
+              }),
+              E_POINTER);
+    EXPECT_EQ(code([] { SelectValue(XmlNode(), QStringLiteral("/"), {}); }), E_POINTER);
+    EXPECT_EQ(code([] { XmlNode().SelectNodes(QStringLiteral("/")); }), E_POINTER);
+}
+
+TEST(XmlSelectionNamespaces, ParsesDeclarationListsAndRefusesMalformedOnes) {
+    struct Case {
+        const char* list;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"xmlns:a='urn:a'", true},
+        {"  xmlns:a=\"urn:a\"\txmlns:b='urn:b'\n", true},
+        {"xmlns:a = 'urn:a' xmlns='urn:default'", true},
+        {"xmlns:a='urn:a", false},
+        {"xmlns:a=urn:a", false},
+        {"a='urn:a'", false},
+        {"xmlns:='urn:a'", false},
+        {"xmlns:1a='urn:a'", false},
+        {"xmlns:a='urn:a'xmlns:b='urn:b'", false},
+        {"xmlns:a", false},
+    };
+    for (const Case& c : cases) {
+        const XmlDocumentPtr document =
+            LoadXmlDocument(QStringLiteral("<r xmlns:x='urn:a'><x:e v='1'/></r>"));
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(document->SetSelectionNamespaces(QStringLiteral("xmlns:a='urn:a'")));
+        EXPECT_EQ(document->SetSelectionNamespaces(QString::fromUtf8(c.list)), c.accepted)
+            << c.list;
+        // A refused list leaves the earlier registration in place.
+        EXPECT_EQ(SelectValue(document.get(), QStringLiteral("//a:e/@v"), QString()),
+                  QStringLiteral("1"))
+            << c.list;
+    }
+}
+
+TEST(XmlSetAttribute, SetsOrCreatesAndRefusesHostileNames) {
+    struct Case {
+        const char* childXPath;
+        const char* name;
+        bool result;
+        const char* attributesAfter;  // "id|label|new" of the first item
+    };
+    const Case cases[] = {
+        {"", "id", true, "v|x|"},
+        {"", "new", true, "1|x|v"},
+        {"./item", "id", false, "1|x|"},
+        {"", "id | //@*", false, "1|x|"},
+        {"", "a']/..//@*[.='", false, "1|x|"},
+        {"", "", false, "1|x|"},
+        {"", "x y", false, "1|x|"},
+        {"", "@id", false, "1|x|"},
+        {"", "xmlns", false, "1|x|"},
+    };
+    for (const Case& c : cases) {
+        const XmlDocumentPtr document =
+            LoadXmlDocument(QStringLiteral("<r><item id='1' label='x'/><item id='2'/></r>"));
+        ASSERT_TRUE(document);
+        const XmlNode item = document->SelectSingleNode(QStringLiteral("//item"));
+        EXPECT_EQ(SetAttribute(item, QString::fromUtf8(c.childXPath), QString::fromUtf8(c.name),
+                               QStringLiteral("v")),
+                  c.result)
+            << c.name;
+        const QString after = item.Attribute(QStringLiteral("id")) + u'|' +
+                              item.Attribute(QStringLiteral("label")) + u'|' +
+                              item.Attribute(QStringLiteral("new"));
+        EXPECT_EQ(after, QString::fromUtf8(c.attributesAfter)) << c.name;
+        EXPECT_EQ(SelectValue(document.get(), QStringLiteral("//item[2]/@id"), QString()),
+                  QStringLiteral("2"))
+            << c.name;
+    }
+}
+
+TEST(XmlSetAttribute, ChildPathAndValueWithMarkupSurviveARoundTrip) {
+    const XmlDocumentPtr document = LoadXmlDocument(QStringLiteral("<r><c/></r>"));
+    ASSERT_TRUE(document);
+    const QString value = QStringLiteral("<&amp;\"'>");
+    ASSERT_TRUE(
+        SetAttribute(document->DocumentElement(), QStringLiteral("c"), QStringLiteral("v"), value));
+    EXPECT_FALSE(SetAttribute(document->DocumentElement(), QStringLiteral("missing"),
+                              QStringLiteral("v"), value));
+    EXPECT_FALSE(SetAttribute(document->AsNode(), QString(), QStringLiteral("v"), value));
+    const XmlDocumentPtr again = LoadXmlDocument(document->Xml());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(SelectValue(again.get(), QStringLiteral("/r/c/@v"), QString()), value);
+}
+
+TEST(XmlDocumentBuild, CreatesAppendsAndSerialises) {
+    const XmlDocumentPtr document = XmlDocument::Create();
+    ASSERT_TRUE(document);
+    const XmlNode root = document->CreateElement(QStringLiteral("root"));
+    const XmlNode child = document->CreateElement(QStringLiteral("child"));
+    document->CreateElement(QStringLiteral("never-attached"));
+    EXPECT_FALSE(document->CreateElement(QStringLiteral("1bad")));
+    ASSERT_TRUE(document->AppendChild(document->AsNode(), root));
+    ASSERT_TRUE(document->AppendChild(root, child));
+    EXPECT_TRUE(document->SetAttributeValue(child, QStringLiteral("n"), QStringLiteral("\u00e9")));
+    EXPECT_FALSE(document->SetAttributeValue(document->AsNode(), QStringLiteral("n"), {}));
+
+    // A cycle or a second document element is refused and changes nothing.
+    EXPECT_FALSE(document->AppendChild(child, root));
+    EXPECT_FALSE(document->AppendChild(document->AsNode(),
+                                       document->CreateElement(QStringLiteral("second"))));
+
+    const QString xml = document->Xml();
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<?xml version=\"1.0\""))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<root><child n=\"\u00e9\"/></root>")))
+        << xml.toStdString();
+    EXPECT_EQ(child.Xml(), QStringLiteral("<child n=\"\u00e9\"/>"));
+    EXPECT_EQ(document->SelectSingleNode(QStringLiteral("//@n")).Xml(),
+              QStringLiteral("n=\"\u00e9\""));
+    EXPECT_EQ(child.Parent(), root);
+    EXPECT_EQ(root.ChildElements().size(), 1u);
+}
+
+TEST(XmlNodeHandle, NullHandleAnswersEmpty) {
+    const XmlNode node;
+    EXPECT_EQ(node.GetKind(), XmlNode::Kind::None);
+    EXPECT_TRUE(node.Name().isEmpty());
+    EXPECT_TRUE(node.Text().isEmpty());
+    EXPECT_TRUE(node.Attribute(QStringLiteral("a")).isEmpty());
+    EXPECT_FALSE(node.Parent());
+    EXPECT_TRUE(node.Children().empty());
+    EXPECT_EQ(node.OwnerDocument(), nullptr);
+    EXPECT_TRUE(node.Xml().isEmpty());
+    EXPECT_FALSE(SetAttribute(node, QString(), QStringLiteral("a"), QStringLiteral("b")));
+}
+
+}  // namespace
+}  // namespace tavrik
