@@ -1,0 +1,30 @@
+#include "model/validator_numeric_range_base16.h"
+
+#include "model/value_conversion.h"
+
+#include <limits>
+
+namespace tavrik {
+
+namespace {
+
+quint32 BoundOr(const QString& text, quint32 fallback) {
+    return text.isEmpty() ? fallback : ParseUInt32(text, 0);
+}
+
+}  // namespace
+
+CValidatorNumericRangeBase16::CValidatorNumericRangeBase16(const QString& min, const QString& max,
+                                                           ITextResource* textResource)
+    : TValidatorNumericRange<quint32>(textResource, BoundOr(min, 0),
+                                      BoundOr(max, std::numeric_limits<quint32>::max()), 0, 16) {}
+
+quint32 CValidatorNumericRangeBase16::Parse(const QString& text, int radix) const {
+    return ParseUInt32(text, radix);
+}
+
+QString CValidatorNumericRangeBase16::Format(quint32 value, int /*radix*/) const {
+    return FormatUInt32(value);
+}
+
+}  // namespace tavrik
