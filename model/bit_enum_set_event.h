@@ -1,0 +1,46 @@
+// A bit-enumerated control's mask changed.
+#pragma once
+
+#include "model/ui_event_base.h"
+#include "model/ui_event_callback.h"
+
+#include <QString>
+
+namespace tavrik {
+
+class CBitEnumSetEvent : public CUIEventBase {
+public:
+    static constexpr int kKind = 8;
+
+    virtual int GetViewId() const = 0;
+    virtual int GetControlId() const = 0;
+    virtual QString GetTag() const = 0;
+    // The new bit mask.
+    virtual quint32 GetValue() const = 0;
+    virtual bool IsValid() const = 0;
+
+protected:
+    CBitEnumSetEvent() : CUIEventBase(kKind) {}
+};
+
+class CBitEnumSetEventImpl : public CBitEnumSetEvent {
+public:
+    CBitEnumSetEventImpl(int viewId, int controlId, const QString& tag, quint32 value, bool valid)
+        : m_viewId(viewId), m_controlId(controlId), m_tag(tag), m_value(value), m_valid(valid) {}
+
+    bool Accept(IUIEventCallback& callback) override { return callback.OnBitEnumSetEvent(*this); }
+    int GetViewId() const override { return m_viewId; }
+    int GetControlId() const override { return m_controlId; }
+    QString GetTag() const override { return m_tag; }
+    quint32 GetValue() const override { return m_value; }
+    bool IsValid() const override { return m_valid; }
+
+private:
+    int m_viewId;
+    int m_controlId;
+    QString m_tag;
+    quint32 m_value;
+    bool m_valid;
+};
+
+}  // namespace tavrik

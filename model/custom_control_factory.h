@@ -1,0 +1,23 @@
+// Lets an application supply controls for types the built-in control factory does not know.
+#pragma once
+
+#include <memory>
+
+namespace tavrik {
+
+class IApplicationView;
+class IFdtControl;
+class IUIController;
+class XmlNode;
+
+class ICustomControlFactory {
+public:
+    virtual ~ICustomControlFactory() = default;
+    // A new control for the control description element, or null when this factory has none.
+    // The caller owns the control.
+    virtual std::unique_ptr<IFdtControl> CreateControl(const XmlNode& controlDescription,
+                                                       IApplicationView* owner,
+                                                       IUIController* controller) = 0;
+};
+
+}  // namespace tavrik

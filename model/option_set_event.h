@@ -1,0 +1,44 @@
+// An option control's choice changed.
+#pragma once
+
+#include "model/choice.h"
+#include "model/ui_event_base.h"
+#include "model/ui_event_callback.h"
+
+#include <QString>
+
+namespace tavrik {
+
+class COptionSetEvent : public CUIEventBase {
+public:
+    static constexpr int kKind = 12;
+
+    virtual int GetViewId() const = 0;
+    virtual int GetControlId() const = 0;
+    virtual QString GetTag() const = 0;
+    // The list's empty entry when nothing is chosen.
+    virtual CChoice GetSelectedEntry() const = 0;
+
+protected:
+    COptionSetEvent() : CUIEventBase(kKind) {}
+};
+
+class COptionSetEventImpl : public COptionSetEvent {
+public:
+    COptionSetEventImpl(int viewId, int controlId, const QString& tag, const CChoice& selected)
+        : m_viewId(viewId), m_controlId(controlId), m_tag(tag), m_selected(selected) {}
+
+    bool Accept(IUIEventCallback& callback) override { return callback.OnOptionSetEvent(*this); }
+    int GetViewId() const override { return m_viewId; }
+    int GetControlId() const override { return m_controlId; }
+    QString GetTag() const override { return m_tag; }
+    CChoice GetSelectedEntry() const override { return m_selected; }
+
+private:
+    int m_viewId;
+    int m_controlId;
+    QString m_tag;
+    CChoice m_selected;
+};
+
+}  // namespace tavrik
