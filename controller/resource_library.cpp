@@ -1,0 +1,130 @@
+#include "controller/resource_library.h"
+
+#include "common/module_path.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QResource>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+
+#include <map>
+#include <utility>
+
+namespace tavrik {
+
+namespace {
+
+const QString kLibraryFileName = QStringLiteral("Quenlor.rcc");
+const QString kIconRoot = QStringLiteral(":/quenlor/");
+constexpr int kIconSize = 16;
+
+struct IconCache {
+    int userCount = 0;
+    QString libraryPath;  // empty = no library registered
+    std::map<unsigned int, QIcon> icons;
+    std::optional<QStringList> testCandidates;
+};
+
+// Never destroyed: icons are pixmaps, which must not outlive the QGuiApplication, and
+// process exit may come after it.
+IconCache& Cache() {
+    static IconCache* const cache = new IconCache;
+    return *cache;
+}
+
+// A null icon when the entry is missing or is no SVG the renderer accepts.
+QIcon RenderIcon(unsigned int id) {
+    QFile file(kIconRoot + QString::number(id));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QSvgRenderer renderer(file.readAll());
+    if (!renderer.isValid()) return {};
+    QImage image(kIconSize, kIconSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        renderer.render(&painter, QRectF(0, 0, kIconSize, kIconSize));
+    }
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
+}
+
+}  // namespace
+
+QStringList ResourceLibraryCandidates() {
+    const IconCache& cache = Cache();
+    if (cache.testCandidates) return *cache.testCandidates;
+    QStringList files;
+    // The address of a function of our own names the module this code was linked into.
+    const QString moduleDirectory =
+        GetModuleDirectory(reinterpret_cast<const void*>(&ResourceLibraryCandidates));
+    if (!moduleDirectory.isEmpty()) files << moduleDirectory + kLibraryFileName;
+    const QString installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                     QStringLiteral("tavrik/") + kLibraryFileName);
+    if (!installed.isEmpty()) files << installed;
+    return files;
+}
+
+bool LoadResourceLibrary() {
+    IconCache& cache = Cache();
+    if (!cache.libraryPath.isEmpty()) return false;
+    for (const QString& file : ResourceLibraryCandidates()) {
+        // registerResource checks the file's header, so a damaged file moves on to the next.
+        if (!file.isEmpty() && QResource::registerResource(file)) {
+            cache.libraryPath = file;
+            return true;
+        }
+    }
+    return false;
+}
+
+void UnloadResourceLibrary() {
+    IconCache& cache = Cache();
+    if (cache.libraryPath.isEmpty()) return;
+    QResource::unregisterResource(std::exchange(cache.libraryPath, QString()));
+}
+
+QString ResourceLibraryPath() {
+    return Cache().libraryPath;
+}
+
+void AcquireIcons() {
+    IconCache& cache = Cache();
+    if (++cache.userCount > 1) return;
+    // A library loaded on its own before the first user still serves the icons.
+    LoadResourceLibrary();
+    if (cache.libraryPath.isEmpty()) return;
+    for (unsigned int id = kFirstIconId; id <= kLastIconId; ++id) {
+        QIcon icon = RenderIcon(id);
+        if (!icon.isNull()) cache.icons.emplace(id, std::move(icon));
+    }
+}
+
+void ReleaseIcons() {
+    IconCache& cache = Cache();
+    // A release without an acquire must not take the icons away from the frames that
+    // still hold them.
+    if (cache.userCount <= 0) return;
+    if (cache.userCount-- >= 2) return;
+    cache.icons.clear();
+    UnloadResourceLibrary();
+}
+
+QIcon GetIcon(unsigned int id) {
+    const auto& icons = Cache().icons;
+    const auto it = icons.find(id);
+    return it != icons.end() ? it->second : QIcon();
+}
+
+void SetResourceLibraryCandidatesForTest(std::optional<QStringList> files) {
+    Cache().testCandidates = std::move(files);
+}
+
+int IconUserCountForTest() {
+    return Cache().userCount;
+}
+
+}  // namespace tavrik

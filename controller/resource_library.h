@@ -1,0 +1,54 @@
+// The resource library: the 16 x 16 icons of the status bar, the navigation tree and the
+// control indicators, kept in the Qt binary resource file "Quenlor.rcc", and the
+// process-wide icon cache built from it. The cache is shared by every frame of the
+// process and held by a user count; UI thread only, nothing is locked.
+//
+// Where the file is looked for, in order (the first one that registers wins):
+//   1. beside the module that holds this code (libTavrik.so, or the program it is linked
+//      into): GetModuleDirectory() + "Quenlor.rcc";
+//   2. the standard data search path: "tavrik/Quenlor.rcc" under each folder of
+//      QStandardPaths::GenericDataLocation ($XDG_DATA_HOME, then $XDG_DATA_DIRS).
+// The file is only registered with QResource (data only: nothing of it is run).
+// Inside it each icon is the SVG at ":/quenlor/<id>".
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavrik {
+
+// Lowest and highest icon id the cache loads.
+constexpr unsigned int kFirstIconId = 1;
+constexpr unsigned int kLastIconId = 37;
+
+// Registers the first resource file of the search that can be registered. False when a
+// library is already loaded (it stays as it is) or when no file could be registered.
+bool LoadResourceLibrary();
+// Unregisters the loaded library, if any. The icon cache is not touched.
+void UnloadResourceLibrary();
+// The file of the loaded library; empty when none is loaded.
+QString ResourceLibraryPath();
+// The files LoadResourceLibrary tries, in order.
+QStringList ResourceLibraryCandidates();
+
+// A frame that shows icons calls AcquireIcons once when its window is set up and
+// ReleaseIcons once when it goes. The first user loads the library and renders icons 1 to
+// 37; the last one frees them and unloads the library. A library that cannot be found
+// leaves the cache empty, and that is not an error.
+void AcquireIcons();
+void ReleaseIcons();
+
+// The icon with that id as a QIcon holding one 16 x 16 pixmap (rendered when loaded, so it
+// needs no icon engine plugin and stays valid after the cache is freed). A null QIcon when
+// the id is outside 1 to 37, the icon failed to load, or the cache is empty.
+QIcon GetIcon(unsigned int id);
+
+// Test hooks. The search tries exactly these files instead; std::nullopt restores it.
+void SetResourceLibraryCandidatesForTest(std::optional<QStringList> files);
+// The number of frames that hold the icons.
+int IconUserCountForTest();
+
+}  // namespace tavrik
