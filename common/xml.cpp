@@ -158,6 +158,10 @@ bool SetElementAttribute(xmlNodePtr element, const QString& name, const QString&
     if (!element || element->type != XML_ELEMENT_NODE) return false;
     const QByteArray rawName = name.toUtf8();
     if (!IsValidQName(rawName) || IsNamespaceDeclarationName(rawName)) return false;
+    // A prefix nobody declared would be written out as markup that no longer parses as
+    // namespace-correct XML.
+    const qsizetype colon = rawName.indexOf(':');
+    if (colon > 0 && !xmlSearchNs(element->doc, element, ToXml(rawName.left(colon)))) return false;
     const QByteArray rawValue = value.toUtf8();
     QuietLibxml quiet;
     // xmlSetProp stores the value as literal text: an '&' in it stays an '&'.
@@ -441,8 +445,10 @@ XmlNode XmlDocument::AppendChild(const XmlNode& parent, const XmlNode& child) {
     if (c->type != XML_ELEMENT_NODE) return {};
     const bool toDocument = p->type == XML_DOCUMENT_NODE;
     if (p->type != XML_ELEMENT_NODE && !toDocument) return {};
-    for (xmlNodePtr up = p; up; up = up->parent)
-        if (up == c) return {};
+    // Only a child with children of its own can hold the parent; fresh elements skip the walk.
+    if (c->children)
+        for (xmlNodePtr up = p; up; up = up->parent)
+            if (up == c) return {};
     if (toDocument) {
         xmlNodePtr root = xmlDocGetRootElement(m_doc);
         if (root && root != c) return {};

@@ -225,16 +225,23 @@ TEST_F(XmlSelect, SelectsTextsAttributesAndDefaults) {
 
 TEST_F(XmlSelect, BadExpressionsRaiseInvalidArgumentQuietly) {
     // No prefix is registered: "func:" cannot be resolved.
+    QStringList expressions;
     for (const char* xpath :
-         {"", "//[", "foo(", "//item[@id=", "//func:Function", "nosuch()", "//item/@id/"}) {
+         {"", "//[", "foo(", "//item[@id=", "//func:Function", "nosuch()", "//item/@id/"})
+        expressions.append(QString::fromUtf8(xpath));
+    // Nesting deep enough to exhaust a recursive compiler's stack.
+    expressions.append(QStringLiteral("(").repeated(200000) + u'1' +
+                       QStringLiteral(")").repeated(200000));
+    for (const QString& xpath : expressions) {
+        SCOPED_TRACE(xpath.left(20).toStdString());
         StderrCapture capture;
         try {
-            m_document->SelectSingleNode(QString::fromUtf8(xpath));
-            ADD_FAILURE() << "no error for " << xpath;
+            m_document->SelectSingleNode(xpath);
+            ADD_FAILURE() << "no error";
         } catch (const ComError& e) {
-            EXPECT_EQ(e.Code(), E_INVALIDARG) << xpath;
+            EXPECT_EQ(e.Code(), E_INVALIDARG);
         }
-        EXPECT_EQ(capture.Text(), std::string()) << xpath;
+        EXPECT_EQ(capture.Text(), std::string());
     }
 }
 
@@ -309,6 +316,7 @@ TEST(XmlSetAttribute, SetsOrCreatesAndRefusesHostileNames) {
         {"", "x y", false, "1|x|"},
         {"", "@id", false, "1|x|"},
         {"", "xmlns", false, "1|x|"},
+        {"", "undeclared:new", false, "1|x|"},
     };
     for (const Case& c : cases) {
         const XmlDocumentPtr document =
@@ -343,6 +351,18 @@ TEST(XmlSetAttribute, ChildPathAndValueWithMarkupSurviveARoundTrip) {
     EXPECT_EQ(SelectValue(again.get(), QStringLiteral("/r/c/@v"), QString()), value);
 }
 
+TEST(XmlSetAttribute, APrefixedNameUsesTheNamespaceInScope) {
+    const XmlDocumentPtr document =
+        LoadXmlDocument(QStringLiteral("<r xmlns:p='urn:p'><c p:a='old'/></r>"));
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->SetSelectionNamespaces(QStringLiteral("xmlns:q='urn:p'")));
+    ASSERT_TRUE(SetAttribute(document->DocumentElement(), QStringLiteral("c"),
+                             QStringLiteral("p:a"), QStringLiteral("new")));
+    EXPECT_EQ(SelectValue(document.get(), QStringLiteral("//c/@q:a"), QString()),
+              QStringLiteral("new"));
+    EXPECT_EQ(document->SelectNodes(QStringLiteral("//c/@*")).size(), 1u);
+}
+
 TEST(XmlDocumentBuild, CreatesAppendsAndSerialises) {
     const XmlDocumentPtr document = XmlDocument::Create();
     ASSERT_TRUE(document);
@@ -369,6 +389,24 @@ TEST(XmlDocumentBuild, CreatesAppendsAndSerialises) {
               QStringLiteral("n=\"\u00e9\""));
     EXPECT_EQ(child.Parent(), root);
     EXPECT_EQ(root.ChildElements().size(), 1u);
+}
+
+TEST(XmlDocumentBuild, AVeryDeepBuiltDocumentStaysCheap) {
+    QElapsedTimer timer;
+    timer.start();
+    {
+        const XmlDocumentPtr document = XmlDocument::Create();
+        ASSERT_TRUE(document);
+        XmlNode current =
+            document->AppendChild(document->AsNode(), document->CreateElement(QStringLiteral("r")));
+        for (int depth = 0; depth < 200000 && current; ++depth)
+            current = document->AppendChild(current, document->CreateElement(QStringLiteral("e")));
+        ASSERT_TRUE(current);
+        EXPECT_TRUE(document->DocumentElement().Text().isEmpty());
+        EXPECT_EQ(document->SelectNodes(QStringLiteral("/descendant::e")).size(), 200000u);
+        EXPECT_GT(document->Xml().size(), 200000 * 4);
+    }
+    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST(XmlNodeHandle, NullHandleAnswersEmpty) {
