@@ -1,0 +1,300 @@
+#include "views/application_view_base.h"
+
+#include "common/registry_store.h"
+#include "common/string_utils.h"
+#include "common/xml.h"
+#include "model/indicator_state.h"
+#include "model/value_conversion.h"
+#include "resources/dialog_template.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace tavrik::application_view_detail {
+namespace {
+
+constexpr int kToolTipMaxWidth = 300;
+constexpr int kScrollLineStep = 16;
+constexpr int kWheelStep = 120;
+
+// Scrolls the panel in place the way a dialog with scroll bars does: the content (every
+// child) moves, the two bars stay at the edges. It also catches F1 for the view, since key
+// presses a child leaves alone travel up to the panel. It lives as the panel's child, so it
+// goes with the panel; the view clears the help handler when it goes first.
+class ViewPanelScroller : public QObject {
+public:
+    explicit ViewPanelScroller(QWidget* panel) : QObject(panel), m_panel(panel) {
+        panel->installEventFilter(this);
+    }
+
+    void SetHelpHandler(std::function<void()> handler) { m_help = std::move(handler); }
+
+    void SetScrollSize(int width, int height) {
+        ScrollTo(QPoint(0, 0));
+        m_scrollSize = QSize(std::max(0, width), std::max(0, height));
+        EnsureBars();
+        UpdateBars();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_panel) return false;
+        switch (event->type()) {
+            case QEvent::Resize:
+                UpdateBars();
+                break;
+            case QEvent::KeyPress:
+                return OnKey(static_cast<QKeyEvent*>(event));
+            case QEvent::Wheel:
+                return OnWheel(static_cast<QWheelEvent*>(event));
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    bool OnKey(QKeyEvent* event) {
+        if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+            if (!m_help) return false;
+            // The handler may end up deleting the panel (and this filter with it).
+            auto help = m_help;
+            help();
+            return true;
+        }
+        QScrollBar* bar = ActiveBar(Qt::Vertical);
+        if (!bar) return false;
+        switch (event->key()) {
+            case Qt::Key_PageUp:
+                bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+                return true;
+            case Qt::Key_PageDown:
+                bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    bool OnWheel(QWheelEvent* event) {
+        const QPoint delta = event->angleDelta();
+        const bool horizontal = delta.x() != 0 && delta.y() == 0;
+        QScrollBar* bar = ActiveBar(horizontal ? Qt::Horizontal : Qt::Vertical);
+        if (!bar) return false;
+        // One line per 120 units; finer wheels add up until a full step is reached.
+        m_wheelRemainder += horizontal ? delta.x() : delta.y();
+        const int steps = m_wheelRemainder / kWheelStep;
+        m_wheelRemainder -= steps * kWheelStep;
+        bar->setValue(bar->value() - steps * bar->singleStep());
+        return true;
+    }
+
+    QScrollBar* ActiveBar(Qt::Orientation orientation) const {
+        QScrollBar* bar = orientation == Qt::Horizontal ? m_horizontal.data() : m_vertical.data();
+        return bar && !bar->isHidden() ? bar : nullptr;
+    }
+
+    void EnsureBars() {
+        if (!m_horizontal) m_horizontal = MakeBar(Qt::Horizontal, "viewHorizontalScrollBar");
+        if (!m_vertical) m_vertical = MakeBar(Qt::Vertical, "viewVerticalScrollBar");
+    }
+
+    QScrollBar* MakeBar(Qt::Orientation orientation, const char* name) {
+        auto* bar = new QScrollBar(orientation, m_panel);
+        bar->setObjectName(QString::fromLatin1(name));
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setSingleStep(kScrollLineStep);
+        bar->hide();
+        QObject::connect(bar, &QScrollBar::valueChanged, this, [this] { SyncFromBars(); });
+        return bar;
+    }
+
+    void UpdateBars() {
+        if (!m_horizontal || !m_vertical || !m_panel) return;
+        const QSize client = m_panel->size();
+        const int extent =
+            m_panel->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_vertical);
+        bool needH = m_scrollSize.width() > client.width();
+        bool needV = m_scrollSize.height() > client.height();
+        // A bar takes room from the other direction and may make that one necessary too.
+        if (needH && !needV) needV = m_scrollSize.height() > client.height() - extent;
+        if (needV && !needH) needH = m_scrollSize.width() > client.width() - extent;
+        const int viewWidth = std::max(0, client.width() - (needV ? extent : 0));
+        const int viewHeight = std::max(0, client.height() - (needH ? extent : 0));
+        {
+            const QSignalBlocker blockH(m_horizontal);
+            const QSignalBlocker blockV(m_vertical);
+            m_horizontal->setRange(0, needH ? m_scrollSize.width() - viewWidth : 0);
+            m_horizontal->setPageStep(std::max(1, viewWidth));
+            m_vertical->setRange(0, needV ? m_scrollSize.height() - viewHeight : 0);
+            m_vertical->setPageStep(std::max(1, viewHeight));
+            m_horizontal->setVisible(needH);
+            m_vertical->setVisible(needV);
+        }
+        m_viewport = QSize(viewWidth, viewHeight);
+        m_extent = extent;
+        // Shrinking the panel may have cut the range below the offset.
+        ScrollTo(QPoint(m_horizontal->value(), m_vertical->value()));
+        PlaceBars();
+    }
+
+    void PlaceBars() {
+        if (!m_horizontal || !m_vertical) return;
+        m_horizontal->setGeometry(0, m_viewport.height(), m_viewport.width(), m_extent);
+        m_vertical->setGeometry(m_viewport.width(), 0, m_extent, m_viewport.height());
+        m_horizontal->raise();
+        m_vertical->raise();
+    }
+
+    void SyncFromBars() { ScrollTo(QPoint(m_horizontal->value(), m_vertical->value())); }
+
+    void ScrollTo(const QPoint& offset) {
+        if (!m_panel || offset == m_offset) return;
+        const QPoint delta = m_offset - offset;
+        m_offset = offset;
+        m_panel->scroll(delta.x(), delta.y());
+        // scroll() moves every child, the bars included; they belong at the edges.
+        PlaceBars();
+        if (m_horizontal && m_vertical) {
+            const QSignalBlocker blockH(m_horizontal);
+            const QSignalBlocker blockV(m_vertical);
+            m_horizontal->setValue(offset.x());
+            m_vertical->setValue(offset.y());
+        }
+    }
+
+    QWidget* m_panel;
+    QPointer<QScrollBar> m_horizontal;
+    QPointer<QScrollBar> m_vertical;
+    QSize m_scrollSize;
+    QSize m_viewport;
+    int m_extent = 0;
+    QPoint m_offset;
+    int m_wheelRemainder = 0;
+    std::function<void()> m_help;
+};
+
+ViewPanelScroller* FindScroller(QWidget* panel) {
+    if (!panel) return nullptr;
+    for (QObject* child : panel->children()) {
+        if (auto* scroller = dynamic_cast<ViewPanelScroller*>(child)) return scroller;
+    }
+    return nullptr;
+}
+
+int ViewIndicatorCode(int controlState) {
+    switch (controlState) {
+        case Refreshing:
+            return 1;
+        case NotAvailable:
+            return 5;
+        case Invalid:
+            return 4;
+        case Modified:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+QWidget* CreateViewPanel(int templateId, QWidget* parent) {
+    QWidget* panel = CreateDialogFromTemplate(templateId, parent);
+    if (!panel) return nullptr;
+    new ViewPanelScroller(panel);
+    return panel;
+}
+
+void SetViewPanelScrollSize(QWidget* panel, int width, int height) {
+    if (ViewPanelScroller* scroller = FindScroller(panel)) scroller->SetScrollSize(width, height);
+}
+
+void SetViewPanelHelpHandler(QWidget* panel, std::function<void()> handler) {
+    if (ViewPanelScroller* scroller = FindScroller(panel))
+        scroller->SetHelpHandler(std::move(handler));
+}
+
+quint32 ReadBrowserMajorVersion() {
+    const QString version = ReadRegistryString(
+        QStringLiteral("HKEY_LOCAL_MACHINE"),
+        QStringLiteral("SOFTWARE\\Microsoft\\Internet Explorer"), QStringLiteral("Version"));
+    try {
+        return ParseUInt32(TextBefore(version, QStringLiteral(".")), 10);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+QString ToolTipMarkup(const QString& text) {
+    // Always rich text, escaped: a DTM text that looks like markup must show as written.
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+    const QFontMetrics metrics(QToolTip::font());
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (widest <= kToolTipMaxWidth)
+        return QStringLiteral("<p style=\"white-space:nowrap\">%1</p>").arg(escaped);
+    return QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>")
+        .arg(kToolTipMaxWidth)
+        .arg(escaped);
+}
+
+void ApplyControlData(const QString& controlDataXml, const ControlMap& controls) {
+    const XmlDocumentPtr document = LoadXmlDocument(controlDataXml);
+    if (!document) return;
+    std::vector<XmlNode> elements;
+    try {
+        elements = document->SelectNodes(QStringLiteral("//ControlData"));
+    } catch (const std::exception&) {
+        return;
+    }
+    const QString tagName = QStringLiteral("tag");
+    for (const auto& [id, control] : controls) {
+        // Compared as a value, never spliced into an expression: any character of a tag,
+        // an apostrophe included, still finds its element.
+        const QString tag = control->GetTag();
+        const auto match = std::find_if(elements.begin(), elements.end(), [&](const XmlNode& e) {
+            return e.HasAttribute(tagName) && e.Attribute(tagName) == tag;
+        });
+        if (match == elements.end()) continue;
+        try {
+            control->Update(*match);
+        } catch (...) {
+            // One control's bad data must not keep the others from theirs.
+        }
+    }
+}
+
+QString BuildControlList(int viewId, const ControlMap& controls) {
+    XmlDocumentPtr document = LoadXmlDocument(QStringLiteral("<ListOfControls/>"));
+    if (!document) return QString();
+    const XmlNode list = document->SelectSingleNode(QStringLiteral("//ListOfControls"));
+    document->SetAttributeValue(list, QStringLiteral("id"), QString::number(viewId));
+    for (const auto& [id, control] : controls) {
+        const XmlNode element = document->CreateElement(QStringLiteral("Control"));
+        document->SetAttributeValue(element, QStringLiteral("tag"), control->GetTag());
+        document->AppendChild(list, element);
+    }
+    // The element alone: the list was never given an XML declaration, so it carries none.
+    return document->DocumentElement().Xml();
+}
+
+int AggregateIndicatorCode(const ControlMap& controls) {
+    int highest = Normal;
+    for (const auto& [id, control] : controls)
+        highest = std::max(highest, control->GetIndicatorState());
+    return ViewIndicatorCode(highest);
+}
+
+}  // namespace tavrik::application_view_detail

@@ -1,0 +1,218 @@
+// The base of every plain application view: a panel built from a dialog template that
+// owns a set of controls, feeds them the control data the DTM delivers by tag, shows their
+// tooltips, answers help requests and sums up their indicator states for the navigation tree.
+//
+// The view is a plain object; its window is the panel that CreateDialogFromTemplate builds,
+// owned by the widget tree (the controller's DestroyView deletes it before the view). That
+// panel is at once the window the controller places in the right-hand pane, the parent of
+// every control window and the client area the layout managers measure in: it scrolls in
+// place with two scroll bars of its own (children move with the content), so control
+// positions stay in the panel's own coordinates at the scroll origin.
+//
+// Child notifications need no relay here: every Qt widget handles its own signals, so there
+// is nothing for the view to hand back to the control that sent it.
+#pragma once
+
+#include "controller/tooltip_relay.h"
+#include "controls/fdt_control.h"
+#include "model/ui_controller.h"
+#include "views/application_view.h"
+#include "views/application_view_layout.h"
+#include "views/layout_item.h"
+#include "views/layout_manager.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace tavrik {
+
+class ITextResource;
+
+// The non-template parts of CApplicationViewBase.
+namespace application_view_detail {
+
+using ControlMap = std::map<int, std::unique_ptr<IFdtControl>>;
+
+// The template's panel with its scroller and help key handling; null for an unknown id.
+QWidget* CreateViewPanel(int templateId, QWidget* parent);
+void SetViewPanelScrollSize(QWidget* panel, int width, int height);
+// The handler runs on F1 anywhere inside the panel; an empty one switches help off.
+void SetViewPanelHelpHandler(QWidget* panel, std::function<void()> handler);
+
+// The major version of the installed web browser component; 0 when unknown.
+quint32 ReadBrowserMajorVersion();
+// Rich text that shows `text` literally and wraps it at 300 pixels.
+QString ToolTipMarkup(const QString& text);
+
+// Hands every control, in id order, the first ControlData element whose tag attribute equals
+// the control's tag. Text that is not XML changes nothing.
+void ApplyControlData(const QString& controlDataXml, const ControlMap& controls);
+QString BuildControlList(int viewId, const ControlMap& controls);
+// The highest IndicatorState of the controls mapped to the code the navigation tree shows.
+int AggregateIndicatorCode(const ControlMap& controls);
+
+}  // namespace application_view_detail
+
+enum class ViewTooltipStyle { None, Plain, Balloon };
+
+// TView is the concrete view class, kTemplateId the id of its panel template.
+template <typename TView, int kTemplateId>
+class CApplicationViewBase : public IApplicationView, public IApplicationViewLayout {
+public:
+    static constexpr int kPanelTemplateId = kTemplateId;
+
+    CApplicationViewBase() = default;
+    CApplicationViewBase(const CApplicationViewBase&) = delete;
+    CApplicationViewBase& operator=(const CApplicationViewBase&) = delete;
+
+    ~CApplicationViewBase() override {
+        // A dead view must not stay in the relay: its holder address could come back with
+        // the next view and refuse that one's registration.
+        if (m_active) UnregisterTooltipWindow(&m_tooltip);
+        if (m_window) application_view_detail::SetViewPanelHelpHandler(m_window, {});
+        m_tooltip = ViewTooltipStyle::None;
+        for (auto& [id, control] : m_controls) {
+            if (control) control->Destroy();
+        }
+        m_controls.clear();
+        m_layoutManager.reset();
+    }
+
+    // Builds the panel as a child of `parent` and initialises it; a second call answers the
+    // existing panel. Null when the template is unknown.
+    QWidget* Create(QWidget* parent) {
+        if (m_window) return m_window;
+        m_window = application_view_detail::CreateViewPanel(kTemplateId, parent);
+        if (!m_window) return nullptr;
+        application_view_detail::SetViewPanelHelpHandler(m_window, [this] { OnHelp(); });
+        OnInitDialog();
+        if (m_tooltip == ViewTooltipStyle::None) {
+            m_tooltip = application_view_detail::ReadBrowserMajorVersion() >= 5
+                            ? ViewTooltipStyle::Balloon
+                            : ViewTooltipStyle::Plain;
+        }
+        return m_window;
+    }
+
+    // IApplicationView
+    int GetViewId() override { return m_viewId; }
+    QWidget* GetWindow() override { return m_window.data(); }
+    bool IsActive() override { return m_active; }
+    void Activate() override {
+        if (m_active) return;
+        m_active = true;
+        RegisterTooltipWindow(m_window.data(), &m_tooltip);
+    }
+    void Deactivate() override {
+        if (!m_active) return;
+        UnregisterTooltipWindow(&m_tooltip);
+        m_active = false;
+    }
+    void SetViewData(const QString& controlDataXml) override {
+        application_view_detail::ApplyControlData(controlDataXml, m_controls);
+    }
+    void SetController(IUIController* controller) override { m_controller = controller; }
+    void SetToolTip(QWidget* controlWindow, const QString& text) override {
+        if (!controlWindow) return;
+        controlWindow->setToolTip(application_view_detail::ToolTipMarkup(text));
+    }
+    void RemoveToolTip(QWidget* controlWindow) override {
+        if (!controlWindow) return;
+        controlWindow->setToolTip(QString());
+    }
+    void UpdateIndicatorState() override {
+        if (!m_controller) return;
+        const int code = application_view_detail::AggregateIndicatorCode(m_controls);
+        if (code == m_indicator) return;
+        m_indicator = code;
+        m_controller->NotifyViewStateChanged(m_viewId);
+    }
+    int GetIndicatorState() override { return m_indicator; }
+    void UpdateUI(int /*kind*/, const QString& /*xml*/) override {}
+    QString GetControlList() override {
+        return application_view_detail::BuildControlList(m_viewId, m_controls);
+    }
+    void OnUserLevelChanged() override {
+        for (auto& [id, control] : m_controls) control->RefreshEnabledState();
+    }
+
+    // IApplicationViewLayout
+    ILayoutManager* GetLayoutManager() override { return m_layoutManager.get(); }
+    void SetLayoutManager(std::unique_ptr<ILayoutManager> manager) override {
+        m_layoutManager = std::move(manager);
+    }
+    void SetScrollSize(int width, int height) override {
+        if (!m_window) return;
+        application_view_detail::SetViewPanelScrollSize(m_window, width, height);
+    }
+
+    void SetViewId(int viewId) { m_viewId = viewId; }
+
+    // Files the control under its id, hands it to the layout manager and gives it the view
+    // id. Answers null when the control was filed (the view owns it now); answers the control
+    // back, untouched, when the id is already taken, so that the caller still owns it.
+    [[nodiscard]] std::unique_ptr<IFdtControl> AddControl(std::unique_ptr<IFdtControl> control) {
+        if (!control) return nullptr;
+        const int id = control->GetControlId();
+        if (m_controls.count(id)) return control;
+        IFdtControl* filed = control.get();
+        m_controls.emplace(id, std::move(control));
+        if (m_layoutManager) {
+            try {
+                m_layoutManager->AddItem(dynamic_cast<ILayoutItem*>(filed));
+            } catch (...) {
+                // A manager that cannot take the item leaves it where the factory put it.
+            }
+        }
+        filed->SetViewId(m_viewId);
+        return nullptr;
+    }
+    // The filed control with that id, or null.
+    IFdtControl* GetControl(int controlId) const {
+        const auto it = m_controls.find(controlId);
+        return it == m_controls.end() ? nullptr : it->second.get();
+    }
+
+    IUIController* GetController() const { return m_controller; }
+    // Set by the layout description parser; not owned.
+    void SetTextResource(ITextResource* textResource) { m_textResource = textResource; }
+    ITextResource* GetTextResource() const { return m_textResource; }
+    // What a help request inside the panel reports along with the view id.
+    void SetHelpContextId(quint32 helpContextId) { m_helpContextId = helpContextId; }
+    quint32 GetHelpContextId() const { return m_helpContextId; }
+
+    // The tooltip style chosen when the panel was initialised (None before).
+    ViewTooltipStyle GetTooltipStyle() const { return m_tooltip; }
+    // The key under which the view registers with the tooltip relay.
+    const void* GetTooltipHolder() const { return &m_tooltip; }
+
+protected:
+    // Runs once, right after the panel exists and before the tooltips are set up.
+    virtual void OnInitDialog() {}
+    // A help request inside the panel.
+    virtual void OnHelp() {
+        if (m_controller) m_controller->ShowHelp(m_viewId, m_helpContextId);
+    }
+    const application_view_detail::ControlMap& GetControls() const { return m_controls; }
+
+private:
+    QPointer<QWidget> m_window;
+    // Qt shows tooltips per widget, so the "tooltip window" is only its style; the field's
+    // address is the view's key in the tooltip relay.
+    ViewTooltipStyle m_tooltip = ViewTooltipStyle::None;
+    IUIController* m_controller = nullptr;
+    int m_viewId = 0;
+    std::unique_ptr<ILayoutManager> m_layoutManager;
+    ITextResource* m_textResource = nullptr;
+    application_view_detail::ControlMap m_controls;
+    bool m_active = false;
+    int m_indicator = 0;
+    quint32 m_helpContextId = 0;
+};
+
+}  // namespace tavrik
