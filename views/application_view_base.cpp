@@ -161,9 +161,15 @@ private:
         if (!m_panel || offset == m_offset) return;
         const QPoint delta = m_offset - offset;
         m_offset = offset;
-        m_panel->scroll(delta.x(), delta.y());
-        // scroll() moves every child, the bars included; they belong at the edges.
-        PlaceBars();
+        // QWidget::scroll does nothing while the panel is hidden, and an inactive view is
+        // hidden when its layout runs, so the content is moved by hand.
+        for (QObject* child : m_panel->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget || widget->isWindow() || widget == m_horizontal || widget == m_vertical)
+                continue;
+            widget->move(widget->pos() + delta);
+        }
+        m_panel->update();
         if (m_horizontal && m_vertical) {
             const QSignalBlocker blockH(m_horizontal);
             const QSignalBlocker blockV(m_vertical);
