@@ -6,10 +6,16 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
+#include <vector>
+
+class QEvent;
+class QPainter;
+class QPushButton;
 class QWidget;
 
 namespace tavrik {
@@ -22,7 +28,8 @@ public:
     virtual void EnableButton(int actionId, bool enable) = 0;
     virtual void EnableAllButtons(bool enable) = 0;
     // alignment: 1 = left group, 0 = right group, anything else = never moved by the layout.
-    virtual bool AddButtonAt(int actionId, const QString& text, int alignment, const QRect& rect) = 0;
+    virtual bool AddButtonAt(int actionId, const QString& text, int alignment,
+                             const QRect& rect) = 0;
     virtual bool AddButton(int actionId, const QString& text, int alignment) = 0;
     virtual bool RemoveButton(int actionId) = 0;
     virtual bool SetLogoFromFile(const QString& path) = 0;
@@ -57,8 +64,44 @@ public:
     void SetVisible(bool visible) override;
     bool IsVisible() override;
 
+    // Where the caption or logo is drawn (window coordinates); for tests and the frame.
+    QRect GetLogoRect() const;
+    // The height a logo bitmap or caption is fitted to: the area height less 20 pixels.
+    int GetLogoHeight() const;
+
 private:
-    // (members: the implementation's)
+    enum LogoMode { kLogoNone = 0, kLogoCaption = 1, kLogoBitmap = 2 };
+
+    struct ButtonRecord {
+        QPointer<QPushButton> button;
+        int actionId = 0;
+        int alignment = 0;
+    };
+
+    ButtonRecord* FindButton(int actionId);
+    void Layout();
+    void MeasureCaption();
+    void Repaint();
+    void Paint(QPainter& painter);
+    bool OnWindowEvent(QEvent* event);
+    void OnButtonClicked(QPushButton* button);
+
+    QPointer<QWidget> m_window;
+    // Draws the caption or logo beneath the buttons; fills the window.
+    QPointer<QWidget> m_canvas;
+    IUIController* m_controller = nullptr;
+    bool m_visible = true;
+    int m_areaHeight = 0;
+    int m_logoHeight = 0;
+    std::vector<ButtonRecord> m_buttons;
+    QString m_captionText;
+    QFont m_captionFont;
+    QColor m_captionColour;
+    QColor m_transparentColour{0xFF, 0xFF, 0xFF};
+    // Already carries the transparent colour as alpha 0.
+    QImage m_logo;
+    int m_logoMode = kLogoNone;
+    QRect m_logoRect{0, 0, 0, 0};
 };
 
 }  // namespace tavrik

@@ -1,0 +1,59 @@
+#include "controller/tooltip_relay.h"
+
+namespace tavrik {
+
+namespace {
+
+struct TooltipRelayState {
+    // Stands for the message hook of toolkits whose tooltips need their mouse messages
+    // forwarded; here installing it cannot fail.
+    bool installed = false;
+    int useCount = 0;
+    TooltipRelayMap windows;
+};
+
+TooltipRelayState& State() {
+    static TooltipRelayState state;
+    return state;
+}
+
+}  // namespace
+
+void InstallTooltipRelay() {
+    TooltipRelayState& state = State();
+    if (!state.installed) state.installed = true;
+    ++state.useCount;
+}
+
+void ReleaseTooltipRelay() {
+    TooltipRelayState& state = State();
+    if (state.useCount > 0) {
+        --state.useCount;
+        if (state.useCount > 0) return;
+    }
+    // Reached by the last user, and also when installing had failed and nobody counted.
+    state.installed = false;
+    state.windows.clear();
+}
+
+bool RegisterTooltipWindow(QWidget* viewWindow, const void* holder) {
+    return State().windows.emplace(holder, QPointer<QWidget>(viewWindow)).second;
+}
+
+bool UnregisterTooltipWindow(const void* holder) {
+    return State().windows.erase(holder) > 0;
+}
+
+int TooltipRelayUseCount() {
+    return State().useCount;
+}
+
+bool IsTooltipRelayInstalled() {
+    return State().installed;
+}
+
+const TooltipRelayMap& TooltipRelayWindows() {
+    return State().windows;
+}
+
+}  // namespace tavrik
