@@ -1,0 +1,358 @@
+#include "export/file_browse_view.h"
+
+#include "controller/action_area.h"
+#include "controller/text_resource.h"
+#include "export/file_list.h"
+#include "export/folder_combo.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+#include <exception>
+#include <numbers>
+
+namespace tavrik {
+
+namespace {
+
+constexpr int kIconSize = 16;
+constexpr int kOkButton = 3;
+
+const QString kEdsTag = QStringLiteral("eds");
+const QString kDcfTag = QStringLiteral("dcf");
+
+struct AnchoredItem {
+    int id;
+    unsigned anchors;
+};
+
+constexpr unsigned kLeft = CFileBrowseLayout::kAnchorLeft;
+constexpr unsigned kRight = CFileBrowseLayout::kAnchorRight;
+constexpr unsigned kTop = CFileBrowseLayout::kAnchorTop;
+constexpr unsigned kBottom = CFileBrowseLayout::kAnchorBottom;
+
+// The file list grows with the view; the file name row and the format row stay at the
+// bottom and stretch; everything above the list stays where the template put it.
+constexpr AnchoredItem kAnchoredItems[] = {
+    {205, kLeft | kRight | kTop | kBottom}, {206, kLeft | kBottom},
+    {207, kLeft | kRight | kBottom},        {209, kLeft | kBottom},
+    {210, kLeft | kRight | kBottom},
+};
+
+struct CaptionItem {
+    int id;
+    const char* key;
+};
+
+constexpr CaptionItem kCaptions[] = {
+    {202, "CAPTION_SEARCH_IN"},
+    {206, "CAPTION_FILE_NAME"},
+    {209, "CAPTION_EXPORT_FORMAT"},
+};
+
+// The folder shape both toolbar images share, with room at the top right for a sign.
+void PaintFolder(QPainter& painter) {
+    const QColor outline(0x8a, 0x6a, 0x1c);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(QColor(0xe8, 0xc1, 0x5a));
+    QPainterPath tab;
+    tab.moveTo(1.5, 4.5);
+    tab.lineTo(1.5, 3.5);
+    tab.lineTo(5.5, 3.5);
+    tab.lineTo(6.5, 4.5);
+    painter.drawPath(tab);
+    painter.drawRect(QRectF(1.5, 4.5, 12, 9));
+    painter.setBrush(QColor(0xf6, 0xd8, 0x82));
+    painter.setPen(Qt::NoPen);
+    painter.drawRect(QRectF(2, 6, 11, 1));
+}
+
+QIcon MakeIcon(void (*paintSign)(QPainter&)) {
+    QPixmap pixmap(kIconSize, kIconSize);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        PaintFolder(painter);
+        paintSign(painter);
+    }
+    return QIcon(pixmap);
+}
+
+void PaintUpArrow(QPainter& painter) {
+    const QColor arrow(0x1f, 0x6f, 0x2f);
+    painter.setPen(QPen(arrow, 2, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(8, 12.5), QPointF(8, 7));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(arrow);
+    painter.drawPolygon(QPolygonF({QPointF(4.5, 8), QPointF(8, 4), QPointF(11.5, 8)}));
+}
+
+void PaintStar(QPainter& painter) {
+    QPolygonF star;
+    const QPointF centre(11.5, 4.5);
+    for (int point = 0; point < 10; ++point) {
+        const double radius = point % 2 == 0 ? 4.2 : 1.8;
+        const double angle = -std::numbers::pi / 2 + point * std::numbers::pi / 5;
+        star << centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    painter.setPen(QPen(QColor(0xb3, 0x4a, 0x00), 0.8));
+    painter.setBrush(QColor(0xff, 0xd0, 0x20));
+    painter.drawPolygon(star);
+}
+
+// The dots that count are those of the file name, not of the folders above it.
+qsizetype ExtensionDot(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    return dot > slash ? dot : -1;
+}
+
+}  // namespace
+
+CFileBrowseView::CFileBrowseView(const ComPtr<IDtmUiServices>& services) {
+    try {
+        m_messages = QueryOptional<IDtmUiMessages>(services.Get());
+    } catch (const std::exception&) {
+        m_messages = nullptr;
+    }
+    try {
+        m_fileExport = QueryOptional<IDtmFileExport>(services.Get());
+    } catch (const std::exception&) {
+        m_fileExport = nullptr;
+    }
+    for (const AnchoredItem& item : kAnchoredItems) m_layout.AddItem(item.id, item.anchors);
+}
+
+CFileBrowseView::~CFileBrowseView() = default;
+
+QString CFileBrowseView::GetFullPath() {
+    if (!m_fileName) return QString();
+    const QString folder = m_fileList ? m_fileList->GetCurrentFolder() : QString();
+    return ComposeFullPath(folder, m_fileName->text(), CurrentExtension());
+}
+
+bool CFileBrowseView::IsEdsFormat() {
+    return m_formats.GetSelected().GetTag() == kEdsTag;
+}
+
+void CFileBrowseView::OnUserLevelChanged() {
+    IUIController* controller = GetController();
+    if (!controller) return;
+    const bool allowed = controller->IsEditingAllowed();
+    if (m_fileList) m_fileList->setEnabled(allowed);
+    if (m_folderCombo) m_folderCombo->setEnabled(allowed);
+    if (m_fileName) m_fileName->setEnabled(allowed);
+    if (m_formatList) m_formatList->setEnabled(allowed);
+    if (m_upperFolderAction) m_upperFolderAction->setEnabled(allowed);
+    if (IActionArea* actionArea = controller->GetActionArea())
+        actionArea->EnableButton(kOkButton, allowed);
+}
+
+void CFileBrowseView::Activate() {
+    CApplicationViewBase::Activate();
+    OnUserLevelChanged();
+}
+
+QString CFileBrowseView::ComposeFullPath(const QString& folder, const QString& name,
+                                         const QString& extension) {
+    if (name.isEmpty()) return QString();
+    QString path = name;
+    if (ExtensionDot(path) < 0) path += QLatin1Char('.') + extension;
+    if (path.startsWith(QLatin1Char('/'))) return path;
+    if (folder.isEmpty()) return QStringLiteral("./") + path;
+    if (folder.endsWith(QLatin1Char('/'))) return folder + path;
+    return folder + QLatin1Char('/') + path;
+}
+
+QString CFileBrowseView::ReplaceExtension(const QString& name, const QString& extension) {
+    if (name.isEmpty()) return name;
+    const qsizetype dot = ExtensionDot(name);
+    if (dot < 0) return name + QLatin1Char('.') + extension;
+    return name.left(dot + 1) + extension;
+}
+
+void CFileBrowseView::OnInitDialog() {
+    QWidget* window = GetWindow();
+    if (!window) return;
+
+    for (const CaptionItem& caption : kCaptions) {
+        if (auto* label = qobject_cast<QLabel*>(FindItem(caption.id)))
+            label->setText(Text(QString::fromLatin1(caption.key)));
+    }
+
+    m_fileName = qobject_cast<QLineEdit*>(FindItem(207));
+    m_formatList = qobject_cast<QComboBox*>(FindItem(210));
+    m_folderCombo = ReplaceItem<CFolderCombo>(203);
+    m_fileList = ReplaceItem<CFileList>(205);
+    if (!m_folderCombo || !m_fileList) return;
+    // The replacements joined the focus chain last; the template's order is the user's.
+    QWidget::setTabOrder(m_folderCombo, m_fileList);
+    if (m_fileName) QWidget::setTabOrder(m_fileList, m_fileName);
+    if (m_fileName && m_formatList) QWidget::setTabOrder(m_fileName, m_formatList);
+
+    m_folderCombo->SetFileList(m_fileList);
+    QObject::connect(m_fileList, &CFileList::ItemChosen, &m_connections,
+                     [this](const QString& name, bool isFolder) { OnItemChosen(name, isFolder); });
+    ShowDefaultFolder();
+
+    CreateToolbar();
+    m_fileList->SetEntersFoldersOnActivation(true);
+
+    FillFormats();
+
+    SetToolTip(m_fileName, Text(QStringLiteral("TIP_FILE_FULLNAME")));
+    SetToolTip(m_formatList, Text(QStringLiteral("TIP_SELECT_FORMAT")));
+
+    m_layout.Record(window);
+}
+
+QWidget* CFileBrowseView::FindItem(int itemId) const {
+    QWidget* window = const_cast<CFileBrowseView*>(this)->GetWindow();
+    if (!window) return nullptr;
+    return window->findChild<QWidget*>(QString::number(itemId), Qt::FindDirectChildrenOnly);
+}
+
+// The template only reserves the place of a custom control; the widget takes over its
+// geometry, font, focus policy and name, so the layout and the tests find it by its id.
+template <class TWidget>
+TWidget* CFileBrowseView::ReplaceItem(int itemId) {
+    QWidget* placeholder = FindItem(itemId);
+    if (!placeholder) return nullptr;
+    auto* widget = new TWidget(placeholder->parentWidget());
+    widget->setObjectName(placeholder->objectName());
+    widget->setFont(placeholder->font());
+    widget->setFocusPolicy(placeholder->focusPolicy());
+    widget->setGeometry(placeholder->geometry());
+    delete placeholder;
+    widget->show();
+    return widget;
+}
+
+QString CFileBrowseView::Text(const QString& key) const {
+    ITextResource* textResource = GetTextResource();
+    if (!textResource) return QString();
+    try {
+        return textResource->GetText(key);
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+void CFileBrowseView::ShowDefaultFolder() {
+    m_fileList->SetCurrentFolder(QString());
+    if (!m_fileExport) return;
+    QString path;
+    try {
+        if (FAILED(m_fileExport->GetDefaultPath(&path))) return;
+    } catch (const std::exception&) {
+        return;
+    }
+    // Only the folder is used; the suggested file name is not.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? path : path.left(slash);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    m_fileList->SetCurrentFolder(folder);
+}
+
+void CFileBrowseView::CreateToolbar() {
+    QWidget* frame = FindItem(212);
+    if (!frame) return;
+    m_toolbar = new QToolBar(frame->parentWidget());
+    m_toolbar->setObjectName(QStringLiteral("213"));
+    m_toolbar->setIconSize(QSize(kIconSize, kIconSize));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setContentsMargins(0, 0, 0, 0);
+    m_toolbar->setGeometry(frame->geometry());
+
+    m_upperFolderAction = m_toolbar->addAction(MakeIcon(PaintUpArrow), QString());
+    m_upperFolderAction->setToolTip(Text(QStringLiteral("TIP_UPPER_FOLDER")));
+    m_upperFolderAction->setData(kCommandUpperFolder);
+    m_createFolderAction = m_toolbar->addAction(MakeIcon(PaintStar), QString());
+    m_createFolderAction->setToolTip(Text(QStringLiteral("TIP_CREATE_FOLDER")));
+    m_createFolderAction->setData(kCommandCreateFolder);
+    if (QWidget* button = m_toolbar->widgetForAction(m_upperFolderAction))
+        button->setObjectName(QStringLiteral("tool%1").arg(kCommandUpperFolder));
+    if (QWidget* button = m_toolbar->widgetForAction(m_createFolderAction))
+        button->setObjectName(QStringLiteral("tool%1").arg(kCommandCreateFolder));
+
+    QObject::connect(m_upperFolderAction, &QAction::triggered, &m_connections,
+                     [this] { OnUpperFolder(); });
+    QObject::connect(m_createFolderAction, &QAction::triggered, &m_connections,
+                     [this] { OnCreateFolder(); });
+    // The frame stays behind the toolbar.
+    m_toolbar->raise();
+    m_toolbar->show();
+}
+
+void CFileBrowseView::FillFormats() {
+    m_formats.Clear();
+    m_formats.Add(CChoice(Text(QStringLiteral("FILTER_EDS_FORMAT")), kEdsTag));
+    m_formats.Add(CChoice(Text(QStringLiteral("FILTER_DCF_FORMAT")), kDcfTag));
+    if (!m_formatList) return;
+    {
+        const QSignalBlocker blocker(m_formatList);
+        m_formatList->clear();
+        for (int i = 0; i < m_formats.Count(); ++i)
+            m_formatList->addItem(m_formats.GetAt(i).GetCaption());
+        m_formatList->setCurrentIndex(0);
+    }
+    ApplyFormat();
+    QObject::connect(m_formatList, &QComboBox::currentIndexChanged, &m_connections,
+                     [this] { OnFormatSelectionChanged(); });
+}
+
+void CFileBrowseView::ApplyFormat() {
+    if (m_formatList) m_formats.SetSelectedIndex(m_formatList->currentIndex());
+    if (!m_fileList) return;
+    m_fileList->SetNameFilter(QStringLiteral("*.") + CurrentExtension());
+    m_fileList->Refresh();
+}
+
+QString CFileBrowseView::CurrentExtension() const {
+    return m_formats.GetSelected().GetTag();
+}
+
+void CFileBrowseView::OnFormatSelectionChanged() {
+    ApplyFormat();
+    if (!m_fileName) return;
+    const QString name = m_fileName->text();
+    if (name.isEmpty()) return;
+    m_fileName->setText(ReplaceExtension(name, CurrentExtension()));
+}
+
+void CFileBrowseView::OnItemChosen(const QString& name, bool isFolder) {
+    // A folder is entered by the list itself (on activation); the typed name stays.
+    if (isFolder || !m_fileName) return;
+    m_fileName->setText(name);
+}
+
+void CFileBrowseView::OnUpperFolder() {
+    if (m_folderCombo) m_folderCombo->UpOneFolder();
+}
+
+void CFileBrowseView::OnCreateFolder() {
+    if (!m_fileList || m_fileList->CreateFolder()) return;
+    if (!m_messages) return;
+    // Keep the interface alive even if the message loop inside the call closes the view.
+    const ComPtr<IDtmUiMessages> messages = m_messages;
+    try {
+        messages->ShowMessage(0, Text(QStringLiteral("MESSAGE_TITLE_WARNING")),
+                              Text(QStringLiteral("MESSAGE_FOLDER_NOT_CREATED")));
+    } catch (const std::exception&) {
+        // The DTM could not show it; there is nothing else to tell the user with.
+    }
+}
+
+}  // namespace tavrik

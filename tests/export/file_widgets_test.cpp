@@ -1,0 +1,272 @@
+// The file list, the folder box and the anchor layout of the file browse view.
+#include "export/file_browse_layout.h"
+#include "export/file_list.h"
+#include "export/folder_combo.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace tavrik {
+namespace {
+
+constexpr int kListTimeoutMs = 5000;
+
+// QFileSystemModel reads folders on a thread of its own; wait until the list shows `names`.
+::testing::AssertionResult ShowsEventually(const CFileList& list, const QStringList& names) {
+    if (QTest::qWaitFor([&] { return list.VisibleNames() == names; }, kListTimeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "shows [" << list.VisibleNames().join(", ").toStdString() << "], expected ["
+           << names.join(", ").toStdString() << "]";
+}
+
+class FileWidgetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(600, 400);
+        m_list = new CFileList(m_window.get());
+        m_list->setGeometry(0, 40, 600, 360);
+        m_combo = new CFolderCombo(m_window.get());
+        m_combo->setGeometry(0, 0, 300, 30);
+        m_window->show();
+    }
+
+    QString Path(const QString& relative) const { return m_dir.filePath(relative); }
+    QString Root() const { return QDir::cleanPath(m_dir.path()); }
+
+    void MakeFiles(const QStringList& files) {
+        for (const QString& name : files) {
+            if (name.endsWith(QLatin1Char('/'))) {
+                ASSERT_TRUE(QDir(m_dir.path()).mkpath(name)) << name.toStdString();
+                continue;
+            }
+            QFile file(Path(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        }
+    }
+
+    // Clicks (or double-clicks) the row that shows `name`.
+    void ClickRow(const QString& name, bool twice) {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return m_list->VisibleNames().contains(name); }, kListTimeoutMs));
+        const int row = static_cast<int>(m_list->VisibleNames().indexOf(name));
+        const QModelIndex index = m_list->model()->index(row, 0, m_list->rootIndex());
+        m_list->scrollTo(index);
+        const QPoint centre = m_list->visualRect(index).center();
+        QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, centre);
+        if (twice) QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, centre);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QWidget> m_window;
+    CFileList* m_list = nullptr;
+    CFolderCombo* m_combo = nullptr;
+};
+
+TEST_F(FileWidgetsTest, ListsFoldersFirstAndFiltersFilesOnly) {
+    MakeFiles({"b.eds", "a.dcf", "zeta.eds/", "alpha/", "c.eds", "notes.txt", "odd [1] #x.eds"});
+    struct Case {
+        const char* filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"*.eds", {"alpha", "zeta.eds", "b.eds", "c.eds", "odd [1] #x.eds"}},
+        {"*.dcf", {"alpha", "zeta.eds", "a.dcf"}},
+        {"*.eds;*.txt", {"alpha", "zeta.eds", "b.eds", "c.eds", "notes.txt", "odd [1] #x.eds"}},
+        {"", {"alpha", "zeta.eds", "a.dcf", "b.eds", "c.eds", "notes.txt", "odd [1] #x.eds"}},
+    };
+    m_list->SetCurrentFolder(Root());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        m_list->SetNameFilter(QString::fromLatin1(c.filter));
+        m_list->Refresh();
+        EXPECT_TRUE(ShowsEventually(*m_list, c.expected));
+    }
+}
+
+TEST_F(FileWidgetsTest, CurrentFolderIsCleanAbsoluteAndEmptyMeansHome) {
+    MakeFiles({"sub/"});
+    QSignalSpy changed(m_list, &CFileList::CurrentFolderChanged);
+    m_list->SetCurrentFolder(Path("sub/../sub/"));
+    EXPECT_EQ(m_list->GetCurrentFolder(), Root() + "/sub");
+    m_list->SetCurrentFolder(Root() + "/sub");
+    EXPECT_EQ(changed.count(), 1);
+    m_list->SetCurrentFolder(QString());
+    EXPECT_EQ(m_list->GetCurrentFolder(), QDir::cleanPath(QDir::homePath()));
+}
+
+TEST_F(FileWidgetsTest, MissingFolderListsNothingAndRefusesNewFolders) {
+    MakeFiles({"gone/", "gone/x.eds"});
+    m_list->SetCurrentFolder(Path("gone"));
+    ASSERT_TRUE(ShowsEventually(*m_list, {"x.eds"}));
+    ASSERT_TRUE(QDir(Path("gone")).removeRecursively());
+    m_list->Refresh();
+    EXPECT_TRUE(m_list->VisibleNames().isEmpty());
+    EXPECT_FALSE(m_list->CreateFolder());
+    m_list->SetCurrentFolder(Path("never/there"));
+    EXPECT_EQ(m_list->GetCurrentFolder(), Root() + "/never/there");
+    EXPECT_TRUE(m_list->VisibleNames().isEmpty());
+    EXPECT_FALSE(m_list->CreateFolder());
+    // A file where a folder is expected is no folder either.
+    MakeFiles({"plain.eds"});
+    m_list->SetCurrentFolder(Path("plain.eds"));
+    EXPECT_FALSE(m_list->CreateFolder());
+}
+
+TEST_F(FileWidgetsTest, CreateFolderTakesTheFirstFreeName) {
+    // A file, and a dangling link, already hold two of the names.
+    MakeFiles({"New Folder (2)"});
+    ASSERT_TRUE(QFile::link(Path("nowhere"), Path("New Folder (3)")));
+    m_list->SetCurrentFolder(Root());
+    EXPECT_TRUE(m_list->CreateFolder());
+    EXPECT_TRUE(m_list->CreateFolder());
+    EXPECT_TRUE(QFileInfo(Path("New Folder")).isDir());
+    EXPECT_TRUE(QFileInfo(Path("New Folder (4)")).isDir());
+    EXPECT_TRUE(QFileInfo(Path("New Folder (2)")).isFile());
+    m_list->SetNameFilter(QStringLiteral("*.eds"));
+    m_list->Refresh();
+    EXPECT_TRUE(ShowsEventually(*m_list, {"New Folder", "New Folder (4)"}));
+}
+
+TEST_F(FileWidgetsTest, ClicksReportTheItemAndActivationEntersFoldersOnlyWhenAsked) {
+    MakeFiles({"sub/", "x.eds"});
+    m_list->SetCurrentFolder(Root());
+    QSignalSpy chosen(m_list, &CFileList::ItemChosen);
+
+    ClickRow("x.eds", false);
+    ASSERT_GE(chosen.count(), 1);
+    EXPECT_EQ(chosen.last().at(0).toString(), "x.eds");
+    EXPECT_FALSE(chosen.last().at(1).toBool());
+
+    ClickRow("sub", false);
+    EXPECT_EQ(chosen.last().at(0).toString(), "sub");
+    EXPECT_TRUE(chosen.last().at(1).toBool());
+
+    ClickRow("sub", true);
+    QTest::qWait(50);
+    EXPECT_EQ(m_list->GetCurrentFolder(), Root()) << "entering is off by default";
+
+    m_list->SetEntersFoldersOnActivation(true);
+    ClickRow("sub", true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_list->GetCurrentFolder() == Root() + "/sub"; },
+                                kListTimeoutMs));
+}
+
+TEST(FolderComboChainTest, RunsFromTheFolderUpToTheRoot) {
+    struct Case {
+        const char* folder;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"/a/b/c", {"/a/b/c", "/a/b", "/a", "/"}},
+        {"/a/b/", {"/a/b", "/a", "/"}},
+        {"/", {"/"}},
+        {"//a//b", {"/a/b", "/a", "/"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(CFolderCombo::FolderChain(QString::fromLatin1(c.folder)), c.expected);
+    }
+}
+
+TEST_F(FileWidgetsTest, FolderComboFollowsAndMovesTheLinkedList) {
+    MakeFiles({"a/b/"});
+    m_list->SetCurrentFolder(Path("a/b"));
+    m_combo->SetFileList(m_list);
+    EXPECT_EQ(m_combo->Folders(), CFolderCombo::FolderChain(Root() + "/a/b"));
+    EXPECT_EQ(m_combo->currentIndex(), 0);
+
+    m_combo->UpOneFolder();
+    EXPECT_EQ(m_list->GetCurrentFolder(), Root() + "/a");
+    EXPECT_EQ(m_combo->Folders().value(0), Root() + "/a");
+
+    // The user picks the entry two levels up.
+    emit m_combo->activated(2);
+    EXPECT_EQ(m_list->GetCurrentFolder(), QFileInfo(Root()).path());
+
+    m_list->SetCurrentFolder(QStringLiteral("/"));
+    m_combo->UpOneFolder();
+    EXPECT_EQ(m_list->GetCurrentFolder(), "/");
+
+    m_combo->SetFileList(nullptr);
+    m_combo->UpOneFolder();
+    m_list->SetCurrentFolder(Root());
+    EXPECT_TRUE(m_combo->Folders().isEmpty()) << "an unlinked box no longer follows";
+}
+
+TEST(FileBrowseLayoutPlaceTest, KeepsTheDistancesToTheAnchoredEdges) {
+    using L = CFileBrowseLayout;
+    const QRect client(0, 0, 400, 300);
+    const QRect item(10, 20, 100, 50);  // 290 from the right, 230 from the bottom
+    struct Case {
+        const char* name;
+        unsigned anchors;
+        QRect newClient;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"none", 0, QRect(0, 0, 300, 200), item},
+        {"all, narrower", L::kAnchorLeft | L::kAnchorRight | L::kAnchorTop | L::kAnchorBottom,
+         QRect(0, 0, 300, 200), QRect(10, 20, 0, 0)},
+        {"all, wider", L::kAnchorLeft | L::kAnchorRight | L::kAnchorTop | L::kAnchorBottom,
+         QRect(0, 0, 500, 400), QRect(10, 20, 200, 150)},
+        {"right only", L::kAnchorRight, QRect(0, 0, 500, 300), QRect(110, 20, 100, 50)},
+        {"left and bottom", L::kAnchorLeft | L::kAnchorBottom, QRect(0, 0, 500, 350),
+         QRect(10, 70, 100, 50)},
+        {"moved client", L::kAnchorLeft | L::kAnchorTop, QRect(5, 7, 400, 300),
+         QRect(15, 27, 100, 50)},
+        {"smaller than the margins", L::kAnchorLeft | L::kAnchorRight, QRect(0, 0, 200, 300),
+         QRect(10, 20, 0, 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CFileBrowseLayout::Place(item, client, c.newClient, c.anchors), c.expected);
+    }
+}
+
+TEST(FileBrowseLayoutTest, FollowsTheClientsResizesAfterRecording) {
+    QWidget client;
+    client.resize(400, 300);
+    auto* stretched = new QLabel(&client);
+    stretched->setObjectName("205");
+    stretched->setGeometry(10, 20, 380, 200);
+    auto* fixed = new QLabel(&client);
+    fixed->setObjectName("202");
+    fixed->setGeometry(10, 5, 50, 10);
+    auto* unregistered = new QLabel(&client);
+    unregistered->setObjectName("209");
+    unregistered->setGeometry(10, 250, 50, 10);
+
+    CFileBrowseLayout layout;
+    layout.AddItem(205, CFileBrowseLayout::kAnchorLeft | CFileBrowseLayout::kAnchorRight |
+                            CFileBrowseLayout::kAnchorTop | CFileBrowseLayout::kAnchorBottom);
+    layout.AddItem(205, 0);  // the first registration stands
+    layout.AddItem(202, 0);
+    layout.AddItem(999, CFileBrowseLayout::kAnchorRight);  // no such child
+    layout.Record(&client);
+    client.show();  // a hidden widget gets its resize events only when shown
+
+    client.resize(300, 250);
+    EXPECT_EQ(stretched->geometry(), QRect(10, 20, 280, 150));
+    EXPECT_EQ(fixed->geometry(), QRect(10, 5, 50, 10));
+    EXPECT_EQ(unregistered->geometry(), QRect(10, 250, 50, 10));
+
+    // An item that went away is skipped.
+    delete stretched;
+    client.resize(350, 250);
+    EXPECT_EQ(fixed->geometry(), QRect(10, 5, 50, 10));
+}
+
+}  // namespace
+}  // namespace tavrik
