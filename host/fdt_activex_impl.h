@@ -16,13 +16,13 @@
 #include "controller/toolbar_area.h"
 #include "controller/ui_controller.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 
-class QObject;
 class QWidget;
 
 namespace tavrik {
@@ -117,6 +117,7 @@ private:
     // The window the frame was built in, and the filter that feeds us its messages.
     QPointer<QWidget> m_window;
     std::unique_ptr<QObject> m_messageFilter;
+    QMetaObject::Connection m_windowDestroyed;
     // Icons and tooltip relay are held from OnInitDialog until OnDestroy.
     bool m_frameHeld = false;
 };
