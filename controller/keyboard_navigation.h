@@ -15,5 +15,7 @@ bool RegisterTabWindow(KeyboardGroupKey key, unsigned int member, QWidget* windo
 // Empties the member; removes the group when none of its windows exists any more, and
 // the filter when no group is left.
 void UnregisterTabWindow(KeyboardGroupKey key, unsigned int member);
+// Whether the application-wide filter is in place (for tests and diagnostics).
+bool IsKeyboardFilterInstalled();
 
 }  // namespace tavrik

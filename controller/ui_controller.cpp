@@ -1,0 +1,356 @@
+#include "controller/ui_controller.h"
+
+#include "common/auto_flag.h"
+#include "common/xml.h"
+#include "controller/action_area.h"
+#include "controller/fdt_splitter_window.h"
+#include "controller/identification_area.h"
+#include "controller/navigation_area.h"
+#include "controller/status_area.h"
+#include "controller/toolbar_area.h"
+#include "model/ui_edit_model.h"
+#include "model/view_activated_event.h"
+#include "model/view_request_event.h"
+#include "views/application_view.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace tavrik {
+
+CUIController::CUIController() = default;
+
+CUIController::~CUIController() {
+    // Normally Shutdown has emptied the registry already; whatever is left is still ours.
+    while (!m_views.empty()) {
+        IApplicationView* view = m_views.begin()->second;
+        m_views.erase(m_views.begin());
+        try {
+            DestroyView(view);
+        } catch (...) {
+        }
+    }
+}
+
+void CUIController::SetKeyboardGroupKey(KeyboardGroupKey key) {
+    m_keyboardGroupKey = key;
+}
+void CUIController::SetSplitter(CFdtSplitterWindow* splitter) {
+    m_splitter = splitter;
+}
+void CUIController::SetActionArea(CActionArea* actionArea) {
+    m_actionArea = actionArea;
+}
+void CUIController::SetIdentificationArea(CIdentificationArea* identificationArea) {
+    m_identificationArea = identificationArea;
+}
+void CUIController::SetStatusArea(CStatusArea* statusArea) {
+    m_statusArea = statusArea;
+}
+void CUIController::SetToolbarArea(CToolbarArea* toolbarArea) {
+    m_toolbarArea = toolbarArea;
+}
+void CUIController::SetNavigationArea(CNavigationArea* navigationArea) {
+    m_navigationArea = navigationArea;
+}
+void CUIController::SetEditModel(IUIEditModel* editModel) {
+    m_editModel = editModel;
+}
+
+void CUIController::DispatchUpdateUI(int kind, const QString& xml) {
+    if (kind == 1) {
+        // A text that does not load leaves no document, and reading from none raises: the
+        // update stops before anyone has seen it.
+        const XmlDocumentPtr document = LoadXmlDocument(xml);
+        const QString privateDialog = SelectValue(document.get(), "//@isPrivateDialogEnabled", "");
+        if (!privateDialog.isEmpty()) m_privateDialogEnabled = privateDialog == "1";
+        const QString userLevel = SelectValue(document.get(), "//@userLevel", "");
+        if (!userLevel.isEmpty()) SetUserLevel(userLevel);
+    }
+
+    // The navigation area takes no updates.
+    if (m_actionArea) m_actionArea->UpdateUI(kind, xml);
+    if (m_editModel) m_editModel->UpdateUI(kind, xml);
+    if (m_identificationArea) m_identificationArea->UpdateUI(kind, xml);
+    if (m_statusArea) m_statusArea->UpdateUI(kind, xml);
+    if (m_toolbarArea) m_toolbarArea->UpdateUI(kind, xml);
+
+    if (m_updateAllViews) {
+        for (const auto& [id, view] : m_views) view->UpdateUI(kind, xml);
+    } else if (m_activeViewId >= 0) {
+        if (IApplicationView* active = FindView(m_activeViewId)) active->UpdateUI(kind, xml);
+    }
+}
+
+void CUIController::Shutdown() {
+    if (m_keyboardGroupKey) UnregisterTabWindow(m_keyboardGroupKey, 1);
+
+    while (!m_views.empty()) {
+        IApplicationView* view = m_views.begin()->second;
+        m_views.erase(m_views.begin());
+        // Apart, so that a view failing to deactivate is still destroyed.
+        try {
+            if (view->IsActive()) view->Deactivate();
+        } catch (...) {
+        }
+        try {
+            DestroyView(view);
+        } catch (...) {
+        }
+    }
+
+    m_splitter = nullptr;
+    m_actionArea = nullptr;
+    m_identificationArea = nullptr;
+    m_statusArea = nullptr;
+    m_toolbarArea = nullptr;
+    m_editModel = nullptr;
+}
+
+bool CUIController::FireEvent(CUIEventBase& event) {
+    const CAutoFlag inProgress(m_eventInProgress);
+    if (!m_editModel) return false;
+    return m_editModel->ProcessEvent(event);
+}
+
+void CUIController::ActivateView(int viewId) {
+    if (!m_splitter) return;
+
+    IApplicationView* view = FindView(viewId);
+    if (!view) {
+        // One chance for the edit model to build the view; not an event of the user's, so
+        // the in-progress flag stays as it is.
+        if (m_editModel) {
+            CViewRequestEventImpl request(viewId);
+            m_editModel->ProcessEvent(request);
+        }
+        view = FindView(viewId);
+        if (!view || !m_splitter) return;
+    }
+
+    if (QPointer<QWidget> shown = m_splitter->GetPane(CFdtSplitterWindow::kRightPane)) {
+        if (IApplicationView* previous = FindViewByWindow(shown)) previous->Deactivate();
+        // Deactivate may have taken the window down with it.
+        if (shown) shown->hide();
+    }
+
+    QWidget* window = view->GetWindow();
+    if (!window) return;
+
+    m_splitter->SetPane(CFdtSplitterWindow::kRightPane, window);
+    m_splitter->UpdateLayout();
+    window->show();
+
+    if (m_keyboardGroupKey) RegisterTabWindow(m_keyboardGroupKey, 1, window);
+
+    m_activeViewId = viewId;
+    view->Activate();
+
+    CViewActivatedEventImpl activated(m_activeViewId);
+    FireEvent(activated);
+}
+
+void CUIController::UpdateViewData(int viewId, const QString& controlDataXml) {
+    SetViewData(viewId, controlDataXml);
+}
+
+void CUIController::SetViewData(int viewId, const QString& controlDataXml) {
+    if (IApplicationView* view = FindView(viewId)) view->SetViewData(controlDataXml);
+}
+
+void CUIController::LoadLayoutDescription(const QString& layoutXml) {
+    if (layoutXml.isEmpty() || !m_navigationArea) return;
+    // The layout description parser is not part of the library yet; until it is, a layout
+    // description builds nothing.
+}
+
+bool CUIController::AddView(int viewId, IApplicationView* view) {
+    if (!view) return false;
+    return m_views.emplace(static_cast<quint32>(viewId), view).second;
+}
+
+QWidget* CUIController::GetViewParentWindow() {
+    return m_splitter ? m_splitter->GetWindow() : nullptr;
+}
+
+void CUIController::RemoveAllViews() {
+    while (!m_views.empty()) {
+        IApplicationView* view = m_views.begin()->second;
+        m_views.erase(m_views.begin());
+        DestroyView(view);
+    }
+}
+
+void CUIController::DestroyView(IApplicationView* view) {
+    if (!view) return;
+    // The window first: while it exists it may still call into its view.
+    if (QPointer<QWidget> window = view->GetWindow(); window) delete window.data();
+    delete view;
+}
+
+void CUIController::RemoveView(int viewId) {
+    const auto found = m_views.find(static_cast<quint32>(viewId));
+    if (found == m_views.end()) return;
+    IApplicationView* view = found->second;
+    m_views.erase(found);
+    DestroyView(view);
+}
+
+int CUIController::GetActiveViewId() {
+    return m_activeViewId;
+}
+
+IIdentificationArea* CUIController::GetIdentificationArea() {
+    return m_identificationArea;
+}
+IActionArea* CUIController::GetActionArea() {
+    return m_actionArea;
+}
+IStatusArea* CUIController::GetStatusArea() {
+    return m_statusArea;
+}
+IToolbarArea* CUIController::GetToolbarArea() {
+    return m_toolbarArea;
+}
+INavigationArea* CUIController::GetNavigationArea() {
+    return m_navigationArea;
+}
+
+IApplicationView* CUIController::GetView(int viewId) {
+    return FindView(viewId);
+}
+
+void CUIController::HideActionArea(bool hide) {
+    if (!m_actionArea) return;
+    if (QWidget* window = m_actionArea->GetWindow()) window->setVisible(!hide);
+    m_actionArea->SetVisible(!hide);
+    RequestFrameLayout();
+}
+
+void CUIController::HideToolbarArea(bool hide) {
+    if (!m_toolbarArea) return;
+    m_toolbarArea->SetVisible(!hide);
+    RequestFrameLayout();
+}
+
+void CUIController::HideStatusArea(bool hide) {
+    if (!m_statusArea) return;
+    m_statusArea->SetVisible(!hide);
+    RequestFrameLayout();
+}
+
+void CUIController::HideNavigationArea(bool hide) {
+    if (!m_editModel || !m_splitter) return;
+    m_splitter->SetSinglePaneMode(hide ? CFdtSplitterWindow::kRightPane
+                                       : CFdtSplitterWindow::kNoPane);
+    m_splitter->UpdateLayout();
+}
+
+bool CUIController::IsNavigationAreaHidden() {
+    return m_splitter && m_splitter->GetSinglePaneMode() == CFdtSplitterWindow::kRightPane;
+}
+
+bool CUIController::IsAccessGranted() {
+    return m_accessGranted;
+}
+void CUIController::SetAccessGranted(bool granted) {
+    m_accessGranted = granted;
+}
+bool CUIController::IsPrivateDialogEnabled() {
+    return m_privateDialogEnabled;
+}
+void CUIController::SetPrivateDialogEnabled(bool enabled) {
+    m_privateDialogEnabled = enabled;
+}
+void CUIController::SetSplitterPosition(int position) {
+    m_splitterPosition = position;
+}
+void CUIController::SetSplitterRatio(double ratio) {
+    m_splitterRatio = ratio;
+}
+
+void CUIController::ShowHelp(int origin, quint32 helpContextId) {
+    if (m_editModel) m_editModel->ShowHelp(origin, helpContextId);
+}
+
+void CUIController::SetUserLevel(const QString& userLevel) {
+    if (userLevel == m_userLevel) return;
+    m_userLevel = userLevel;
+    NotifyUserLevelChanged();
+}
+
+QString CUIController::GetUserLevel() {
+    return m_userLevel;
+}
+
+bool CUIController::IsEditingAllowed() {
+    return m_editModel ? m_editModel->IsEditingAllowed() : true;
+}
+
+void CUIController::NotifyUserLevelChanged() {
+    for (const auto& [id, view] : m_views) view->OnUserLevelChanged();
+}
+
+void CUIController::SetProgId(const QString& progId) {
+    m_progId = progId;
+}
+QString CUIController::GetProgId() {
+    return m_progId;
+}
+
+void CUIController::NotifyViewStateChanged(int viewId) {
+    if (m_navigationArea) m_navigationArea->UpdateViewIndicator(viewId);
+    if (m_editModel) m_editModel->OnViewStateChanged(viewId);
+}
+
+void CUIController::SetTextResource(ITextResource* textResource) {
+    m_textResource = textResource;
+}
+ITextResource* CUIController::GetTextResource() {
+    return m_textResource;
+}
+void CUIController::SetUpdateAllViews(bool updateAllViews) {
+    m_updateAllViews = updateAllViews;
+}
+bool CUIController::IsEventInProgress() {
+    return m_eventInProgress;
+}
+
+ICustomValidatorFactory* CUIController::GetCustomValidatorFactory() {
+    return m_customValidatorFactory;
+}
+void CUIController::SetCustomValidatorFactory(ICustomValidatorFactory* factory) {
+    m_customValidatorFactory = factory;
+}
+ICustomControlFactory* CUIController::GetCustomControlFactory() {
+    return m_customControlFactory;
+}
+void CUIController::SetCustomControlFactory(ICustomControlFactory* factory) {
+    m_customControlFactory = factory;
+}
+
+IApplicationView* CUIController::FindView(int viewId) const {
+    const auto found = m_views.find(static_cast<quint32>(viewId));
+    return found == m_views.end() ? nullptr : found->second;
+}
+
+IApplicationView* CUIController::FindViewByWindow(const QWidget* window) const {
+    IApplicationView* match = nullptr;
+    for (const auto& [id, view] : m_views) {
+        if (view->GetWindow() == window) match = view;
+    }
+    return match;
+}
+
+void CUIController::RequestFrameLayout() {
+    if (!m_splitter) return;
+    QWidget* splitterWindow = m_splitter->GetWindow();
+    QWidget* frameWindow = splitterWindow ? splitterWindow->parentWidget() : nullptr;
+    // Posted, not sent: the caller may be in the middle of building the frame, and several
+    // requests in a row are folded into one layout by the event loop.
+    if (frameWindow) QCoreApplication::postEvent(frameWindow, new QEvent(QEvent::LayoutRequest));
+}
+
+}  // namespace tavrik
