@@ -46,7 +46,7 @@ public:
                  VARIANT_BOOL* result) override;
     HRESULT PrepareToRelease(VARIANT_BOOL* result) override;
 
-    // For the host side of tests and the frame's inspection.
+    // For tests and the frame's widget dump.
     CFdtActiveXImpl& GetLink() { return m_link; }
     CEditModel& GetEditModel() { return m_editModel; }
     QWidget* GetWindow() const { return m_composite.window; }
