@@ -6,8 +6,11 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
+class QLabel;
+class QObject;
 class QWidget;
 
 namespace tavrik {
@@ -50,8 +53,38 @@ public:
     void SetRightImageFromResource(quint16 resourceId) override;
     void SetRightImageFromFile(const QString& path) override;
 
+    // Where SetLeftImageFromResource and SetRightImageFromResource look: the image at
+    // kImageResourceRoot + the decimal id, when the component's Qt resources hold one.
+    static constexpr const char* kImageResourceRoot = ":/tavrik/bitmaps/";
+    // The size an image of `size` is shown at when the area allows `maxHeight` pixels:
+    // unchanged up to that height, else shrunk to it in proportion (truncated).
+    // Empty when nothing would be left to show.
+    static QSize FitImageSize(const QSize& size, int maxHeight);
+
+    // Read back for the frame's widget dump and the tests.
+    int GetMaxImageHeight() const { return m_maxImageHeight; }
+    QImage GetLeftImage() const { return m_leftImage; }
+    QImage GetRightImage() const { return m_rightImage; }
+
 private:
-    // (members: the implementation's)
+    enum class Side { Left, Right };
+
+    QLabel* TextItem(int id) const;
+    QLabel* Picture(Side side) const;
+    void SetLine(int id, const QString& text);
+    void SetImage(Side side, const QImage& image);
+    void SetImageFromFile(Side side, const QString& path);
+    void ShowImage(Side side, const QImage& fitted);
+    void Layout();
+
+    QPointer<QWidget> m_window;
+    QPointer<QLabel> m_leftPicture;
+    QPointer<QLabel> m_rightPicture;
+    QPointer<QObject> m_resizeWatcher;
+    QImage m_leftImage;
+    QImage m_rightImage;
+    int m_areaHeight = 0;
+    int m_maxImageHeight = 0;
 };
 
 }  // namespace tavrik

@@ -2,12 +2,20 @@
 // entry pointing at a view; selecting an item activates its view.
 #pragma once
 
+#include "controller/icon_mapping.h"
 #include "model/internal_update_ui.h"
 
+#include <QIcon>
+#include <QList>
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
+#include <map>
+#include <memory>
+
 class QMenu;
+class QPoint;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -92,8 +100,54 @@ public:
     void AddIcon(quint32 state, quint32 iconId) override;
     void SetContextMenu(INavigationContextMenu* handler) override;
 
+    // The tree's right click at a global screen position (also what the tree itself calls).
+    // The context menu's chosen action carries its command id as int data.
+    void OnRightClick(const QPoint& globalPos);
+    // The help context id a help request from the tree carries: the tree's dynamic
+    // property of this name, 0 when it has none.
+    static constexpr const char* kHelpContextProperty = "helpContextId";
+
+    // Read back for the frame's widget dump and the tests.
+    int GetIndicatorMode() const { return m_indicatorMode; }
+    bool IsImageListAttached() const { return m_imageListAttached; }
+    const CIconMapping& GetIconMapping() const { return m_iconMapping; }
+    const QList<QIcon>& GetImageList() const { return m_imageList; }
+    // The image-list position set on the item (shown only while the image list is
+    // attached); -1 for an item that is not ours.
+    int GetItemImage(TreeItem item) const;
+
 private:
-    // (members: the implementation's)
+    using EntryList = std::map<quint64, std::unique_ptr<NavigationEntry>>;
+
+    // The tree, or null once its window is gone (the entries of its items go with it).
+    QTreeWidget* Tree();
+    EntryList::iterator FindEntry(TreeItem item);
+    bool IsOurItem(TreeItem item) const;
+    void RemoveEntry(TreeItem item);
+    void SetItemImage(TreeItem item, int imagePosition);
+    void ShowItemImage(TreeItem item);
+    void ShowAllItemImages();
+    void ResetAllItemImages();
+    quint32 RecomputeState(TreeItem item, bool show);
+    void RecomputeAllRoots();
+    void OnSelectionChanged(TreeItem item);
+    void OnHelpRequest();
+    void ShowContextMenu(const QPoint& globalPos);
+    void DisconnectTree();
+
+    QPointer<QTreeWidget> m_tree;
+    QList<QMetaObject::Connection> m_treeConnections;
+    QPointer<QObject> m_helpWatcher;
+    // Keyed by the order the items were added in, which is the tree-item order searches use.
+    EntryList m_entries;
+    quint64 m_nextEntryKey = 1;
+    std::map<TreeItem, quint64> m_keyByItem;
+    CIconMapping m_iconMapping;
+    QList<QIcon> m_imageList;
+    bool m_imageListAttached = false;
+    IUIController* m_controller = nullptr;
+    int m_indicatorMode = 0;
+    std::unique_ptr<INavigationContextMenu> m_contextMenu;
 };
 
 }  // namespace tavrik

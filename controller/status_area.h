@@ -9,6 +9,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
+
+class QLabel;
+class QTimer;
 class QWidget;
 
 namespace tavrik {
@@ -18,14 +22,14 @@ class ITextResource;
 class IStatusArea {
 public:
     virtual ~IStatusArea() = default;
-    virtual void SetStatusText(const QString& text) = 0;     // pane 8
-    virtual void SetConnectionState(int state) = 0;          // pane 0
-    virtual void SetDataSetState(int state) = 0;             // pane 3
-    virtual void SetDataSource(int source) = 0;              // pane 2
-    virtual void SetDiagnosisState(int state) = 0;           // pane 6
-    virtual void SetCommunicating(bool communicating) = 0;   // pane 1
-    virtual void SetModifiedInDevice(bool modified) = 0;     // pane 4
-    virtual void SetDirectMode(bool directMode) = 0;         // pane 5
+    virtual void SetStatusText(const QString& text) = 0;    // pane 8
+    virtual void SetConnectionState(int state) = 0;         // pane 0
+    virtual void SetDataSetState(int state) = 0;            // pane 3
+    virtual void SetDataSource(int source) = 0;             // pane 2
+    virtual void SetDiagnosisState(int state) = 0;          // pane 6
+    virtual void SetCommunicating(bool communicating) = 0;  // pane 1
+    virtual void SetModifiedInDevice(bool modified) = 0;    // pane 4
+    virtual void SetDirectMode(bool directMode) = 0;        // pane 5
 };
 
 class CStatusArea : public IInternalUpdateUI, public IStatusArea, public IWindowVisibility {
@@ -58,8 +62,42 @@ public:
     void SetVisible(bool visible) override;
     bool IsVisible() override;
 
+    // Pane geometry: nine panes, identifiers 500 to 508, each widget named "pane<id>".
+    static constexpr int kPaneCount = 9;
+    static constexpr int kFirstPaneId = 500;
+    // Space between two panes; it counts into the right edge of the pane after it.
+    static constexpr int kPaneGap = 2;
+    // How long the communication icon outlives the last SetCommunicating(true).
+    static constexpr int kCommunicationClearDelayMs = 100;
+
+    // Read back for the frame's widget dump and the tests: what a pane shows. The icon id is
+    // the one last set (0 for none), whether or not the icon cache had a picture for it.
+    QString GetPaneText(int index) const;
+    QString GetPaneToolTip(int index) const;
+    unsigned int GetPaneIconId(int index) const;
+    bool IsCommunicationClearPending() const;
+
 private:
-    // (members: the implementation's)
+    struct Pane {
+        QPointer<QWidget> frame;
+        QPointer<QLabel> icon;
+        QPointer<QLabel> text;
+        unsigned int iconId = 0;
+    };
+
+    QString UiText(unsigned int number) const;
+    Pane* PaneAt(int index);
+    void ClearPane(int index);
+    void SetPaneIcon(int index, unsigned int iconId);
+    void SetPaneText(int index, const QString& text);
+    void SetPaneToolTip(int index, const QString& text);
+    void OnCommunicationTimer();
+
+    QPointer<QWidget> m_statusBar;
+    QPointer<QTimer> m_communicationTimer;
+    std::array<Pane, kPaneCount> m_panes;
+    ITextResource* m_textResource = nullptr;
+    bool m_visible = true;
 };
 
 }  // namespace tavrik
