@@ -38,9 +38,18 @@ test-sanitize: deps
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  ctest --test-dir $(SANITIZE_DIR) $(CTEST_FLAGS)
 
+# On a display the frame opens for a person; without one it takes a picture of the dialog
+# on the offscreen platform instead and says where it is.
 run: build
-	@echo "tavrik-frame is not built yet: the frame application comes with the next step of the project." >&2
-	@exit 1
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD_DIR)/bin/tavrik-frame; \
+	else \
+	  echo "make run: no display (DISPLAY and WAYLAND_DISPLAY are unset), so tavrik-frame runs offscreen once."; \
+	  mkdir -p demo-output && \
+	  QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/tavrik-frame \
+	    --screenshot demo-output/frame.png --trace demo-output/trace.jsonl && \
+	  echo "make run: the dialog is in demo-output/frame.png, the calls it made in demo-output/trace.jsonl."; \
+	fi
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/tavrik_bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -1,0 +1,408 @@
+#include "dtm/demo_dtm.h"
+
+#include "dtm/call_trace.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QMessageBox>
+
+namespace tavrik {
+
+namespace {
+
+constexpr const char* kRegistration = "IDtmUiRegistration";
+constexpr const char* kData = "IDtmUiData";
+constexpr const char* kServices = "IDtmUiServices";
+constexpr const char* kMessages = "IDtmUiMessages";
+constexpr const char* kFileExport = "IDtmFileExport";
+constexpr const char* kHelp = "IDtmUiHelp";
+
+constexpr const char* kToDtm = "dtm";
+
+VARIANT_BOOL ToFlag(bool value) {
+    return value ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+QString OneOrZero(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+}  // namespace
+
+struct CDemoDtm::Faces {
+    // The IUnknown part of every face: one identity, one count.
+    template <class I>
+    class Face : public I {
+    public:
+        explicit Face(CDemoDtm* dtm) : m_dtm(dtm) {}
+        HRESULT QueryInterface(const IID& iid, void** object) override {
+            return m_dtm->QueryInterface(iid, object);
+        }
+        std::uint32_t AddRef() override { return m_dtm->AddRef(); }
+        std::uint32_t Release() override { return m_dtm->Release(); }
+
+    protected:
+        CDemoDtm* m_dtm;
+    };
+
+    class Registration final : public Face<IDtmUiRegistration> {
+    public:
+        using Face::Face;
+        HRESULT RegisterUI(const QString& progId, const QString& invokeId,
+                           IDtmActiveXControl* control, VARIANT_BOOL flag,
+                           VARIANT_BOOL* result) override {
+            return m_dtm->RegisterUI(kRegistration, progId, invokeId, control, flag, result);
+        }
+        HRESULT UnregisterUI(const QString& invokeId, VARIANT_BOOL accessGranted,
+                             VARIANT_BOOL* result) override {
+            return m_dtm->UnregisterUI(kRegistration, invokeId, accessGranted, result);
+        }
+    };
+
+    class Data final : public Face<IDtmUiData> {
+    public:
+        using Face::Face;
+        HRESULT GetText(const QString& key, QString* text) override {
+            return m_dtm->GetText(kData, key, text);
+        }
+        HRESULT GetDtmInformation(QString* xml) override {
+            return m_dtm->GetDtmInformation(kData, xml);
+        }
+    };
+
+    class Services final : public Face<IDtmUiServices> {
+    public:
+        using Face::Face;
+        HRESULT CloseUI(const QString& invokeId) override { return m_dtm->CloseUI(invokeId); }
+        HRESULT GetText(const QString& key, QString* text) override {
+            return m_dtm->GetText(kServices, key, text);
+        }
+        HRESULT GetDtmInformation(QString* xml) override {
+            return m_dtm->GetDtmInformation(kServices, xml);
+        }
+        HRESULT GetValue(const QString& name, Variant* value) override {
+            return m_dtm->GetValue(name, value);
+        }
+        HRESULT RegisterUI(const QString& progId, const QString& invokeId,
+                           IDtmActiveXControl* control, VARIANT_BOOL flag,
+                           VARIANT_BOOL* result) override {
+            return m_dtm->RegisterUI(kServices, progId, invokeId, control, flag, result);
+        }
+        HRESULT UnregisterUI(const QString& invokeId, VARIANT_BOOL accessGranted,
+                             VARIANT_BOOL* result) override {
+            return m_dtm->UnregisterUI(kServices, invokeId, accessGranted, result);
+        }
+    };
+
+    class Messages final : public Face<IDtmUiMessages> {
+    public:
+        using Face::Face;
+        HRESULT ShowMessage(std::int32_t type, const QString& title,
+                            const QString& message) override {
+            return m_dtm->ShowMessage(type, title, message);
+        }
+        HRESULT AskQuestion(const QString& title, const QString& message,
+                            VARIANT_BOOL* result) override {
+            return m_dtm->AskQuestion(title, message, result);
+        }
+    };
+
+    class FileExport final : public Face<IDtmFileExport> {
+    public:
+        using Face::Face;
+        HRESULT ExportEds(const QString& path, VARIANT_BOOL* result) override {
+            return m_dtm->Export(IDeviceFileWriter::Format::Eds, path, result);
+        }
+        HRESULT ExportDcf(const QString& path, VARIANT_BOOL* result) override {
+            return m_dtm->Export(IDeviceFileWriter::Format::Dcf, path, result);
+        }
+        HRESULT GetDefaultPath(QString* path) override { return m_dtm->GetDefaultPath(path); }
+    };
+
+    class Help final : public Face<IDtmUiHelp> {
+    public:
+        using Face::Face;
+        HRESULT OpenHelp(std::uint32_t functionId, std::int32_t reserved) override {
+            return m_dtm->OpenHelp(functionId, reserved);
+        }
+    };
+
+    explicit Faces(CDemoDtm* dtm)
+        : registration(dtm), data(dtm), services(dtm), messages(dtm), fileExport(dtm), help(dtm) {}
+
+    Registration registration;
+    Data data;
+    Services services;
+    Messages messages;
+    FileExport fileExport;
+    Help help;
+};
+
+ComPtr<CDemoDtm> CDemoDtm::Create(const CDeviceProfile& profile, CCallTrace* trace) {
+    return ComPtr<CDemoDtm>(new CDemoDtm(profile, trace));
+}
+
+CDemoDtm::CDemoDtm(const CDeviceProfile& profile, CCallTrace* trace)
+    : m_profile(profile),
+      m_trace(trace),
+      m_faces(std::make_unique<Faces>(this)),
+      m_userLevel(profile.Attribute(QStringLiteral("userLevel"))) {}
+
+CDemoDtm::~CDemoDtm() = default;
+
+void CDemoDtm::SetCloseRequestHandler(std::function<void(const QString&)> handler) {
+    m_closeRequest = std::move(handler);
+}
+
+void CDemoDtm::SetFileWriter(std::unique_ptr<IDeviceFileWriter> writer) {
+    m_writer = std::move(writer);
+}
+
+HRESULT CDemoDtm::QueryInterface(const IID& iid, void** object) {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    IUnknown* face = nullptr;
+    const auto offered = [this](const char* name) {
+        return m_profile.Offers(QString::fromLatin1(name));
+    };
+    if (iid == IUnknown::Iid()) {
+        face = this;
+    } else if (iid == IDtmUiRegistration::Iid() && offered(kRegistration)) {
+        face = &m_faces->registration;
+    } else if (iid == IDtmUiData::Iid() && offered(kData)) {
+        face = &m_faces->data;
+    } else if (iid == IDtmUiServices::Iid() && offered(kServices)) {
+        face = &m_faces->services;
+    } else if (iid == IDtmUiMessages::Iid() && offered(kMessages)) {
+        face = &m_faces->messages;
+    } else if (iid == IDtmFileExport::Iid() && offered(kFileExport)) {
+        face = &m_faces->fileExport;
+    } else if (iid == IDtmUiHelp::Iid() && offered(kHelp)) {
+        face = &m_faces->help;
+    } else if (iid == IDispatch::Iid()) {
+        // A late-bound caller reaches the object's main face.
+        if (offered(kServices)) {
+            face = &m_faces->services;
+        } else if (offered(kRegistration)) {
+            face = &m_faces->registration;
+        }
+    }
+    if (!face) return E_NOINTERFACE;
+    AddRef();
+    *object = face;
+    return S_OK;
+}
+
+std::uint32_t CDemoDtm::AddRef() {
+    return m_ref.Increment();
+}
+
+std::uint32_t CDemoDtm::Release() {
+    const std::uint32_t count = m_ref.Decrement();
+    if (count == 0) delete this;
+    return count;
+}
+
+HRESULT CDemoDtm::SetConnected(bool connected) {
+    return ChangeAttribute("state",
+                           connected ? QStringLiteral("Online") : QStringLiteral("Offline"));
+}
+
+HRESULT CDemoDtm::SetObserver(bool observer) {
+    return ChangeAttribute("userLevel", observer ? QStringLiteral("observer") : m_userLevel);
+}
+
+HRESULT CDemoDtm::SetPrivateDialogEnabled(bool enabled) {
+    return ChangeAttribute("isPrivateDialogEnabled", OneOrZero(enabled));
+}
+
+HRESULT CDemoDtm::SetCommunicating(bool communicating) {
+    return ChangeAttribute("isCommunicating", OneOrZero(communicating));
+}
+
+HRESULT CDemoDtm::SetModifiedInDevice(bool modified) {
+    return ChangeAttribute("modifiedInDevice", OneOrZero(modified));
+}
+
+HRESULT CDemoDtm::SetSecondLine(const QString& line) {
+    return PushUpdate(21, Variant(line));
+}
+
+HRESULT CDemoDtm::ChangeAttribute(const char* name, const QString& value) {
+    // A raw document from the profile cannot be edited; from the first change on the
+    // device answers with its attributes.
+    m_profile.rawDtmInformation.reset();
+    m_profile.SetAttribute(QString::fromLatin1(name), value);
+    return PushUpdate(1, Variant(m_profile.DtmInformation()));
+}
+
+HRESULT CDemoDtm::PushUpdate(std::int32_t kind, const Variant& data) {
+    if (!m_control) return S_FALSE;
+    ComPtr<CDemoDtm> keep(this);
+    const ComPtr<IDtmActiveXControl> control = m_control;
+    ComPtr<IUpdateUI> update;
+    const HRESULT query = tavrik::QueryInterface<IUpdateUI>(control.Get(), &update);
+    if (FAILED(query)) return query;
+    const QJsonObject args{{"kind", kind}, {"data", CCallTrace::FromVariant(data)}};
+    return CCallTrace::Record(m_trace, "control", "IUpdateUI", "UpdateUI", args,
+                              [&](QJsonValue*) { return update->UpdateUI(kind, data); });
+}
+
+HRESULT CDemoDtm::RegisterUI(const char* faceName, const QString& progId, const QString& invokeId,
+                             IDtmActiveXControl* control, VARIANT_BOOL flag, VARIANT_BOOL* result) {
+    const QJsonObject args{{"progId", progId},
+                           {"invokeId", invokeId},
+                           {"control", control != nullptr},
+                           {"flag", CCallTrace::Flag(flag)}};
+    return CCallTrace::Record(m_trace, kToDtm, faceName, "RegisterUI", args,
+                              [&](QJsonValue* answer) {
+                                  if (!result) return E_POINTER;
+                                  m_control = control;
+                                  *result = ToFlag(m_profile.registerUI);
+                                  *answer = CCallTrace::Flag(*result);
+                                  return S_OK;
+                              });
+}
+
+HRESULT CDemoDtm::UnregisterUI(const char* faceName, const QString& invokeId,
+                               VARIANT_BOOL accessGranted, VARIANT_BOOL* result) {
+    const QJsonObject args{{"invokeId", invokeId},
+                           {"accessGranted", CCallTrace::Flag(accessGranted)}};
+    return CCallTrace::Record(m_trace, kToDtm, faceName, "UnregisterUI", args,
+                              [&](QJsonValue* answer) {
+                                  m_control = nullptr;
+                                  if (!result) return E_POINTER;
+                                  *result = VARIANT_TRUE;
+                                  *answer = true;
+                                  return S_OK;
+                              });
+}
+
+HRESULT CDemoDtm::GetText(const char* faceName, const QString& key, QString* text) {
+    return CCallTrace::Record(
+        m_trace, kToDtm, faceName, "GetText", {{"key", key}}, [&](QJsonValue* answer) {
+            if (!text) return E_POINTER;
+            const auto it = m_profile.texts.constFind(key);
+            *text = it != m_profile.texts.cend() ? *it : QStringLiteral("##") + key;
+            *answer = *text;
+            return S_OK;
+        });
+}
+
+HRESULT CDemoDtm::GetDtmInformation(const char* faceName, QString* xml) {
+    return CCallTrace::Record(m_trace, kToDtm, faceName, "GetDtmInformation", {},
+                              [&](QJsonValue* answer) {
+                                  if (!xml) return E_POINTER;
+                                  *xml = m_profile.DtmInformation();
+                                  *answer = *xml;
+                                  return S_OK;
+                              });
+}
+
+HRESULT CDemoDtm::CloseUI(const QString& invokeId) {
+    ComPtr<CDemoDtm> keep(this);
+    return CCallTrace::Record(m_trace, kToDtm, kServices, "CloseUI", {{"invokeId", invokeId}},
+                              [&](QJsonValue*) {
+                                  if (m_closeRequest) m_closeRequest(invokeId);
+                                  return S_OK;
+                              });
+}
+
+HRESULT CDemoDtm::GetValue(const QString& name, Variant* value) {
+    return CCallTrace::Record(m_trace, kToDtm, kServices, "GetValue", {{"name", name}},
+                              [&](QJsonValue* answer) {
+                                  if (!value) return E_POINTER;
+                                  *value = m_profile.values.value(name);
+                                  *answer = CCallTrace::FromVariant(*value);
+                                  return S_OK;
+                              });
+}
+
+HRESULT CDemoDtm::ShowMessage(std::int32_t type, const QString& title, const QString& message) {
+    ComPtr<CDemoDtm> keep(this);
+    const QJsonObject args{{"type", type}, {"title", title}, {"message", message}};
+    return CCallTrace::Record(m_trace, kToDtm, kMessages, "ShowMessage", args, [&](QJsonValue*) {
+        Inform(title, message);
+        return S_OK;
+    });
+}
+
+HRESULT CDemoDtm::AskQuestion(const QString& title, const QString& message, VARIANT_BOOL* result) {
+    ComPtr<CDemoDtm> keep(this);
+    const QJsonObject args{{"title", title}, {"message", message}};
+    return CCallTrace::Record(m_trace, kToDtm, kMessages, "AskQuestion", args,
+                              [&](QJsonValue* answer) {
+                                  if (!result) return E_POINTER;
+                                  *result = ToFlag(Ask(title, message));
+                                  *answer = CCallTrace::Flag(*result);
+                                  return S_OK;
+                              });
+}
+
+HRESULT CDemoDtm::Export(IDeviceFileWriter::Format format, const QString& path,
+                         VARIANT_BOOL* result) {
+    ComPtr<CDemoDtm> keep(this);
+    const bool eds = format == IDeviceFileWriter::Format::Eds;
+    return CCallTrace::Record(
+        m_trace, kToDtm, kFileExport, eds ? "ExportEds" : "ExportDcf", {{"path", path}},
+        [&](QJsonValue* answer) {
+            if (!result) return E_POINTER;
+            QString error;
+            bool written = false;
+            if (m_writer) {
+                written = m_writer->Write(m_profile, format, path, &error);
+            } else {
+                error = eds ? QStringLiteral("Writing EDS files is not available yet.")
+                            : QStringLiteral("Writing DCF files is not available yet.");
+            }
+            if (!written) Inform(m_profile.texts.value(QStringLiteral("TITLE_EXCLAMATION")), error);
+            *result = ToFlag(written);
+            *answer = CCallTrace::Flag(*result);
+            return S_OK;
+        });
+}
+
+HRESULT CDemoDtm::GetDefaultPath(QString* path) {
+    return CCallTrace::Record(m_trace, kToDtm, kFileExport, "GetDefaultPath", {},
+                              [&](QJsonValue* answer) {
+                                  if (!path) return E_POINTER;
+                                  *path = m_profile.defaultPath;
+                                  *answer = *path;
+                                  return S_OK;
+                              });
+}
+
+HRESULT CDemoDtm::OpenHelp(std::uint32_t functionId, std::int32_t reserved) {
+    ComPtr<CDemoDtm> keep(this);
+    const QJsonObject args{{"functionId", static_cast<qint64>(functionId)}, {"reserved", reserved}};
+    return CCallTrace::Record(m_trace, kToDtm, kHelp, "OpenHelp", args, [&](QJsonValue*) {
+        Inform(QStringLiteral("Help"), QStringLiteral("Help for %1, function %2.")
+                                           .arg(m_profile.Attribute(QStringLiteral("name")))
+                                           .arg(functionId));
+        return S_OK;
+    });
+}
+
+void CDemoDtm::Inform(const QString& title, const QString& message) const {
+    if (m_profile.answers != CDeviceProfile::Answers::Ask) return;
+    QMessageBox box(QMessageBox::Information, title, message, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+bool CDemoDtm::Ask(const QString& title, const QString& message) const {
+    switch (m_profile.answers) {
+        case CDeviceProfile::Answers::Yes:
+            return true;
+        case CDeviceProfile::Answers::No:
+            return false;
+        case CDeviceProfile::Answers::Ask:
+            break;
+    }
+    QMessageBox box(QMessageBox::Question, title, message, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,95 @@
+// The demo DTM business object: a built-in CANopen device (or one from a profile) behind
+// every DTM interface the control uses. It shows messages, questions and help in message
+// boxes, writes device description files through its file writer, and pushes updates to
+// the control it was given at registration through that control's IUpdateUI face.
+// Every call it receives and every update it pushes goes to the trace.
+#pragma once
+
+#include "common/com.h"
+#include "dtm/device_file_writer.h"
+#include "dtm/device_profile.h"
+#include "host/dtm_interfaces.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace tavrik {
+
+class CCallTrace;
+
+class CDemoDtm final : public IUnknown {
+public:
+    // Starts with one reference held by the returned pointer. `trace` may be null and
+    // must outlive the object.
+    static ComPtr<CDemoDtm> Create(const CDeviceProfile& profile, CCallTrace* trace);
+
+    // CloseUI asks the frame to close the user interface through this; the frame must not
+    // release the control from inside the call.
+    void SetCloseRequestHandler(std::function<void(const QString& invokeId)> handler);
+    // Without a writer, export requests are answered false with a message.
+    void SetFileWriter(std::unique_ptr<IDeviceFileWriter> writer);
+
+    const CDeviceProfile& Profile() const { return m_profile; }
+    // The control given at RegisterUI, until UnregisterUI or ForgetControl.
+    bool HasControl() const { return static_cast<bool>(m_control); }
+    // Drops the control reference (the frame does so before it releases the control).
+    void ForgetControl() { m_control = nullptr; }
+
+    // The device changes and the new DTM information goes to the control (update kind 1).
+    // Each answers the status of the update, S_FALSE when no control is registered.
+    HRESULT SetConnected(bool connected);
+    HRESULT SetObserver(bool observer);
+    HRESULT SetPrivateDialogEnabled(bool enabled);
+    HRESULT SetCommunicating(bool communicating);
+    HRESULT SetModifiedInDevice(bool modified);
+    // A new second identification line (update kind 21).
+    HRESULT SetSecondLine(const QString& line);
+    HRESULT PushUpdate(std::int32_t kind, const Variant& data);
+
+    // IUnknown: one identity behind every face; a face the profile does not offer
+    // answers E_NOINTERFACE.
+    HRESULT QueryInterface(const IID& iid, void** object) override;
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+
+private:
+    struct Faces;
+    friend struct Faces;
+
+    CDemoDtm(const CDeviceProfile& profile, CCallTrace* trace);
+    ~CDemoDtm() override;
+
+    HRESULT ChangeAttribute(const char* name, const QString& value);
+
+    // The operations behind the faces; faceName tells the trace where a call arrived.
+    HRESULT RegisterUI(const char* faceName, const QString& progId, const QString& invokeId,
+                       IDtmActiveXControl* control, VARIANT_BOOL flag, VARIANT_BOOL* result);
+    HRESULT UnregisterUI(const char* faceName, const QString& invokeId, VARIANT_BOOL accessGranted,
+                         VARIANT_BOOL* result);
+    HRESULT GetText(const char* faceName, const QString& key, QString* text);
+    HRESULT GetDtmInformation(const char* faceName, QString* xml);
+    HRESULT CloseUI(const QString& invokeId);
+    HRESULT GetValue(const QString& name, Variant* value);
+    HRESULT ShowMessage(std::int32_t type, const QString& title, const QString& message);
+    HRESULT AskQuestion(const QString& title, const QString& message, VARIANT_BOOL* result);
+    HRESULT Export(IDeviceFileWriter::Format format, const QString& path, VARIANT_BOOL* result);
+    HRESULT GetDefaultPath(QString* path);
+    HRESULT OpenHelp(std::uint32_t functionId, std::int32_t reserved);
+
+    // Message boxes, shown only when the profile says "ask".
+    void Inform(const QString& title, const QString& message) const;
+    bool Ask(const QString& title, const QString& message) const;
+
+    RefCount m_ref;
+    CDeviceProfile m_profile;
+    CCallTrace* m_trace;
+    std::unique_ptr<Faces> m_faces;
+    ComPtr<IDtmActiveXControl> m_control;
+    std::function<void(const QString&)> m_closeRequest;
+    std::unique_ptr<IDeviceFileWriter> m_writer;
+    QString m_userLevel;  // the level to return to when observer mode ends
+};
+
+}  // namespace tavrik

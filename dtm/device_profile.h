@@ -1,0 +1,58 @@
+// The device the demo DTM stands for: its DTM information attributes, texts, values and
+// the DTM interfaces it offers. A profile file (JSON) changes any part of the built-in
+// device; every key is optional and a missing key keeps the built-in value.
+#pragma once
+
+#include "common/variant.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavrik {
+
+class CDeviceProfile {
+public:
+    // How the DTM meets its messages, questions and help requests: "ask" shows a message
+    // box and waits for the person; "yes" and "no" show nothing and answer every question so.
+    enum class Answers { Ask, Yes, No };
+
+    // The six DTM interfaces by name, in the order the control uses them.
+    static const QStringList& InterfaceNames();
+
+    // The built-in demo CANopen device; its picture and logo are looked for in imageFolder.
+    static CDeviceProfile BuiltIn(const QString& imageFolder);
+
+    // Applies a JSON profile over this one. On failure nothing changes and `error` says
+    // "line:column: what is wrong".
+    bool Apply(const QByteArray& json, QString* error);
+    // The same from a file; `error` starts with the file's path.
+    bool ApplyFile(const QString& path, QString* error);
+
+    bool Offers(const QString& interfaceName) const { return interfaces.contains(interfaceName); }
+
+    // DTM information attributes, kept in document order.
+    QString Attribute(const QString& name) const;
+    void SetAttribute(const QString& name, const QString& value);
+    void RemoveAttribute(const QString& name);
+    // The DTM information document: the raw text when the profile gave one, else a DTMInfo
+    // element with the attributes.
+    QString DtmInformation() const;
+
+    QStringList interfaces;
+    bool registerUI = true;
+    QList<QPair<QString, QString>> dtmAttributes;
+    // Sent unchanged instead of the attributes, so that a profile can send text that is not XML.
+    std::optional<QString> rawDtmInformation;
+    QMap<QString, QString> texts;   // a key not here is answered "##" + key
+    QMap<QString, Variant> values;  // GetValue; a name not here answers an empty variant
+    QString defaultPath;
+    Answers answers = Answers::Ask;
+};
+
+}  // namespace tavrik

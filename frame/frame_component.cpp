@@ -1,0 +1,117 @@
+#include "frame/frame_component.h"
+
+#include "common/registry_store.h"
+#include "host/component_interfaces.h"
+
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+namespace tavrik {
+
+namespace {
+
+constexpr const char* kClassesRoot = "HKEY_CLASSES_ROOT";
+
+QString StatusText(HRESULT hr) {
+    return QStringLiteral("0x%1").arg(static_cast<quint32>(hr), 8, 16, QLatin1Char('0'));
+}
+
+bool IsPath(const QString& spec) {
+    return spec.contains(QLatin1Char('/')) || spec.endsWith(QLatin1String(".so"));
+}
+
+}  // namespace
+
+bool CFrameComponent::Locate(const QString& spec, const QString& fallbackFolder, QString* path,
+                             CLSID* clsid, QString* error) const {
+    if (IsPath(spec)) {
+        *path = spec;
+        *clsid = ClsidUICtrl();
+        return true;
+    }
+    const QString progId = spec.isEmpty() ? QString::fromLatin1(kProgId) : spec;
+    const RegistryStore store;
+    const QString root = QString::fromLatin1(kClassesRoot);
+    QString clsidText;
+    QString server;
+    const bool registered =
+        store.ReadString(root, progId + QStringLiteral("\\CLSID"), QString(), &clsidText);
+    if (registered) {
+        if (!GUID::Parse(clsidText.trimmed(), clsid)) {
+            *error = QStringLiteral(
+                         "cannot find the component %1: its CLSID '%2' in %3 is not "
+                         "a class identifier")
+                         .arg(progId, clsidText, store.FilePath());
+            return false;
+        }
+        const QString serverKey =
+            QStringLiteral("CLSID\\%1\\InprocServer32").arg(clsid->ToString());
+        if (!store.ReadString(root, serverKey, QString(), &server) || server.isEmpty()) {
+            *error = QStringLiteral("cannot find the component %1: %2 has no %3\\%4")
+                         .arg(progId, store.FilePath(), root, serverKey);
+            return false;
+        }
+        *path = server;
+        return true;
+    }
+    if (progId != QLatin1String(kProgId)) {
+        *error = QStringLiteral("cannot find the component %1: it is not registered in %2")
+                     .arg(progId, store.FilePath());
+        return false;
+    }
+    const QString beside = fallbackFolder + QStringLiteral("/libTavrik.so");
+    if (!QFileInfo::exists(beside)) {
+        *error = QStringLiteral(
+                     "cannot find the component %1: it is not registered in %2 and "
+                     "%3 does not exist")
+                     .arg(progId, store.FilePath(), beside);
+        return false;
+    }
+    *path = beside;
+    *clsid = ClsidUICtrl();
+    return true;
+}
+
+ComPtr<IUnknown> CFrameComponent::CreateControl(const QString& spec, const QString& fallbackFolder,
+                                                QString* error) {
+    QString path;
+    CLSID clsid;
+    if (!Locate(spec, fallbackFolder, &path, &clsid, error)) return nullptr;
+    m_libraryPath = path;
+
+    void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* reason = dlerror();
+        *error =
+            QStringLiteral("cannot load the component %1: %2")
+                .arg(path, reason ? QString::fromLocal8Bit(reason) : QStringLiteral("unknown"));
+        return nullptr;
+    }
+    const auto getClassObject =
+        reinterpret_cast<DllGetClassObjectFn>(dlsym(library, "DllGetClassObject"));
+    if (!getClassObject) {
+        *error =
+            QStringLiteral("cannot load the component %1: it does not export DllGetClassObject")
+                .arg(path);
+        return nullptr;
+    }
+    void* factoryPointer = nullptr;
+    HRESULT hr = getClassObject(clsid, IClassFactory::Iid(), &factoryPointer);
+    if (FAILED(hr) || !factoryPointer) {
+        *error = QStringLiteral("cannot load the component %1: DllGetClassObject answered %2")
+                     .arg(path, StatusText(FAILED(hr) ? hr : E_POINTER));
+        return nullptr;
+    }
+    const auto factory = ComPtr<IClassFactory>::Attach(static_cast<IClassFactory*>(factoryPointer));
+    void* objectPointer = nullptr;
+    hr = factory->CreateInstance(nullptr, IUnknown::Iid(), &objectPointer);
+    if (FAILED(hr) || !objectPointer) {
+        *error = QStringLiteral("cannot create the control of %1: CreateInstance answered %2")
+                     .arg(path, StatusText(FAILED(hr) ? hr : E_POINTER));
+        return nullptr;
+    }
+    return ComPtr<IUnknown>::Attach(static_cast<IUnknown*>(objectPointer));
+}
+
+}  // namespace tavrik

@@ -1,0 +1,125 @@
+#include "frame/frame_options.h"
+
+#include <QRegularExpression>
+
+namespace tavrik {
+
+namespace {
+
+bool ParseUnsigned32(const QString& text, std::uint32_t* value) {
+    static const QRegularExpression kDigits(QStringLiteral("^[0-9]{1,10}$"));
+    if (!kDigits.match(text).hasMatch()) return false;
+    bool ok = false;
+    const qulonglong number = text.toULongLong(&ok);
+    if (!ok || number > 0xFFFFFFFFull) return false;
+    *value = static_cast<std::uint32_t>(number);
+    return true;
+}
+
+bool ParseSize(const QString& text, QSize* size) {
+    static const QRegularExpression kSize(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
+    const QRegularExpressionMatch match = kSize.match(text);
+    if (!match.hasMatch()) return false;
+    const int width = match.captured(1).toInt();
+    const int height = match.captured(2).toInt();
+    if (width <= 0 || height <= 0) return false;
+    *size = QSize(width, height);
+    return true;
+}
+
+}  // namespace
+
+QString CFrameOptions::Usage() {
+    return QStringLiteral(
+        "usage: tavrik-frame [--component PROGID|PATH] [--dtm PROFILE.json] [--trace FILE|-]\n"
+        "                    [--invoke-id TEXT] [--function-id N] [--press ACTIONID]...\n"
+        "                    [--screenshot FILE] [--size WxH]\n"
+        "Hosts the component (default: Tavrik.UICtrl from the registry store, else the\n"
+        "libTavrik.so beside this program) with the demo DTM.\n"
+        "  --component   a ProgID, or the path of a component library\n"
+        "  --dtm         a device profile (JSON) over the built-in demo device\n"
+        "  --trace       write every call as a JSON line to FILE, '-' for standard output\n"
+        "  --invoke-id   the invoke id given to Init\n"
+        "  --function-id the function id of the function-call document (default 1)\n"
+        "  --press       click action button ACTIONID once the UI is shown (repeatable)\n"
+        "  --screenshot  save a PNG of the window, then close the UI as Cancel does and exit\n"
+        "  --size        size of the control in pixels instead of its own extent\n"
+        "Exit status: 0 closed, 1 the UI refused to close in --screenshot mode, 2 bad\n"
+        "arguments, 3 component not found or not loaded, 4 unreadable or invalid profile.\n");
+}
+
+bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
+    static const QStringList kWithValue = {
+        QStringLiteral("--component"),  QStringLiteral("--dtm"),         QStringLiteral("--trace"),
+        QStringLiteral("--invoke-id"),  QStringLiteral("--function-id"), QStringLiteral("--press"),
+        QStringLiteral("--screenshot"), QStringLiteral("--size"),
+    };
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+            help = true;
+            continue;
+        }
+        QString value;
+        bool hasValue = false;
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (name.startsWith(QLatin1String("--")) && equals > 0) {
+            value = name.mid(equals + 1);
+            name = name.left(equals);
+            hasValue = true;
+        }
+        if (!kWithValue.contains(name)) {
+            *error = QStringLiteral("unknown argument '%1' (see --help)").arg(name);
+            return false;
+        }
+        if (!hasValue) {
+            if (i + 1 >= arguments.size()) {
+                *error = QStringLiteral("%1 needs a value (see --help)").arg(name);
+                return false;
+            }
+            value = arguments.at(++i);
+        }
+        if (name == QLatin1String("--component")) {
+            if (value.isEmpty()) {
+                *error = QStringLiteral("--component needs a ProgID or a path");
+                return false;
+            }
+            component = value;
+        } else if (name == QLatin1String("--dtm")) {
+            dtmProfile = value;
+        } else if (name == QLatin1String("--trace")) {
+            trace = value;
+        } else if (name == QLatin1String("--invoke-id")) {
+            invokeId = value;
+        } else if (name == QLatin1String("--function-id")) {
+            if (!ParseUnsigned32(value, &functionId)) {
+                *error = QStringLiteral(
+                             "--function-id needs a number from 0 to 4294967295, "
+                             "not '%1'")
+                             .arg(value);
+                return false;
+            }
+        } else if (name == QLatin1String("--press")) {
+            std::uint32_t id = 0;
+            if (!ParseUnsigned32(value, &id) || id > 0x7FFFFFFF) {
+                *error = QStringLiteral("--press needs an action id, not '%1'").arg(value);
+                return false;
+            }
+            press.append(static_cast<int>(id));
+        } else if (name == QLatin1String("--screenshot")) {
+            screenshot = value;
+        } else if (name == QLatin1String("--size")) {
+            if (!ParseSize(value, &size)) {
+                *error = QStringLiteral("--size needs WIDTHxHEIGHT in pixels, not '%1'").arg(value);
+                return false;
+            }
+        }
+        if (value.isEmpty() && name != QLatin1String("--invoke-id")) {
+            *error = QStringLiteral("%1 needs a value (see --help)").arg(name);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tavrik

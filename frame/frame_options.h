@@ -1,0 +1,31 @@
+// The command line of tavrik-frame.
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace tavrik {
+
+class CFrameOptions {
+public:
+    // Parses the arguments after the program name. False with a one-line `error` for an
+    // unknown option, a missing or malformed value.
+    bool Parse(const QStringList& arguments, QString* error);
+    static QString Usage();
+
+    QString component;   // a ProgID or a library path; empty = the default component
+    QString dtmProfile;  // empty = the built-in device
+    QString trace;       // a file, "-" for standard output, empty = no trace
+    QString invokeId = QStringLiteral("{6E0C2A71-93D4-4B58-A1F3-5D7B9E2C4A60}");
+    std::uint32_t functionId = 1;
+    QString screenshot;  // a PNG to write, then close the UI and exit
+    QSize size;          // invalid = the control's own extent
+    QList<int> press;    // action buttons to click once the UI is shown, in order
+    bool help = false;
+};
+
+}  // namespace tavrik

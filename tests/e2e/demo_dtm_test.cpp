@@ -1,0 +1,386 @@
+// The demo DTM, its device profile and the call trace, in process: what a profile file can
+// change, where it is wrong, what the DTM answers on each face, and the updates it pushes.
+#include "dtm/demo_dtm.h"
+#include "dtm/call_trace.h"
+#include "dtm/device_profile.h"
+#include "tests/common/qstring_printer.h"
+
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace tavrik {
+namespace {
+
+CDeviceProfile BuiltIn() {
+    return CDeviceProfile::BuiltIn(QStringLiteral("/pictures"));
+}
+
+TEST(DeviceProfileTest, AProfileChangesOnlyWhatItNames) {
+    CDeviceProfile profile = BuiltIn();
+    QString error;
+    ASSERT_TRUE(profile.Apply(R"({
+        "description": "a note for people",
+        "interfaces": ["IDtmUiServices", "IDtmUiServices", "IDtmUiHelp"],
+        "registerUI": false,
+        "dtmInformation": {"state": "Online", "tag": null, "vendor": "ACME"},
+        "texts": {"ACTION_LABEL_OK": "Export", "EXTRA": "x"},
+        "values": {"IDENTIFICATION_3RD_LINE": "line 3", "Count": 7, "Ratio": 0.5,
+                   "Flag": true, "DeviceImagePath": null},
+        "defaultPath": "/tmp/out.dcf",
+        "answers": "no"
+    })",
+                              &error))
+        << error.toStdString();
+    EXPECT_EQ(profile.interfaces, QStringList({"IDtmUiServices", "IDtmUiHelp"}));
+    EXPECT_FALSE(profile.registerUI);
+    EXPECT_EQ(profile.Attribute("state"), QStringLiteral("Online"));
+    EXPECT_EQ(profile.Attribute("name"), BuiltIn().Attribute("name"));
+    EXPECT_EQ(profile.DtmInformation().count(QLatin1String("tag=")), 0);
+    // New attributes go after the built-in ones; the document keeps its order.
+    EXPECT_TRUE(profile.DtmInformation().startsWith(QLatin1String("<DTMInfo name=")));
+    EXPECT_TRUE(profile.DtmInformation().endsWith(QLatin1String("vendor=\"ACME\"/>")));
+    EXPECT_EQ(profile.texts.value("ACTION_LABEL_OK"), QStringLiteral("Export"));
+    EXPECT_EQ(profile.texts.value("ACTION_LABEL_CANCEL"), QStringLiteral("Cancel"));
+    EXPECT_EQ(profile.values.value("Count"), Variant(std::int32_t{7}));
+    EXPECT_EQ(profile.values.value("Ratio"), Variant(0.5));
+    EXPECT_EQ(profile.values.value("Flag"), Variant(true));
+    EXPECT_FALSE(profile.values.contains("DeviceImagePath"));
+    EXPECT_EQ(profile.values.value("CompanyLogoPath"),
+              Variant(QString("/pictures/maker-logo.png")));
+    EXPECT_EQ(profile.defaultPath, QStringLiteral("/tmp/out.dcf"));
+    EXPECT_EQ(profile.answers, CDeviceProfile::Answers::No);
+}
+
+TEST(DeviceProfileTest, RawDtmInformationIsSentAsWrittenAndAttributeValuesAreEscaped) {
+    CDeviceProfile profile = BuiltIn();
+    ASSERT_TRUE(profile.Apply(R"({"dtmInformation": "<DTMInfo name='x'"})", nullptr));
+    EXPECT_EQ(profile.DtmInformation(), QStringLiteral("<DTMInfo name='x'"));
+
+    ASSERT_TRUE(profile.Apply("{\"dtmInformation\": {\"name\": \"a\\\"<&>\\u0001b\"}}", nullptr));
+    EXPECT_FALSE(profile.rawDtmInformation.has_value());
+    EXPECT_TRUE(profile.DtmInformation().contains(QLatin1String("name=\"a&quot;&lt;&amp;&gt;b\"")))
+        << profile.DtmInformation().toStdString();
+}
+
+TEST(DeviceProfileTest, AWrongProfileSaysWhereAndChangesNothing) {
+    const struct {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {"{\n  \"texts\": {\n    \"A\": 1\n  }\n}",
+         "3:5: \"texts\": the text of \"A\" must be a string"},
+        {"{\"registerUI\": 1}", "1:2: \"registerUI\" must be true or false"},
+        {"{\"interfaces\": \"IDtmUiData\"}", "1:2: \"interfaces\" must be a list"},
+        {"{\"interfaces\": [\"IDtmUiData\", 3]}", "1:2: \"interfaces\" must be a list"},
+        {"{\n\"interfaces\": [\"IDtmUiFoo\"]}",
+         "2:16: \"interfaces\": unknown interface \"IDtmUiFoo\""},
+        {"{\"dtmInformation\": 5}", "1:2: \"dtmInformation\" must be an object"},
+        {"{\"dtmInformation\": {\"a b\": \"x\"}}", "\"a b\" is not an attribute name"},
+        {"{\"dtmInformation\": {\"state\": 1}}", "the value of \"state\" must be a string or null"},
+        {"{\"values\": {\"v\": [1]}}", "the value of \"v\" must be a string, a number"},
+        {"{\"values\": []}", "\"values\" must be an object"},
+        {"{\"defaultPath\": false}", "\"defaultPath\" must be a string"},
+        {"{\"answers\": \"Yes\"}", "\"answers\" must be \"ask\", \"yes\" or \"no\""},
+        {"{\"answer\": \"yes\"}", "1:2: unknown key \"answer\""},
+        {"{\"description\": 1}", "\"description\" must be a string"},
+        {"[\"just text\"]", "1:1: the profile must be an object"},
+        {"{\n  \"a\": tru\n}", ": not valid JSON: illegal value"},
+        {"", "1:1: not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        CDeviceProfile profile = BuiltIn();
+        QString error;
+        EXPECT_FALSE(profile.Apply(c.json, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+        EXPECT_EQ(profile.DtmInformation(), BuiltIn().DtmInformation());
+        EXPECT_EQ(profile.interfaces, BuiltIn().interfaces);
+    }
+}
+
+std::vector<QJsonObject> Lines(const QByteArray& text) {
+    std::vector<QJsonObject> lines;
+    for (const QByteArray& line : text.split('\n')) {
+        if (!line.isEmpty()) lines.push_back(QJsonDocument::fromJson(line).object());
+    }
+    return lines;
+}
+
+TEST(CallTraceTest, NestedCallsAreWrittenInTheOrderTheyStarted) {
+    auto* buffer = new QBuffer;
+    buffer->open(QIODevice::WriteOnly);
+    QByteArray written;
+    {
+        CCallTrace trace{std::unique_ptr<QIODevice>(buffer)};
+        CCallTrace::Record(&trace, "control", "IDtmActiveXControl", "Init", {{"invokeId", "i"}},
+                           [&](QJsonValue* result) {
+                               CCallTrace::Record(&trace, "dtm", "IDtmUiData", "GetText",
+                                                  {{"key", "K"}}, [](QJsonValue* text) {
+                                                      *text = QStringLiteral("k");
+                                                      return S_OK;
+                                                  });
+                               // Nothing is written while the outer call still runs.
+                               EXPECT_TRUE(buffer->data().isEmpty());
+                               *result = true;
+                               return S_FALSE;
+                           });
+        CCallTrace::Record(&trace, "dtm", "IDtmUiServices", "CloseUI", {},
+                           [](QJsonValue*) -> HRESULT { throw std::runtime_error("boom"); });
+        written = buffer->data();
+    }
+    // The keys come in the documented order, not sorted.
+    EXPECT_TRUE(written.startsWith(
+        R"({"seq":1,"to":"control","interface":"IDtmActiveXControl","call":"Init","args":{"invokeId":"i"},"result":true,"hr":"0x00000001"})"))
+        << written.toStdString();
+    const std::vector<QJsonObject> lines = Lines(written);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].value("seq").toInt(), 2);
+    EXPECT_EQ(lines[1].value("call").toString(), QStringLiteral("GetText"));
+    EXPECT_EQ(lines[1].value("result").toString(), QStringLiteral("k"));
+    EXPECT_EQ(lines[2].value("call").toString(), QStringLiteral("CloseUI"));
+    EXPECT_TRUE(lines[2].value("result").isNull());
+    EXPECT_EQ(lines[2].value("hr").toString(), QStringLiteral("0x8000ffff"));
+}
+
+// The control side as the DTM sees it: the face it is given at registration, and the
+// update face it reaches from there.
+class FakeControl final : public IDtmActiveXControl, public IUpdateUI {
+public:
+    static ComPtr<FakeControl> Create() { return ComPtr<FakeControl>(new FakeControl); }
+
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        *object = nullptr;
+        if (iid == IUnknown::Iid() || iid == IDtmActiveXControl::Iid()) {
+            *object = static_cast<IDtmActiveXControl*>(this);
+        } else if (iid == IUpdateUI::Iid() && offersUpdate) {
+            *object = static_cast<IUpdateUI*>(this);
+        } else {
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return m_ref.Increment(); }
+    std::uint32_t Release() override {
+        const std::uint32_t count = m_ref.Decrement();
+        if (count == 0) delete this;
+        return count;
+    }
+    HRESULT Init(const QString&, const QString&, IUnknown*, VARIANT_BOOL*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT PrepareToRelease(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT UpdateUI(std::int32_t kind, const Variant& data) override {
+        updates.push_back({kind, data.ToString()});
+        return answer;
+    }
+
+    std::vector<std::pair<std::int32_t, QString>> updates;
+    HRESULT answer = S_OK;
+    bool offersUpdate = true;
+
+private:
+    FakeControl() = default;
+    ~FakeControl() override = default;
+    RefCount m_ref;
+};
+
+class DemoDtmTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_buffer = new QBuffer;
+        m_buffer->open(QIODevice::WriteOnly);
+        m_trace = std::make_unique<CCallTrace>(std::unique_ptr<QIODevice>(m_buffer));
+    }
+
+    ComPtr<CDemoDtm> Make(const QByteArray& profileJson = "{}") {
+        CDeviceProfile profile = BuiltIn();
+        EXPECT_TRUE(profile.Apply(profileJson, nullptr));
+        return CDemoDtm::Create(profile, m_trace.get());
+    }
+
+    template <class I>
+    static ComPtr<I> Face(CDemoDtm* dtm) {
+        ComPtr<I> face;
+        QueryInterface<I>(dtm, &face);
+        return face;
+    }
+
+    static VARIANT_BOOL Register(CDemoDtm* dtm, IDtmActiveXControl* control) {
+        VARIANT_BOOL granted = VARIANT_FALSE;
+        EXPECT_EQ(Face<IDtmUiRegistration>(dtm)->RegisterUI("Tavrik.UICtrl", "id", control,
+                                                            VARIANT_TRUE, &granted),
+                  S_OK);
+        return granted;
+    }
+
+    std::vector<QJsonObject> TraceLines() const { return Lines(m_buffer->data()); }
+
+    QBuffer* m_buffer = nullptr;  // owned by the trace
+    std::unique_ptr<CCallTrace> m_trace;
+};
+
+TEST_F(DemoDtmTest, OffersExactlyTheFacesOfItsProfileBehindOneIdentity) {
+    const struct {
+        const IID& (*iid)();
+        const char* name;
+    } faces[] = {
+        {&IDtmUiRegistration::Iid, "IDtmUiRegistration"}, {&IDtmUiData::Iid, "IDtmUiData"},
+        {&IDtmUiServices::Iid, "IDtmUiServices"},         {&IDtmUiMessages::Iid, "IDtmUiMessages"},
+        {&IDtmFileExport::Iid, "IDtmFileExport"},         {&IDtmUiHelp::Iid, "IDtmUiHelp"},
+    };
+    ComPtr<CDemoDtm> dtm = Make(R"({"interfaces": ["IDtmUiData", "IDtmUiHelp"]})");
+    for (const auto& face : faces) {
+        SCOPED_TRACE(face.name);
+        void* object = reinterpret_cast<void*>(1);
+        const HRESULT hr = dtm->QueryInterface(face.iid(), &object);
+        const bool offered = dtm->Profile().Offers(QString::fromLatin1(face.name));
+        EXPECT_EQ(hr, offered ? S_OK : E_NOINTERFACE);
+        EXPECT_EQ(object != nullptr, offered);
+        if (!object) continue;
+        auto* unknown = static_cast<IUnknown*>(object);
+        void* identity = nullptr;
+        ASSERT_EQ(unknown->QueryInterface(IUnknown::Iid(), &identity), S_OK);
+        EXPECT_EQ(identity, static_cast<IUnknown*>(dtm.Get()));
+        static_cast<IUnknown*>(identity)->Release();
+        unknown->Release();
+    }
+    ComPtr<IDtmUiData> data = Face<IDtmUiData>(dtm.Get());
+    QString text;
+    ASSERT_EQ(data->GetText("CAPTION_FILE_NAME", &text), S_OK);
+    EXPECT_EQ(text, QStringLiteral("File name:"));
+    ASSERT_EQ(data->GetText("NO_SUCH_KEY", &text), S_OK);
+    EXPECT_EQ(text, QStringLiteral("##NO_SUCH_KEY"));
+    EXPECT_EQ(data->GetText("KEY", nullptr), E_POINTER);
+}
+
+TEST_F(DemoDtmTest, DeviceChangesPushTheNewStateToTheRegisteredControl) {
+    const struct {
+        const char* name;
+        HRESULT (*change)(CDemoDtm*);
+        std::int32_t kind;
+        const char* data;  // contained in the pushed text
+    } cases[] = {
+        {"connect", [](CDemoDtm* d) { return d->SetConnected(true); }, 1, "state=\"Online\""},
+        {"disconnect", [](CDemoDtm* d) { return d->SetConnected(false); }, 1, "state=\"Offline\""},
+        {"observer", [](CDemoDtm* d) { return d->SetObserver(true); }, 1, "userLevel=\"observer\""},
+        {"observer off", [](CDemoDtm* d) { return d->SetObserver(false); }, 1,
+         "userLevel=\"maintenance\""},
+        {"private dialog", [](CDemoDtm* d) { return d->SetPrivateDialogEnabled(true); }, 1,
+         "isPrivateDialogEnabled=\"1\""},
+        {"communicating", [](CDemoDtm* d) { return d->SetCommunicating(true); }, 1,
+         "isCommunicating=\"1\""},
+        {"modified in device", [](CDemoDtm* d) { return d->SetModifiedInDevice(true); }, 1,
+         "modifiedInDevice=\"1\""},
+        {"second line", [](CDemoDtm* d) { return d->SetSecondLine("Line & two"); }, 21,
+         "Line & two"},
+    };
+    // A raw document cannot be edited: the first change answers with the attributes.
+    ComPtr<CDemoDtm> dtm = Make(R"({"dtmInformation": "not xml"})");
+    ComPtr<FakeControl> control = FakeControl::Create();
+    EXPECT_EQ(Register(dtm.Get(), control.Get()), VARIANT_TRUE);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        control->updates.clear();
+        EXPECT_EQ(c.change(dtm.Get()), S_OK);
+        ASSERT_EQ(control->updates.size(), 1u);
+        EXPECT_EQ(control->updates[0].first, c.kind);
+        EXPECT_TRUE(control->updates[0].second.contains(QString::fromUtf8(c.data)))
+            << control->updates[0].second.toStdString();
+        if (c.kind != 1) continue;
+        // The device keeps its new state: the next read answers the pushed document.
+        QString document;
+        ASSERT_EQ(Face<IDtmUiServices>(dtm.Get())->GetDtmInformation(&document), S_OK);
+        EXPECT_EQ(document, control->updates[0].second);
+    }
+    const std::vector<QJsonObject> lines = TraceLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().value("to").toString(), QStringLiteral("control"));
+    EXPECT_EQ(lines.back().value("call").toString(), QStringLiteral("UpdateUI"));
+    EXPECT_EQ(lines.back().value("args").toObject().value("kind").toInt(), 21);
+    EXPECT_EQ(lines.back().value("args").toObject().value("data").toString(),
+              QStringLiteral("Line & two"));
+}
+
+TEST_F(DemoDtmTest, PushesNeedARegisteredControlWithAnUpdateFaceAndReportItsAnswer) {
+    ComPtr<CDemoDtm> dtm = Make();
+    EXPECT_EQ(dtm->SetConnected(true), S_FALSE);  // nobody registered yet
+
+    ComPtr<FakeControl> control = FakeControl::Create();
+    Register(dtm.Get(), control.Get());
+    control->answer = E_FAIL;
+    EXPECT_EQ(dtm->SetSecondLine("x"), E_FAIL);
+    EXPECT_EQ(TraceLines().back().value("hr").toString(), QStringLiteral("0x80004005"));
+
+    control->offersUpdate = false;
+    EXPECT_EQ(dtm->SetSecondLine("x"), E_NOINTERFACE);
+    control->offersUpdate = true;
+
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    ASSERT_EQ(Face<IDtmUiRegistration>(dtm.Get())->UnregisterUI("id", VARIANT_TRUE, &answer), S_OK);
+    EXPECT_FALSE(dtm->HasControl());
+    control->updates.clear();
+    EXPECT_EQ(dtm->SetSecondLine("x"), S_FALSE);
+    EXPECT_TRUE(control->updates.empty());
+}
+
+class RecordingWriter final : public IDeviceFileWriter {
+public:
+    explicit RecordingWriter(std::vector<std::pair<Format, QString>>* calls) : m_calls(calls) {}
+    bool Write(const CDeviceProfile&, Format format, const QString& path, QString*) override {
+        m_calls->push_back({format, path});
+        return true;
+    }
+
+private:
+    std::vector<std::pair<Format, QString>>* m_calls;
+};
+
+TEST_F(DemoDtmTest, ServicesAnswerFromTheProfileWithoutAskingWhenTheProfileAnswers) {
+    ComPtr<CDemoDtm> dtm = Make(R"({"answers": "no", "registerUI": false,
+                                    "defaultPath": "/tmp/x.eds"})");
+    EXPECT_EQ(Register(dtm.Get(), FakeControl::Create().Get()), VARIANT_FALSE);
+
+    QStringList closed;
+    dtm->SetCloseRequestHandler([&closed](const QString& invokeId) { closed.append(invokeId); });
+    ComPtr<IDtmUiServices> services = Face<IDtmUiServices>(dtm.Get());
+    EXPECT_EQ(services->CloseUI("id-7"), S_OK);
+    EXPECT_EQ(closed, QStringList({"id-7"}));
+
+    Variant value;
+    ASSERT_EQ(services->GetValue("IDENTIFICATION_3RD_LINE", &value), S_OK);
+    EXPECT_EQ(value, Variant(QString("CANopen node 5, 250 kbit/s")));
+    ASSERT_EQ(services->GetValue("Unknown", &value), S_OK);
+    EXPECT_TRUE(value.IsEmpty());
+
+    ComPtr<IDtmUiMessages> messages = Face<IDtmUiMessages>(dtm.Get());
+    VARIANT_BOOL yes = VARIANT_TRUE;
+    EXPECT_EQ(messages->ShowMessage(0, "t", "m"), S_OK);  // returns at once: nobody is asked
+    ASSERT_EQ(messages->AskQuestion("t", "q", &yes), S_OK);
+    EXPECT_EQ(yes, VARIANT_FALSE);
+
+    ComPtr<IDtmFileExport> fileExport = Face<IDtmFileExport>(dtm.Get());
+    QString path;
+    ASSERT_EQ(fileExport->GetDefaultPath(&path), S_OK);
+    EXPECT_EQ(path, QStringLiteral("/tmp/x.eds"));
+    VARIANT_BOOL written = VARIANT_TRUE;
+    ASSERT_EQ(fileExport->ExportEds("/tmp/a.eds", &written), S_OK);
+    EXPECT_EQ(written, VARIANT_FALSE);  // no writer yet
+
+    std::vector<std::pair<IDeviceFileWriter::Format, QString>> writes;
+    dtm->SetFileWriter(std::make_unique<RecordingWriter>(&writes));
+    ASSERT_EQ(fileExport->ExportDcf("/tmp/a.dcf", &written), S_OK);
+    EXPECT_EQ(written, VARIANT_TRUE);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].first, IDeviceFileWriter::Format::Dcf);
+    EXPECT_EQ(writes[0].second, QStringLiteral("/tmp/a.dcf"));
+}
+
+}  // namespace
+}  // namespace tavrik
