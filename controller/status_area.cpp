@@ -152,6 +152,7 @@ QWidget* CStatusArea::Create(QWidget* parent) {
 
     const int height = std::max(kIconSize, bar->fontMetrics().height()) + 6;
     bar->resize(bar->width(), height);
+    m_height = height;
 
     auto* timer = new QTimer(bar);
     timer->setSingleShot(true);
@@ -181,7 +182,9 @@ void CStatusArea::SetDataSetStateText(const QString& text) {
 }
 
 int CStatusArea::GetHeight() const {
-    return m_statusBar ? m_statusBar->height() : 0;
+    // A status bar keeps its own height whatever the frame last gave it, so the frame gets
+    // the full height back once the window is large enough again.
+    return m_statusBar ? m_height : 0;
 }
 
 void CStatusArea::Move(int x, int y, int width, int height, bool repaint) {

@@ -98,6 +98,7 @@ private:
     std::array<Pane, kPaneCount> m_panes;
     ITextResource* m_textResource = nullptr;
     bool m_visible = true;
+    int m_height = 0;  // natural height, measured at creation
 };
 
 }  // namespace tavrik
