@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <numbers>
@@ -274,7 +276,10 @@ void CFileBrowseView::CreateToolbar() {
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setContentsMargins(0, 0, 0, 0);
-    m_toolbar->setGeometry(frame->geometry());
+    // Flat and tight, so that both buttons fit the placeholder's rectangle.
+    m_toolbar->setStyleSheet(QStringLiteral(
+        "QToolBar { border: none; padding: 0px; spacing: 0px; } QToolButton { padding: 1px; }"));
+    if (QLayout* layout = m_toolbar->layout()) layout->setContentsMargins(0, 0, 0, 0);
 
     m_upperFolderAction = m_toolbar->addAction(MakeIcon(PaintUpArrow), QString());
     m_upperFolderAction->setToolTip(Text(QStringLiteral("TIP_UPPER_FOLDER")));
@@ -291,6 +296,12 @@ void CFileBrowseView::CreateToolbar() {
                      [this] { OnUpperFolder(); });
     QObject::connect(m_createFolderAction, &QAction::triggered, &m_connections,
                      [this] { OnCreateFolder(); });
+    // Placed in the placeholder's rectangle, widened when the style's buttons need more
+    // room than the template gave (otherwise the second button would go into an overflow).
+    QRect rect = frame->geometry();
+    rect.setWidth(std::max(rect.width(), m_toolbar->sizeHint().width()));
+    rect.setHeight(std::max(rect.height(), m_toolbar->sizeHint().height()));
+    m_toolbar->setGeometry(rect);
     // The frame stays behind the toolbar.
     m_toolbar->raise();
     m_toolbar->show();
