@@ -5,8 +5,21 @@
 #include "controller/identification_area.h"
 #include "controller/status_area.h"
 #include "controller/text_resource.h"
+#include "export/file_browse_view.h"
 #include "model/action_event.h"
 #include "model/ui_controller.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <regex>
 
 namespace tavrik {
 
@@ -44,6 +57,44 @@ QString DtmInformationTag(const XmlDocument* document) {
     return root.Attribute(kTagAttribute);
 }
 
+// The part after the last '/', trailing ones left out; the whole path when there is none.
+QString FileNameOf(QString path) {
+    while (path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The part before the last '/'; the whole path when there is none. A file right below the
+// root has "/" as its folder, not the empty text.
+QString FolderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return path;
+    if (slash == 0) return QStringLiteral("/");
+    return path.left(slash);
+}
+
+bool IsReadOnly(const struct stat& info) {
+    // Write permission for nobody: the owner's bit alone would not hold for root, who may
+    // write anyway.
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Opens the existing file for writing with nobody else holding it, and closes it at once:
+// no create, no truncation, and a folder fails with EISDIR. Non-blocking, so that a FIFO
+// without a reader refuses instead of hanging the dialog.
+bool CanOpenExclusivelyForWriting(const QByteArray& nativePath) {
+    const int fd = ::open(nativePath.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // Closing the descriptor also drops the lock.
+    ::close(fd);
+    return locked;
+}
+
+bool IsExistingFolder(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 CEditModel::CEditModel() = default;
@@ -67,6 +118,7 @@ void CEditModel::UpdateUI(int kind, const QString& xml) {
                     actionArea->EnableButton(kActionHelp, privateDialog == u"1");
             }
             m_deviceOnline = IsOnlineState(SelectValue(document.get(), kStateXPath, {}));
+            if (CFileBrowseView* view = GetActiveFileBrowseView()) view->OnUserLevelChanged();
         } else if (kind == kKindSecondLine) {
             if (!controller) return;
             if (IIdentificationArea* area = controller->GetIdentificationArea())
@@ -116,9 +168,51 @@ void CEditModel::CreateViews() {
 
         controller->HideNavigationArea(true);
         controller->HideToolbarArea(true);
+
+        if (!CreateFileBrowseView(controller, services)) return;
+        // The view applies the enabled state when it is activated, so a device that is
+        // already online (read above) or a refused access disables the dialog from the start.
+        controller->ActivateView(kFileBrowseViewId);
     } catch (...) {
         // The dialog stays as far as it got.
     }
+}
+
+bool CEditModel::CreateFileBrowseView(IUIController* controller,
+                                      const ComPtr<IDtmUiServices>& services) {
+    // The panel is a child window: without the window it belongs in (a control that is not
+    // activated in place) it cannot be created, and a view without one would only hold on
+    // to the DTM.
+    QWidget* parent = controller->GetViewParentWindow();
+    if (!parent) return false;
+    auto view = std::make_unique<CFileBrowseView>(services);
+    view->SetTextResource(GetTextProvider());
+    view->SetController(controller);
+    if (!view->Create(parent)) return false;
+    view->SetHelpContextId(kFileBrowseHelpContextId);
+    view->SetViewId(kFileBrowseViewId);
+    if (controller->AddView(kFileBrowseViewId, view.get())) {
+        view.release();
+        return true;
+    }
+    // Still ours: the window goes first, as long as it lives it may call into the view.
+    if (QWidget* window = view->GetWindow()) delete window;
+    return true;
+}
+
+CFileBrowseView* CEditModel::GetActiveFileBrowseView() const {
+    IUIController* controller = GetController();
+    if (!controller) return nullptr;
+    return dynamic_cast<CFileBrowseView*>(controller->GetView(controller->GetActiveViewId()));
+}
+
+bool CEditModel::IsValidFileName(const QString& name) {
+    // Compiled once for the process. Matching the UTF-8 bytes keeps every character outside
+    // ASCII out: none of its bytes falls into the class.
+    static const std::regex kFileName("^[a-zA-Z0-9-_]+(\\.[a-zA-Z0-9-_]+)?$",
+                                      std::regex::ECMAScript);
+    const QByteArray utf8 = name.toUtf8();
+    return std::regex_match(utf8.constData(), utf8.constData() + utf8.size(), kFileName);
 }
 
 void CEditModel::ShowHelp(int, quint32) {
@@ -136,6 +230,9 @@ bool CEditModel::OnActionEvent(CActionEvent& event) {
         case kActionHelp:
             RequestHelp();
             break;
+        case kActionOk:
+            ExportFile();
+            break;
         case kActionCancel:
             CloseUserInterface();
             break;
@@ -143,6 +240,58 @@ bool CEditModel::OnActionEvent(CActionEvent& event) {
             break;
     }
     return true;
+}
+
+void CEditModel::ExportFile() {
+    try {
+        CFileBrowseView* view = GetActiveFileBrowseView();
+        if (!view) return;
+        const QString path = view->GetFullPath();
+        if (path.isEmpty()) return;
+
+        const ComPtr<IDtmUiServices> services = GetDtmUiServices();
+        const ComPtr<IDtmUiMessages> messages = QueryOptional<IDtmUiMessages>(services.Get());
+        // Without IDtmUiMessages a refusal ends the action all the same, only unseen.
+        const auto report = [&](const char* key) {
+            if (!messages) return;
+            const QString title = Text(QStringLiteral("TITLE_EXCLAMATION"));
+            const QString message = Text(QString::fromLatin1(key));
+            ThrowIfFailed(messages->ShowMessage(0, title, message));
+        };
+
+        if (path.contains(QStringLiteral("::"))) return report("MESSAGE_INVALID_PATH");
+        if (!IsValidFileName(FileNameOf(path))) return report("MESSAGE_INVALID_FILE_NAME_CHARS");
+
+        const QByteArray nativePath = QFile::encodeName(path);
+        struct stat info {};
+        if (::stat(nativePath.constData(), &info) == 0) {
+            if (!messages) return;
+            const QString title = Text(QStringLiteral("TITLE_QUESTION"));
+            const QString question = Text(QStringLiteral("QUESTION_MESSAGE_FILE_EXIST"));
+            VARIANT_BOOL overwrite = VARIANT_FALSE;
+            ThrowIfFailed(messages->AskQuestion(title, question, &overwrite));
+            if (overwrite != VARIANT_TRUE) return;
+            if (IsReadOnly(info)) return report("MESSAGE_FILE_READONLY");
+            if (!CanOpenExclusivelyForWriting(nativePath)) return report("MESSAGE_FILE_UNWRITABLE");
+        }
+
+        if (!IsExistingFolder(FolderOf(path))) return report("MESSAGE_INVALID_FOLDER");
+
+        if (const ComPtr<IDtmFileExport> fileExport =
+                QueryOptional<IDtmFileExport>(services.Get())) {
+            // The DTM may have run its own event loop for the question; the view is looked
+            // up again rather than trusted to have survived it.
+            view = GetActiveFileBrowseView();
+            if (!view) return;
+            VARIANT_BOOL written = VARIANT_FALSE;
+            // The answer is the DTM's to report; only a failed call keeps the dialog open.
+            ThrowIfFailed(view->IsEdsFormat() ? fileExport->ExportEds(path, &written)
+                                              : fileExport->ExportDcf(path, &written));
+        }
+        if (services) ThrowIfFailed(services->CloseUI(GetInvokeId()));
+    } catch (...) {
+        // The dialog stays open with the user's input as it was.
+    }
 }
 
 void CEditModel::RequestHelp() {

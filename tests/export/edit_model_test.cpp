@@ -3,18 +3,23 @@
 #include "controller/action_area.h"
 #include "controller/identification_area.h"
 #include "controller/status_area.h"
+#include "export/file_browse_view.h"
 #include "model/action_event.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_dtm.h"
 #include "tests/support/fake_text_resource.h"
 #include "tests/support/mock_ui_controller.h"
 
+#include <QLineEdit>
 #include <QStringList>
+#include <QWidget>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace tavrik {
 namespace {
@@ -78,13 +83,37 @@ private:
 
 const QString kInvokeId = S("invoke-7");
 
+// The mock controller keeps a small view registry with the real controller's contract:
+// AddView refuses a taken id, ActivateView activates a registered view, and editing is the
+// model's answer.
 class EditModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ON_CALL(m_controller, GetViewParentWindow()).WillByDefault(Return(&m_viewParent));
+        ON_CALL(m_controller, AddView(::testing::_, ::testing::_))
+            .WillByDefault([this](int viewId, IApplicationView* view) {
+                m_log << QStringLiteral("addView:%1").arg(viewId);
+                if (!m_addViewAnswer) return false;
+                return m_views.emplace(viewId, view).second;
+            });
+        ON_CALL(m_controller, GetView(::testing::_)).WillByDefault([this](int viewId) {
+            const auto it = m_views.find(viewId);
+            return it == m_views.end() ? nullptr : it->second;
+        });
+        ON_CALL(m_controller, ActivateView(::testing::_)).WillByDefault([this](int viewId) {
+            m_log << QStringLiteral("activate:%1").arg(viewId);
+            const auto it = m_views.find(viewId);
+            if (it == m_views.end()) return;
+            m_activeViewId = viewId;
+            it->second->Activate();
+        });
+        ON_CALL(m_controller, GetActiveViewId()).WillByDefault([this] { return m_activeViewId; });
+        ON_CALL(m_controller, IsEditingAllowed()).WillByDefault([this] {
+            return m_editingModel->IsEditingAllowed();
+        });
         ON_CALL(m_controller, GetIdentificationArea()).WillByDefault(Return(&m_areas));
         ON_CALL(m_controller, GetActionArea()).WillByDefault(Return(&m_areas));
         ON_CALL(m_controller, GetStatusArea()).WillByDefault(Return(&m_areas));
-        ON_CALL(m_controller, GetActiveViewId()).WillByDefault(Return(-1));
         ON_CALL(m_controller, IsAccessGranted()).WillByDefault(Return(true));
         ON_CALL(m_controller, HideNavigationArea(::testing::_)).WillByDefault([this](bool hide) {
             m_log << QStringLiteral("hideNavigation:%1").arg(hide);
@@ -99,6 +128,23 @@ protected:
         m_dtm->values.insert(S("DeviceImagePath"), Variant(S("/opt/dtm/device.bmp")));
         m_dtm->values.insert(S("IDENTIFICATION_3RD_LINE"), Variant(std::int32_t(3)));
         m_dtm->dtmInformation = S("<DTMInfo name='N' tag='TAG-7' state='Aborted'/>");
+    }
+
+    void TearDown() override { DestroyViews(); }
+
+    // As the controller destroys a view: its window first.
+    void DestroyViews() {
+        for (auto& [id, view] : m_views) {
+            delete view->GetWindow();
+            delete view;
+        }
+        m_views.clear();
+        m_activeViewId = -1;
+    }
+
+    CFileBrowseView* FileBrowseView() {
+        const auto it = m_views.find(CEditModel::kFileBrowseViewId);
+        return it == m_views.end() ? nullptr : dynamic_cast<CFileBrowseView*>(it->second);
     }
 
     // The DTM is configured before this: the model queries its interfaces here.
@@ -118,12 +164,18 @@ protected:
     NiceMock<MockUIController> m_controller;
     FakeTextResource m_texts;
     ComPtr<FakeDtm> m_dtm = FakeDtm::Create();
+    QWidget m_viewParent;
+    std::map<int, IApplicationView*> m_views;
+    int m_activeViewId = -1;
+    bool m_addViewAnswer = true;
     CEditModel m_model;
+    CEditModel* m_editingModel = &m_model;
 };
 
-TEST_F(EditModelTest, CreateViewsFillsTheAreasInOrderAndHidesTreeAndToolbar) {
+TEST_F(EditModelTest, CreateViewsBuildsTheDialogInOrderAndActivatesTheFileBrowseView) {
     for (const bool privateDialog : {true, false}) {
         SCOPED_TRACE(privateDialog);
+        DestroyViews();
         m_log.clear();
         ON_CALL(m_controller, IsPrivateDialogEnabled()).WillByDefault(Return(privateDialog));
         Initialize();
@@ -135,20 +187,62 @@ TEST_F(EditModelTest, CreateViewsFillsTheAreasInOrderAndHidesTreeAndToolbar) {
             S("button:2:Help:1"),   S("button:3:OK:0"),
             S("button:4:Cancel:0"), QStringLiteral("enable:2:%1").arg(privateDialog),
             S("source:1"),          S("hideNavigation:1"),
-            S("hideToolbar:1"),
+            S("hideToolbar:1"),     S("addView:1"),
+            S("activate:1"),        S("enable:3:1"),
         };
         EXPECT_EQ(m_log, expected);
-        EXPECT_EQ(
-            m_dtm->CallNames(),
-            (QStringList{S("IDtmUiServices.GetValue"), S("IDtmUiServices.GetValue"),
-                         S("IDtmUiServices.GetDtmInformation"), S("IDtmUiServices.GetValue")}));
+        // The view asks for the suggested folder when its window is created.
+        EXPECT_EQ(m_dtm->CallNames(),
+                  (QStringList{S("IDtmUiServices.GetValue"), S("IDtmUiServices.GetValue"),
+                               S("IDtmUiServices.GetDtmInformation"), S("IDtmUiServices.GetValue"),
+                               S("IDtmFileExport.GetDefaultPath")}));
+
+        CFileBrowseView* view = FileBrowseView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetViewId(), 1);
+        EXPECT_EQ(view->GetHelpContextId(), 4u);
+        EXPECT_EQ(view->GetController(), &m_controller);
+        EXPECT_EQ(view->GetTextResource(), &m_texts);
+        ASSERT_NE(view->GetWindow(), nullptr);
+        EXPECT_EQ(view->GetWindow()->parentWidget(), &m_viewParent);
+        EXPECT_TRUE(view->IsActive());
+    }
+}
+
+TEST_F(EditModelTest, NoViewIsLeftWithoutAParentWindowOrWhenTheControllerRefusesIt) {
+    const QStringList areasDone = {S("hideNavigation:1"), S("hideToolbar:1")};
+    struct Case {
+        const char* name;
+        bool hasParent;
+        bool addViewAnswer;
+        QStringList tail;
+    };
+    const Case cases[] = {
+        // Not activated in place: the panel has nowhere to go, and the DTM is not held.
+        {"no view parent window", false, true, areasDone},
+        {"the id is taken", true, false, areasDone + QStringList{S("addView:1"), S("activate:1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log.clear();
+        m_addViewAnswer = c.addViewAnswer;
+        ON_CALL(m_controller, GetViewParentWindow())
+            .WillByDefault(Return(c.hasParent ? &m_viewParent : nullptr));
+        Initialize();
+        const std::uint32_t dtmReferences = m_dtm->RefCountForTest();
+        m_model.CreateViews();
+        EXPECT_TRUE(m_views.empty());
+        EXPECT_TRUE(m_viewParent.findChildren<QWidget*>().isEmpty());
+        EXPECT_EQ(m_log.mid(m_log.size() - c.tail.size()), c.tail);
+        EXPECT_EQ(m_dtm->RefCountForTest(), dtmReferences);
     }
 }
 
 TEST_F(EditModelTest, CreateViewsEndsQuietlyWhereTheDtmFails) {
     const QStringList buttonsOnward = {
         S("button:2:Help:1"), S("button:3:OK:0"),    S("button:4:Cancel:0"), S("enable:2:0"),
-        S("source:1"),        S("hideNavigation:1"), S("hideToolbar:1")};
+        S("source:1"),        S("hideNavigation:1"), S("hideToolbar:1"),     S("addView:1"),
+        S("activate:1"),      S("enable:3:1")};
     struct Case {
         const char* name;
         std::function<void(FakeDtm&)> setUp;
@@ -185,6 +279,7 @@ TEST_F(EditModelTest, CreateViewsEndsQuietlyWhereTheDtmFails) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        DestroyViews();
         m_log.clear();
         m_dtm = FakeDtm::Create();
         m_dtm->values.insert(S("CompanyLogoPath"), Variant(S("logo.png")));
@@ -192,10 +287,13 @@ TEST_F(EditModelTest, CreateViewsEndsQuietlyWhereTheDtmFails) {
         m_dtm->values.insert(S("IDENTIFICATION_3RD_LINE"), Variant(std::int32_t(3)));
         c.setUp(*m_dtm);
         CEditModel model;
+        m_editingModel = &model;
         model.Initialize(&m_controller, &m_texts, ComPtr<IUnknown>(m_dtm.Get()), kInvokeId,
                          S("Tavrik.UICtrl"));
         model.CreateViews();
         EXPECT_EQ(m_log, c.expected);
+        DestroyViews();
+        m_editingModel = &m_model;
     }
 }
 
@@ -205,17 +303,51 @@ TEST_F(EditModelTest, CreateViewsSkipsMissingAreas) {
     ON_CALL(m_controller, GetStatusArea()).WillByDefault(Return(nullptr));
     Initialize();
     m_model.CreateViews();
-    EXPECT_EQ(m_log, (QStringList{S("hideNavigation:1"), S("hideToolbar:1")}));
+    EXPECT_EQ(m_log, (QStringList{S("hideNavigation:1"), S("hideToolbar:1"), S("addView:1"),
+                                  S("activate:1")}));
 }
 
-TEST_F(EditModelTest, ADialogOpenedOnAnOnlineDeviceStartsNotEditable) {
-    m_dtm->dtmInformation = S("<DTMInfo tag='T' state='Online'/>");
-    Initialize();
-    EXPECT_TRUE(m_model.IsEditingAllowed());
-    m_model.CreateViews();
-    EXPECT_FALSE(m_model.IsEditingAllowed());
-    m_model.UpdateUI(1, S("<DTMInfo state='Aborted'/>"));
-    EXPECT_TRUE(m_model.IsEditingAllowed());
+// The state read at start decides before any update arrives; each information update then
+// refreshes the view, and with it the OK button.
+TEST_F(EditModelTest, TheViewStartsInTheStateOfTheDtmInformationAndFollowsUpdates) {
+    struct Case {
+        const char* information;
+        bool access;
+        bool editable;
+    };
+    const Case cases[] = {
+        {"<DTMInfo tag='T' state='Aborted'/>", true, true},
+        {"<DTMInfo tag='T' state='Online'/>", true, false},
+        {"<DTMInfo tag='T' state='GoingOffline'/>", true, false},
+        {"<DTMInfo tag='T' state='Aborted'/>", false, false},
+        {"<DTMInfo tag='T' state='Online'", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.information);
+        DestroyViews();
+        m_dtm->dtmInformation = S(c.information);
+        ON_CALL(m_controller, IsAccessGranted()).WillByDefault(Return(c.access));
+        CEditModel model;
+        m_editingModel = &model;
+        model.Initialize(&m_controller, &m_texts, ComPtr<IUnknown>(m_dtm.Get()), kInvokeId,
+                         S("Tavrik.UICtrl"));
+        m_log.clear();
+        model.CreateViews();
+        EXPECT_EQ(m_log.last(), QStringLiteral("enable:3:%1").arg(c.editable));
+        ASSERT_NE(FileBrowseView(), nullptr);
+        const auto* fileName = FileBrowseView()->GetWindow()->findChild<QLineEdit*>(S("207"));
+        ASSERT_NE(fileName, nullptr);
+        EXPECT_EQ(fileName->isEnabled(), c.editable);
+
+        m_log.clear();
+        model.UpdateUI(
+            1, c.editable ? S("<DTMInfo state='Online'/>") : S("<DTMInfo state='Aborted'/>"));
+        const bool editableNow = !c.editable && c.access;
+        EXPECT_EQ(m_log, QStringList{QStringLiteral("enable:3:%1").arg(editableNow)});
+        EXPECT_EQ(fileName->isEnabled(), editableNow);
+        DestroyViews();
+        m_editingModel = &m_model;
+    }
 }
 
 TEST_F(EditModelTest, InformationUpdateFollowsHelpFlagAndCommunicationState) {
