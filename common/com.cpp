@@ -62,7 +62,9 @@ QString GUID::ToString() const {
     return s.toUpper();
 }
 
-bool GUID::IsNull() const { return *this == GUID(); }
+bool GUID::IsNull() const {
+    return *this == GUID();
+}
 
 bool operator==(const GUID& a, const GUID& b) {
     return a.data1 == b.data1 && a.data2 == b.data2 && a.data3 == b.data3 &&

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 namespace tavrik {
 
 CUIController::CUIController() = default;
@@ -78,7 +80,10 @@ void CUIController::DispatchUpdateUI(int kind, const QString& xml) {
     if (m_toolbarArea) m_toolbarArea->UpdateUI(kind, xml);
 
     if (m_updateAllViews) {
-        for (const auto& [id, view] : m_views) view->UpdateUI(kind, xml);
+        // A view's update may remove views, itself included: each id is looked up afresh.
+        for (const quint32 id : ViewIds()) {
+            if (IApplicationView* view = FindView(static_cast<int>(id))) view->UpdateUI(kind, xml);
+        }
     } else if (m_activeViewId >= 0) {
         if (IApplicationView* active = FindView(m_activeViewId)) active->UpdateUI(kind, xml);
     }
@@ -290,7 +295,9 @@ bool CUIController::IsEditingAllowed() {
 }
 
 void CUIController::NotifyUserLevelChanged() {
-    for (const auto& [id, view] : m_views) view->OnUserLevelChanged();
+    for (const quint32 id : ViewIds()) {
+        if (IApplicationView* view = FindView(static_cast<int>(id))) view->OnUserLevelChanged();
+    }
 }
 
 void CUIController::SetProgId(const QString& progId) {
@@ -334,6 +341,13 @@ void CUIController::SetCustomControlFactory(ICustomControlFactory* factory) {
 IApplicationView* CUIController::FindView(int viewId) const {
     const auto found = m_views.find(static_cast<quint32>(viewId));
     return found == m_views.end() ? nullptr : found->second;
+}
+
+std::vector<quint32> CUIController::ViewIds() const {
+    std::vector<quint32> ids;
+    ids.reserve(m_views.size());
+    for (const auto& [id, view] : m_views) ids.push_back(id);
+    return ids;
 }
 
 IApplicationView* CUIController::FindViewByWindow(const QWidget* window) const {

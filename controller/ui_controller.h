@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 
 namespace tavrik {
 
@@ -105,6 +106,8 @@ private:
     using ViewRegistry = std::map<quint32, IApplicationView*>;
 
     IApplicationView* FindView(int viewId) const;
+    // The registered ids in registry order, for walks during which views may go.
+    std::vector<quint32> ViewIds() const;
     // The last registered view whose window is `window`.
     IApplicationView* FindViewByWindow(const QWidget* window) const;
     void RequestFrameLayout();

@@ -98,7 +98,8 @@ public:
         return iid;
     }
     // Shown to the user; returns when dismissed. The system always passes type 0.
-    virtual HRESULT ShowMessage(std::int32_t type, const QString& title, const QString& message) = 0;
+    virtual HRESULT ShowMessage(std::int32_t type, const QString& title,
+                                const QString& message) = 0;
     // *result true = the user said yes.
     virtual HRESULT AskQuestion(const QString& title, const QString& message,
                                 VARIANT_BOOL* result) = 0;

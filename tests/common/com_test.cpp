@@ -11,9 +11,9 @@ TEST(Guid, ParsesAndFormatsTheBracedForm) {
     ASSERT_TRUE(GUID::Parse(QStringLiteral("{036d1486-387b-11d4-86e1-00e0987270b9}"), &g));
     EXPECT_EQ(g.ToString(), QStringLiteral("{036D1486-387B-11D4-86E1-00E0987270B9}"));
     EXPECT_EQ(g, GUID::FromString("036D1486-387B-11D4-86E1-00E0987270B9"));
-    for (const char* bad : {"", "{}", "{036D1486-387B-11D4-86E1-00E0987270B}",
-                            "{036D1486+387B-11D4-86E1-00E0987270B9}",
-                            "{036D1486-387B-11D4-86E1-00E0987270BX}"}) {
+    for (const char* bad :
+         {"", "{}", "{036D1486-387B-11D4-86E1-00E0987270B}",
+          "{036D1486+387B-11D4-86E1-00E0987270B9}", "{036D1486-387B-11D4-86E1-00E0987270BX}"}) {
         EXPECT_FALSE(GUID::Parse(QString::fromLatin1(bad), &g)) << bad;
     }
 }
@@ -22,7 +22,8 @@ TEST(Variant, ConvertsEveryKindToText) {
     EXPECT_EQ(Variant().ToString(), QString());
     EXPECT_EQ(Variant(true).ToString(), QStringLiteral("True"));
     EXPECT_EQ(Variant(std::int32_t(-7)).ToString(), QStringLiteral("-7"));
-    EXPECT_EQ(Variant(std::int64_t(9007199254740993)).ToString(), QStringLiteral("9007199254740993"));
+    EXPECT_EQ(Variant(std::int64_t(9007199254740993)).ToString(),
+              QStringLiteral("9007199254740993"));
     EXPECT_EQ(Variant(0.5).ToString(), QStringLiteral("0.5"));
     EXPECT_EQ(Variant(QStringLiteral("<DTMInfo/>")).ToString(), QStringLiteral("<DTMInfo/>"));
 }

@@ -59,10 +59,14 @@ public:
     void RemoveToolTip(QWidget*) override {}
     void UpdateIndicatorState() override {}
     int GetIndicatorState() override { return 0; }
-    void UpdateUI(int kind, const QString&) override { Note(QString("update %1").arg(kind)); }
+    void UpdateUI(int kind, const QString&) override {
+        Note(QString("update %1").arg(kind));
+        if (m_onUpdate) m_onUpdate();
+    }
     QString GetControlList() override { return QString(); }
     void OnUserLevelChanged() override { Note("level"); }
 
+    std::function<void()> m_onUpdate;
     bool m_throwOnIsActive = false;
     bool m_throwOnDeactivate = false;
 
@@ -274,6 +278,24 @@ TEST_F(UIControllerTest, UpdatesReachTheEditModelThenTheViewsAsConfigured) {
         m_controller.DispatchUpdateUI(21, "Line two");
         EXPECT_EQ(TakeLog(), c.expected) << c.name;
     }
+}
+
+TEST_F(UIControllerTest, AViewThatRemovesViewsDuringAnUpdateLeavesTheRestUpdated) {
+    for (int id : {1, 3, 5, 7}) AddView(id);
+    // View 3 takes itself and view 5 away while the update walks the registry.
+    FakeView* three = static_cast<FakeView*>(m_controller.GetView(3));
+    three->m_onUpdate = [this] {
+        m_controller.RemoveView(5);
+        m_controller.RemoveView(3);
+    };
+    m_controller.SetUpdateAllViews(true);
+    TakeLog();
+
+    m_controller.DispatchUpdateUI(21, "Line two");
+    EXPECT_EQ(TakeLog(), QStringList({"model:update 21", "1:update 21", "3:update 21", "5:deleted",
+                                      "3:deleted", "7:update 21"}));
+    EXPECT_EQ(m_controller.GetView(3), nullptr);
+    EXPECT_NE(m_controller.GetView(7), nullptr);
 }
 
 TEST_F(UIControllerTest, DtmStateSetsThePrivateDialogFlagOnlyFromPresentValues) {
