@@ -116,11 +116,13 @@ void CIdentificationArea::SetLeftImage(const QImage& image) {
 }
 
 void CIdentificationArea::SetLeftImageFromResource(quint16 resourceId) {
-    SetImageFromFile(Side::Left, QLatin1String(kImageResourceRoot) + QString::number(resourceId));
+    // Our own resources hold no such images; an id that finds none has no effect.
+    SetImageFromFile(Side::Left, QLatin1String(kImageResourceRoot) + QString::number(resourceId),
+                     false);
 }
 
 void CIdentificationArea::SetLeftImageFromFile(const QString& path) {
-    SetImageFromFile(Side::Left, path);
+    SetImageFromFile(Side::Left, path, true);
 }
 
 void CIdentificationArea::SetRightImage(const QImage& image) {
@@ -128,11 +130,13 @@ void CIdentificationArea::SetRightImage(const QImage& image) {
 }
 
 void CIdentificationArea::SetRightImageFromResource(quint16 resourceId) {
-    SetImageFromFile(Side::Right, QLatin1String(kImageResourceRoot) + QString::number(resourceId));
+    // Our own resources hold no such images; an id that finds none has no effect.
+    SetImageFromFile(Side::Right, QLatin1String(kImageResourceRoot) + QString::number(resourceId),
+                     false);
 }
 
 void CIdentificationArea::SetRightImageFromFile(const QString& path) {
-    SetImageFromFile(Side::Right, path);
+    SetImageFromFile(Side::Right, path, true);
 }
 
 QSize CIdentificationArea::FitImageSize(const QSize& size, int maxHeight) {
@@ -170,7 +174,7 @@ void CIdentificationArea::SetImage(Side side, const QImage& image) {
     ShowImage(side, copy);
 }
 
-void CIdentificationArea::SetImageFromFile(Side side, const QString& path) {
+void CIdentificationArea::SetImageFromFile(Side side, const QString& path, bool clearOnFailure) {
     if (!m_window) return;
     // The path is used as given: the DTM's own value, relative to the working folder if
     // it is relative at all.
@@ -180,13 +184,14 @@ void CIdentificationArea::SetImageFromFile(Side side, const QString& path) {
         reader.setDecideFormatFromContent(true);
         decoded = reader.read();
     }
-    if (decoded.isNull()) {
-        Layout();
-        return;
-    }
-    const QSize fitted = FitImageSize(decoded.size(), m_maxImageHeight);
+    const QSize fitted =
+        decoded.isNull() ? QSize() : FitImageSize(decoded.size(), m_maxImageHeight);
     if (fitted.isEmpty()) {
-        Layout();
+        // The picture then shows nothing rather than an image from before.
+        if (clearOnFailure)
+            ShowImage(side, QImage());
+        else
+            Layout();
         return;
     }
     if (fitted == decoded.size()) {
@@ -206,8 +211,11 @@ void CIdentificationArea::SetImageFromFile(Side side, const QString& path) {
 void CIdentificationArea::ShowImage(Side side, const QImage& fitted) {
     (side == Side::Left ? m_leftImage : m_rightImage) = fitted;
     if (QLabel* picture = Picture(side)) {
-        picture->setPixmap(QPixmap::fromImage(fitted));
-        picture->resize(fitted.size());
+        if (fitted.isNull())
+            picture->clear();
+        else
+            picture->setPixmap(QPixmap::fromImage(fitted));
+        picture->resize(fitted.isNull() ? QSize(0, 0) : fitted.size());
     }
     Layout();
 }

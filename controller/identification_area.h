@@ -73,7 +73,9 @@ private:
     QLabel* Picture(Side side) const;
     void SetLine(int id, const QString& text);
     void SetImage(Side side, const QImage& image);
-    void SetImageFromFile(Side side, const QString& path);
+    // A file that does not decode leaves the side without an image; `clearOnFailure` false
+    // leaves the side as it was instead.
+    void SetImageFromFile(Side side, const QString& path, bool clearOnFailure);
     void ShowImage(Side side, const QImage& fitted);
     void Layout();
 

@@ -3,6 +3,7 @@
 #include "common/xml.h"
 #include "controller/resource_library.h"
 #include "controller/text_resource.h"
+#include "controller/tooltip_relay.h"
 #include "model/value_conversion.h"
 
 #include <QFontMetrics>
@@ -147,7 +148,7 @@ QWidget* CStatusArea::Create(QWidget* parent) {
             frame->setMinimumWidth(0);
             layout->addWidget(frame, 1);
         }
-        m_panes[index] = Pane{frame, icon, text, 0};
+        m_panes[index] = Pane{frame, icon, text, 0, QString()};
     }
 
     const int height = std::max(kIconSize, bar->fontMetrics().height()) + 6;
@@ -297,7 +298,7 @@ QString CStatusArea::GetPaneText(int index) const {
 
 QString CStatusArea::GetPaneToolTip(int index) const {
     if (index < 0 || index >= kPaneCount || !m_panes[index].frame) return QString();
-    return m_panes[index].frame->toolTip();
+    return m_panes[index].toolTip;
 }
 
 unsigned int CStatusArea::GetPaneIconId(int index) const {
@@ -345,7 +346,10 @@ void CStatusArea::SetPaneText(int index, const QString& text) {
 }
 
 void CStatusArea::SetPaneToolTip(int index, const QString& text) {
-    if (Pane* pane = PaneAt(index)) pane->frame->setToolTip(text);
+    Pane* pane = PaneAt(index);
+    if (!pane) return;
+    pane->toolTip = text;
+    pane->frame->setToolTip(PlainToolTip(text));
 }
 
 void CStatusArea::OnCommunicationTimer() {

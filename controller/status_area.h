@@ -83,6 +83,8 @@ private:
         QPointer<QLabel> icon;
         QPointer<QLabel> text;
         unsigned int iconId = 0;
+        // As given; the frame's tooltip carries it escaped.
+        QString toolTip;
     };
 
     QString UiText(unsigned int number) const;

@@ -1,6 +1,7 @@
 #include "controller/toolbar_area.h"
 
 #include "controller/text_resource.h"
+#include "controller/tooltip_relay.h"
 #include "model/action_event.h"
 #include "model/ui_controller.h"
 
@@ -37,7 +38,8 @@ public:
         const auto* help = static_cast<QHelpEvent*>(event);
         QString text;
         if (m_tooltip(&text) && !text.isEmpty())
-            QToolTip::showText(help->globalPos(), text, static_cast<QWidget*>(parent()));
+            QToolTip::showText(help->globalPos(), PlainToolTip(text),
+                               static_cast<QWidget*>(parent()));
         else
             QToolTip::hideText();
         return true;

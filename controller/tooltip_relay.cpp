@@ -1,5 +1,7 @@
 #include "controller/tooltip_relay.h"
 
+#include <QTextDocument>
+
 namespace tavrik {
 
 namespace {
@@ -42,6 +44,12 @@ bool RegisterTooltipWindow(QWidget* viewWindow, const void* holder) {
 
 bool UnregisterTooltipWindow(const void* holder) {
     return State().windows.erase(holder) > 0;
+}
+
+QString PlainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    // "pre" keeps the line breaks and the one-line look of a plain tooltip.
+    return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped());
 }
 
 int TooltipRelayUseCount() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <map>
@@ -24,6 +25,11 @@ void ReleaseTooltipRelay();
 bool RegisterTooltipWindow(QWidget* viewWindow, const void* holder);
 // False when the holder is not registered.
 bool UnregisterTooltipWindow(const void* holder);
+
+// A tooltip that shows `text` exactly as written. Qt takes any tooltip that looks like
+// markup for rich text, and tooltip texts come from the DTM; text that does not look like
+// markup comes back unchanged.
+QString PlainToolTip(const QString& text);
 
 // Read-only views for tests and diagnostics.
 int TooltipRelayUseCount();

@@ -2,6 +2,7 @@
 
 #include "controller/action_area.h"
 #include "controller/text_resource.h"
+#include "controller/tooltip_relay.h"
 #include "export/file_list.h"
 #include "export/folder_combo.h"
 
@@ -282,10 +283,10 @@ void CFileBrowseView::CreateToolbar() {
     if (QLayout* layout = m_toolbar->layout()) layout->setContentsMargins(0, 0, 0, 0);
 
     m_upperFolderAction = m_toolbar->addAction(MakeIcon(PaintUpArrow), QString());
-    m_upperFolderAction->setToolTip(Text(QStringLiteral("TIP_UPPER_FOLDER")));
+    m_upperFolderAction->setToolTip(PlainToolTip(Text(QStringLiteral("TIP_UPPER_FOLDER"))));
     m_upperFolderAction->setData(kCommandUpperFolder);
     m_createFolderAction = m_toolbar->addAction(MakeIcon(PaintStar), QString());
-    m_createFolderAction->setToolTip(Text(QStringLiteral("TIP_CREATE_FOLDER")));
+    m_createFolderAction->setToolTip(PlainToolTip(Text(QStringLiteral("TIP_CREATE_FOLDER"))));
     m_createFolderAction->setData(kCommandCreateFolder);
     if (QWidget* button = m_toolbar->widgetForAction(m_upperFolderAction))
         button->setObjectName(QStringLiteral("tool%1").arg(kCommandUpperFolder));

@@ -152,7 +152,7 @@ TEST_F(IdentificationAreaTest, ImagesAreFittedAndMoveTheTextColumn) {
     ExpectLayout();
 }
 
-TEST_F(IdentificationAreaTest, FilesThatDoNotDecodeChangeNothing) {
+TEST_F(IdentificationAreaTest, FilesThatDoNotDecodeLeaveTheSideWithoutImage) {
     const QString tallPng = m_dir.filePath("logo.png");
     ASSERT_TRUE(Filled(300, 3 * m_maxHeight, Qt::red).save(tallPng));
     const QString smallBmp = m_dir.filePath("device.bmp");
@@ -177,13 +177,17 @@ TEST_F(IdentificationAreaTest, FilesThatDoNotDecodeChangeNothing) {
         {"folder", m_dir.path()},
     };
     for (const auto& c : bad) {
+        m_area.SetRightImageFromFile(tallPng);
         m_area.SetRightImageFromFile(c.path);
-        m_area.SetLeftImageFromFile(c.path);
-        EXPECT_EQ(m_area.GetRightImage().size(), QSize(100, m_maxHeight)) << c.name;
+        EXPECT_TRUE(m_area.GetRightImage().isNull()) << c.name;
+        EXPECT_EQ(Child("rightPicture")->size(), QSize(0, 0)) << c.name;
+        EXPECT_TRUE(Child("rightPicture")->pixmap().isNull()) << c.name;
+        // The other side keeps its image.
         EXPECT_EQ(m_area.GetLeftImage().size(), QSize(24, 12)) << c.name;
-        EXPECT_EQ(Child("rightPicture")->size(), QSize(100, m_maxHeight)) << c.name;
+        ExpectLayout();
     }
-    // No resource image of ours carries these ids.
+    // No resource image of ours carries these ids, and such an id has no effect.
+    m_area.SetRightImageFromFile(tallPng);
     m_area.SetLeftImageFromResource(1);
     m_area.SetRightImageFromResource(65535);
     EXPECT_EQ(m_area.GetLeftImage().size(), QSize(24, 12));

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -265,6 +266,19 @@ TEST_F(StatusAreaTest, BadStateXmlRaisesAndStopsWhereItFails) {
     EXPECT_EQ(m_area.GetPaneIconId(0), 5u);
     EXPECT_TRUE(m_area.IsCommunicationClearPending());
     EXPECT_EQ(m_area.GetPaneIconId(4), 37u);
+}
+
+TEST_F(StatusAreaTest, DtmTextsThatLookLikeMarkupAreShownAsWritten) {
+    const QString dtmText = QStringLiteral("<b>busy</b> & <img src=x>");
+    m_texts.SetUiText(7, dtmText);
+    m_area.SetCommunicating(true);
+    EXPECT_EQ(Pane(1).toolTip, dtmText);
+    auto* pane = m_area.GetWindow()->findChild<QFrame*>(QStringLiteral("pane501"));
+    ASSERT_NE(pane, nullptr);
+    // What the tooltip renders: the text itself, no bold and no image.
+    QTextDocument shown;
+    shown.setHtml(pane->toolTip());
+    EXPECT_EQ(shown.toPlainText(), dtmText);
 }
 
 TEST_F(StatusAreaTest, PanesHaveFixedWidthsAndTheLastTakesTheRest) {

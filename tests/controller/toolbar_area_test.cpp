@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -182,6 +183,18 @@ TEST_F(ToolbarAreaTest, HoveringShowsTheAreasTooltip) {
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), tool->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(tool, &help);
     EXPECT_EQ(QToolTip::text(), "Not now");
+    QToolTip::hideText();
+}
+
+TEST_F(ToolbarAreaTest, TooltipThatLooksLikeMarkupIsShownAsWritten) {
+    const QString dtmText = QStringLiteral("<i>Refresh</i> <a href=x>now</a>");
+    m_area.AddIconButton(1, SolidIcon(Qt::red), 2, dtmText);
+    QToolButton* tool = Tool(1);
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), tool->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(tool, &help);
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_EQ(shown.toPlainText(), dtmText);
     QToolTip::hideText();
 }
 
