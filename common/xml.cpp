@@ -152,6 +152,26 @@ xmlAttrPtr FindAttribute(xmlNodePtr element, const QString& name) {
     return nullptr;
 }
 
+// True when every character of the text may stand in an XML 1.0 document; anything else
+// (most control characters, lone surrogates, U+FFFE, U+FFFF) would be written out as a
+// document that no longer parses.
+bool IsXmlText(const QString& text) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c == u'\t' || c == u'\n' || c == u'\r') continue;
+        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= n || !QChar::isLowSurrogate(p[i + 1])) return false;
+            ++i;
+            continue;
+        }
+        if (QChar::isLowSurrogate(c)) return false;
+    }
+    return true;
+}
+
 // The attribute that "./@name" selects: that local name in no namespace. A prefixed name
 // goes through the namespace bound to the prefix where the element stands.
 bool SetElementAttribute(xmlNodePtr element, const QString& name, const QString& value) {
@@ -162,6 +182,7 @@ bool SetElementAttribute(xmlNodePtr element, const QString& name, const QString&
     // namespace-correct XML.
     const qsizetype colon = rawName.indexOf(':');
     if (colon > 0 && !xmlSearchNs(element->doc, element, ToXml(rawName.left(colon)))) return false;
+    if (!IsXmlText(value)) return false;
     const QByteArray rawValue = value.toUtf8();
     QuietLibxml quiet;
     // xmlSetProp stores the value as literal text: an '&' in it stays an '&'.

@@ -351,6 +351,30 @@ TEST(XmlSetAttribute, ChildPathAndValueWithMarkupSurviveARoundTrip) {
     EXPECT_EQ(SelectValue(again.get(), QStringLiteral("/r/c/@v"), QString()), value);
 }
 
+TEST(XmlSetAttribute, ValuesXmlCannotCarryAreRefusedSoTheDocumentStillParses) {
+    const XmlDocumentPtr document = LoadXmlDocument(QStringLiteral("<r/>"));
+    ASSERT_TRUE(document);
+    const XmlNode root = document->DocumentElement();
+    const struct {
+        QString value;
+        bool accepted;
+    } cases[] = {
+        {QStringLiteral("tab\tline\ncr\r"), true},
+        {QString::fromUtf16(u"\U0001F600 emoji"), true},
+        {QString(QChar(0)) + QChar(1), false},
+        {QStringLiteral("bell\a"), false},
+        {QString(QChar(0xFFFE)), false},
+        {QString(QChar(0xD800)), false},  // a lone surrogate
+        {QString(QChar(0xDC00)) + QChar(u'x'), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SetAttribute(root, QString(), QStringLiteral("v"), c.value), c.accepted)
+            << c.value.toStdString();
+        EXPECT_EQ(document->SetAttributeValue(root, QStringLiteral("w"), c.value), c.accepted);
+        EXPECT_TRUE(LoadXmlDocument(document->Xml())) << c.value.toStdString();
+    }
+}
+
 TEST(XmlSetAttribute, APrefixedNameUsesTheNamespaceInScope) {
     const XmlDocumentPtr document =
         LoadXmlDocument(QStringLiteral("<r xmlns:p='urn:p'><c p:a='old'/></r>"));
