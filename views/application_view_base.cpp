@@ -8,6 +8,7 @@
 #include "resources/dialog_template.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -265,15 +266,20 @@ void ApplyControlData(const QString& controlDataXml, const ControlMap& controls)
     } catch (const std::exception&) {
         return;
     }
+    // The first element of each tag, in document order. Tags are compared as values, never
+    // spliced into an expression: any character of a tag, an apostrophe included, still
+    // finds its element.
     const QString tagName = QStringLiteral("tag");
+    QHash<QString, XmlNode> firstByTag;
+    firstByTag.reserve(static_cast<qsizetype>(elements.size()));
+    for (const XmlNode& element : elements) {
+        if (!element.HasAttribute(tagName)) continue;
+        const QString tag = element.Attribute(tagName);
+        if (!firstByTag.contains(tag)) firstByTag.insert(tag, element);
+    }
     for (const auto& [id, control] : controls) {
-        // Compared as a value, never spliced into an expression: any character of a tag,
-        // an apostrophe included, still finds its element.
-        const QString tag = control->GetTag();
-        const auto match = std::find_if(elements.begin(), elements.end(), [&](const XmlNode& e) {
-            return e.HasAttribute(tagName) && e.Attribute(tagName) == tag;
-        });
-        if (match == elements.end()) continue;
+        const auto match = firstByTag.constFind(control->GetTag());
+        if (match == firstByTag.cend()) continue;
         try {
             control->Update(*match);
         } catch (...) {
