@@ -38,17 +38,25 @@ test-sanitize: deps
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  ctest --test-dir $(SANITIZE_DIR) $(CTEST_FLAGS)
 
-# On a display the frame opens for a person; without one it takes a picture of the dialog
-# on the offscreen platform instead and says where it is.
+# On a display the frame opens for a person. Without one, examples/demo.script runs on the
+# offscreen platform: the demo device exported as a DCF into demo-output/, a picture of the
+# dialog beside it, and an account of the calls the DTM received (from the trace).
+DEMO_DIR := demo-output
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD_DIR)/bin/tavrik-frame; \
 	else \
-	  echo "make run: no display (DISPLAY and WAYLAND_DISPLAY are unset), so tavrik-frame runs offscreen once."; \
-	  mkdir -p demo-output && \
+	  echo "make run: no display (DISPLAY and WAYLAND_DISPLAY are unset), so examples/demo.script runs offscreen."; \
+	  mkdir -p $(DEMO_DIR) && \
 	  QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/tavrik-frame \
-	    --screenshot demo-output/frame.png --trace demo-output/trace.jsonl && \
-	  echo "make run: the dialog is in demo-output/frame.png, the calls it made in demo-output/trace.jsonl."; \
+	    --script examples/demo.script --trace $(DEMO_DIR)/trace.jsonl && \
+	  echo "make run: the DTM received, in order (count, interface.call):" && \
+	  sed -n 's/^{"seq":[0-9]*,"to":"dtm","interface":"\([^"]*\)","call":"\([^"]*\)".*/\1.\2/p' \
+	    $(DEMO_DIR)/trace.jsonl | \
+	    awk '!($$0 in n) { order[++k] = $$0 } { n[$$0]++ } END { for (i = 1; i <= k; i++) printf "  %4d  %s\n", n[order[i]], order[i] }' && \
+	  sed -n 's/.*"call":"\(Export[A-Za-z]*\)","args":{"path":"\([^"]*\)"},"result":\([a-z]*\).*/make run: \1 of \2 answered \3./p' \
+	    $(DEMO_DIR)/trace.jsonl && \
+	  echo "make run: files in $(DEMO_DIR)/: DEMO-IO16.dcf (the export), export-dialog.png (the dialog before OK), trace.jsonl (every call)."; \
 	fi
 
 bench: build

@@ -1,6 +1,7 @@
 #include "dtm/demo_dtm.h"
 
 #include "dtm/call_trace.h"
+#include "dtm/eds_writer.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -146,6 +147,7 @@ CDemoDtm::CDemoDtm(const CDeviceProfile& profile, CCallTrace* trace)
     : m_profile(profile),
       m_trace(trace),
       m_faces(std::make_unique<Faces>(this)),
+      m_writer(std::make_unique<CEdsWriter>()),
       m_userLevel(profile.Attribute(QStringLiteral("userLevel"))) {}
 
 CDemoDtm::~CDemoDtm() = default;
@@ -156,6 +158,10 @@ void CDemoDtm::SetCloseRequestHandler(std::function<void(const QString&)> handle
 
 void CDemoDtm::SetFileWriter(std::unique_ptr<IDeviceFileWriter> writer) {
     m_writer = std::move(writer);
+}
+
+void CDemoDtm::SetOwnMessageHandler(std::function<void(const QString&, const QString&)> handler) {
+    m_ownMessage = std::move(handler);
 }
 
 HRESULT CDemoDtm::QueryInterface(const IID& iid, void** object) {
@@ -229,10 +235,15 @@ HRESULT CDemoDtm::SetSecondLine(const QString& line) {
 }
 
 HRESULT CDemoDtm::ChangeAttribute(const char* name, const QString& value) {
+    return SetAttributes({{QString::fromLatin1(name), value}});
+}
+
+HRESULT CDemoDtm::SetAttributes(const QList<QPair<QString, QString>>& attributes) {
     // A raw document from the profile cannot be edited; from the first change on the
     // device answers with its attributes.
     m_profile.rawDtmInformation.reset();
-    m_profile.SetAttribute(QString::fromLatin1(name), value);
+    for (const auto& attribute : attributes)
+        m_profile.SetAttribute(attribute.first, attribute.second);
     return PushUpdate(1, Variant(m_profile.DtmInformation()));
 }
 
@@ -352,10 +363,12 @@ HRESULT CDemoDtm::Export(IDeviceFileWriter::Format format, const QString& path,
             if (m_writer) {
                 written = m_writer->Write(m_profile, format, path, &error);
             } else {
-                error = eds ? QStringLiteral("Writing EDS files is not available yet.")
-                            : QStringLiteral("Writing DCF files is not available yet.");
+                error = QStringLiteral(
+                            "The file %1 could not be written: this DTM has no "
+                            "file writer")
+                            .arg(path);
             }
-            if (!written) Inform(m_profile.texts.value(QStringLiteral("TITLE_EXCLAMATION")), error);
+            if (!written) Report(m_profile.texts.value(QStringLiteral("TITLE_EXCLAMATION")), error);
             *result = ToFlag(written);
             *answer = CCallTrace::Flag(*result);
             return S_OK;
@@ -383,14 +396,24 @@ HRESULT CDemoDtm::OpenHelp(std::uint32_t functionId, std::int32_t reserved) {
     });
 }
 
+void CDemoDtm::Report(const QString& title, const QString& message) const {
+    if (m_ownMessage) m_ownMessage(title, message);
+    Inform(title, message);
+}
+
 void CDemoDtm::Inform(const QString& title, const QString& message) const {
-    if (m_profile.answers != CDeviceProfile::Answers::Ask) return;
+    if (m_unattended || m_profile.answers != CDeviceProfile::Answers::Ask) return;
     QMessageBox box(QMessageBox::Information, title, message, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }
 
-bool CDemoDtm::Ask(const QString& title, const QString& message) const {
+bool CDemoDtm::Ask(const QString& title, const QString& message) {
+    if (m_nextAnswer) {
+        const bool answer = *m_nextAnswer;
+        m_nextAnswer.reset();
+        return answer;
+    }
     switch (m_profile.answers) {
         case CDeviceProfile::Answers::Yes:
             return true;
@@ -399,6 +422,7 @@ bool CDemoDtm::Ask(const QString& title, const QString& message) const {
         case CDeviceProfile::Answers::Ask:
             break;
     }
+    if (m_unattended) return false;
     QMessageBox box(QMessageBox::Question, title, message, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::No);

@@ -12,8 +12,12 @@
 
 #include <QString>
 
+#include <QList>
+#include <QPair>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavrik {
 
@@ -28,8 +32,18 @@ public:
     // CloseUI asks the frame to close the user interface through this; the frame must not
     // release the control from inside the call.
     void SetCloseRequestHandler(std::function<void(const QString& invokeId)> handler);
-    // Without a writer, export requests are answered false with a message.
+    // The EDS and DCF writer (CEdsWriter unless replaced). Without a writer, export
+    // requests are answered false with a message.
     void SetFileWriter(std::unique_ptr<IDeviceFileWriter> writer);
+    // Nobody is there to dismiss a message box: messages and help return at once, and a
+    // question with no answer set before is answered as the profile says ("no" for "ask").
+    void SetUnattended(bool unattended) { m_unattended = unattended; }
+    // The next question is answered so, without a message box, whatever the profile says.
+    void SetNextAnswer(bool yes) { m_nextAnswer = yes; }
+    // Sees every message the DTM gives of its own accord (a failed export), whether or not a
+    // message box shows it.
+    void SetOwnMessageHandler(
+        std::function<void(const QString& title, const QString& message)> handler);
 
     const CDeviceProfile& Profile() const { return m_profile; }
     // The control given at RegisterUI, until UnregisterUI or ForgetControl.
@@ -46,6 +60,8 @@ public:
     HRESULT SetModifiedInDevice(bool modified);
     // A new second identification line (update kind 21).
     HRESULT SetSecondLine(const QString& line);
+    // Several attributes of the DTM information at once, in one update of kind 1.
+    HRESULT SetAttributes(const QList<QPair<QString, QString>>& attributes);
     HRESULT PushUpdate(std::int32_t kind, const Variant& data);
 
     // IUnknown: one identity behind every face; a face the profile does not offer
@@ -62,6 +78,7 @@ private:
     ~CDemoDtm() override;
 
     HRESULT ChangeAttribute(const char* name, const QString& value);
+    void Report(const QString& title, const QString& message) const;
 
     // The operations behind the faces; faceName tells the trace where a call arrived.
     HRESULT RegisterUI(const char* faceName, const QString& progId, const QString& invokeId,
@@ -78,9 +95,9 @@ private:
     HRESULT GetDefaultPath(QString* path);
     HRESULT OpenHelp(std::uint32_t functionId, std::int32_t reserved);
 
-    // Message boxes, shown only when the profile says "ask".
+    // Message boxes, shown only when the profile says "ask" and somebody is there.
     void Inform(const QString& title, const QString& message) const;
-    bool Ask(const QString& title, const QString& message) const;
+    bool Ask(const QString& title, const QString& message);
 
     RefCount m_ref;
     CDeviceProfile m_profile;
@@ -89,7 +106,10 @@ private:
     ComPtr<IDtmActiveXControl> m_control;
     std::function<void(const QString&)> m_closeRequest;
     std::unique_ptr<IDeviceFileWriter> m_writer;
+    std::function<void(const QString&, const QString&)> m_ownMessage;
     QString m_userLevel;  // the level to return to when observer mode ends
+    bool m_unattended = false;
+    std::optional<bool> m_nextAnswer;
 };
 
 }  // namespace tavrik

@@ -48,8 +48,9 @@ const TextEntry kTexts[] = {
     {"MESSAGE_INVALID_FOLDER", "The folder does not exist."},
 };
 
-const char* const kTopLevelKeys[] = {"description", "interfaces", "registerUI",  "dtmInformation",
-                                     "texts",       "values",     "defaultPath", "answers"};
+const char* const kTopLevelKeys[] = {"description",    "interfaces", "registerUI",
+                                     "dtmInformation", "texts",      "values",
+                                     "defaultPath",    "answers",    "device"};
 
 // Where in the file a key of the profile stands: the first occurrence of each quoted name
 // of the path after the one before it. Good enough to point a person at the right line.
@@ -129,7 +130,7 @@ public:
         return ReadInterfaces(root, error) && ReadRegisterUI(root, error) &&
                ReadDtmInformation(root, error) && ReadTexts(root, error) &&
                ReadValues(root, error) && ReadDefaultPath(root, error) &&
-               ReadAnswers(root, error) && ReadDescription(root, error);
+               ReadAnswers(root, error) && ReadDescription(root, error) && ReadDevice(root, error);
     }
 
 private:
@@ -150,6 +151,15 @@ private:
         const QJsonValue value = root.value(QLatin1String("description"));
         if (value.isUndefined() || value.isString()) return true;
         return Fail({"description"}, QStringLiteral("\"description\" must be a string"), error);
+    }
+
+    bool ReadDevice(const QJsonObject& root, QString* error) const {
+        const QJsonValue value = root.value(QLatin1String("device"));
+        if (value.isUndefined()) return true;
+        QStringList path;
+        QString what;
+        if (m_profile->device.Apply(value, &path, &what)) return true;
+        return Fail(path, what, error);
     }
 
     bool ReadInterfaces(const QJsonObject& root, QString* error) const {
@@ -341,6 +351,7 @@ CDeviceProfile CDeviceProfile::BuiltIn(const QString& imageFolder) {
     profile.values.insert(QStringLiteral("IDENTIFICATION_3RD_LINE"),
                           Variant(QStringLiteral("CANopen node 5, 250 kbit/s")));
     profile.defaultPath = QDir::homePath() + QStringLiteral("/DEMO-IO16.eds");
+    profile.device = CDeviceDescription::BuiltIn();
     return profile;
 }
 

@@ -1,9 +1,11 @@
-// The device the demo DTM stands for: its DTM information attributes, texts, values and
-// the DTM interfaces it offers. A profile file (JSON) changes any part of the built-in
-// device; every key is optional and a missing key keeps the built-in value.
+// The device the demo DTM stands for: its DTM information attributes, texts, values, the
+// DTM interfaces it offers and the content of its device description file. A profile file (JSON)
+// changes any part of the built-in device; every key is optional and a missing key keeps the
+// built-in value.
 #pragma once
 
 #include "common/variant.h"
+#include "dtm/device_description.h"
 
 #include <QByteArray>
 #include <QList>
@@ -53,6 +55,7 @@ public:
     QMap<QString, Variant> values;  // GetValue; a name not here answers an empty variant
     QString defaultPath;
     Answers answers = Answers::Ask;
+    CDeviceDescription device;  // what ExportEds and ExportDcf write
 };
 
 }  // namespace tavrik

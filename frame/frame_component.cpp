@@ -17,20 +17,20 @@ QString StatusText(HRESULT hr) {
     return QStringLiteral("0x%1").arg(static_cast<quint32>(hr), 8, 16, QLatin1Char('0'));
 }
 
-bool IsPath(const QString& spec) {
-    return spec.contains(QLatin1Char('/')) || spec.endsWith(QLatin1String(".so"));
+bool IsPath(const QString& component) {
+    return component.contains(QLatin1Char('/')) || component.endsWith(QLatin1String(".so"));
 }
 
 }  // namespace
 
-bool CFrameComponent::Locate(const QString& spec, const QString& fallbackFolder, QString* path,
+bool CFrameComponent::Locate(const QString& component, const QString& fallbackFolder, QString* path,
                              CLSID* clsid, QString* error) const {
-    if (IsPath(spec)) {
-        *path = spec;
+    if (IsPath(component)) {
+        *path = component;
         *clsid = ClsidUICtrl();
         return true;
     }
-    const QString progId = spec.isEmpty() ? QString::fromLatin1(kProgId) : spec;
+    const QString progId = component.isEmpty() ? QString::fromLatin1(kProgId) : component;
     const RegistryStore store;
     const QString root = QString::fromLatin1(kClassesRoot);
     QString clsidText;
@@ -73,11 +73,11 @@ bool CFrameComponent::Locate(const QString& spec, const QString& fallbackFolder,
     return true;
 }
 
-ComPtr<IUnknown> CFrameComponent::CreateControl(const QString& spec, const QString& fallbackFolder,
-                                                QString* error) {
+ComPtr<IUnknown> CFrameComponent::CreateControl(const QString& component,
+                                                const QString& fallbackFolder, QString* error) {
     QString path;
     CLSID clsid;
-    if (!Locate(spec, fallbackFolder, &path, &clsid, error)) return nullptr;
+    if (!Locate(component, fallbackFolder, &path, &clsid, error)) return nullptr;
     m_libraryPath = path;
 
     void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);

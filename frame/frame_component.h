@@ -17,18 +17,18 @@ public:
     CFrameComponent(const CFrameComponent&) = delete;
     CFrameComponent& operator=(const CFrameComponent&) = delete;
 
-    // `spec`: a ProgID, or a library path (anything containing '/' or ending in ".so");
+    // `component`: a ProgID, or a library path (anything containing '/' or ending in ".so");
     // empty means Tavrik.UICtrl. Tavrik.UICtrl that is not registered is taken from the
     // libTavrik.so in `fallbackFolder`. Null with a one-line `error` that says where it looked.
-    ComPtr<IUnknown> CreateControl(const QString& spec, const QString& fallbackFolder,
+    ComPtr<IUnknown> CreateControl(const QString& component, const QString& fallbackFolder,
                                    QString* error);
 
     // The library that was loaded (after CreateControl).
     const QString& LibraryPath() const { return m_libraryPath; }
 
 private:
-    bool Locate(const QString& spec, const QString& fallbackFolder, QString* path, CLSID* clsid,
-                QString* error) const;
+    bool Locate(const QString& component, const QString& fallbackFolder, QString* path,
+                CLSID* clsid, QString* error) const;
 
     QString m_libraryPath;
 };

@@ -1,5 +1,7 @@
 #include "frame/frame_host.h"
 
+#include "frame/frame_script_runner.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -65,7 +67,8 @@ QString ImageFolder() {
 }  // namespace
 
 CFrameHost::CFrameHost(const CFrameOptions& options)
-    : m_options(options), m_unattended(!options.screenshot.isEmpty()) {}
+    : m_options(options),
+      m_unattended(!options.screenshot.isEmpty() || !options.script.isEmpty()) {}
 
 CFrameHost::~CFrameHost() {
     // A frame that ends while the control is still up (a veto in unattended mode, or the
@@ -112,6 +115,16 @@ HRESULT CFrameHost::Traced(const char* interfaceName, const char* call, const QJ
 
 int CFrameHost::Start() {
     QString error;
+    if (!m_options.script.isEmpty()) {
+        switch (m_script.Load(m_options.script, &error)) {
+            case CFrameScript::LoadResult::Ok:
+                break;
+            case CFrameScript::LoadResult::Unreadable:
+                return Fail(kExitBadArguments, error);
+            case CFrameScript::LoadResult::BadLine:
+                return Fail(kExitBadScript, error);
+        }
+    }
     if (!m_options.trace.isEmpty()) {
         m_trace = CCallTrace::Open(m_options.trace, &error);
         if (!m_trace) {
@@ -143,6 +156,12 @@ int CFrameHost::Start() {
 
     m_dtm = CDemoDtm::Create(profile, m_trace.get());
     m_dtm->SetCloseRequestHandler([this](const QString&) { RequestRelease(); });
+    m_dtm->SetUnattended(m_unattended);
+    // Without a message box (unattended, or a profile that answers by itself) this is the
+    // only place a person learns why an export failed.
+    m_dtm->SetOwnMessageHandler([](const QString&, const QString& message) {
+        PrintLine(QStringLiteral("DTM: ") + message);
+    });
 
     BuildWindow();
 
@@ -281,7 +300,11 @@ void CFrameHost::RunUnattended() {
         Press(actionId);
         Settle();
     }
-    if (!m_unattended) return;
+    if (!m_options.script.isEmpty()) {
+        RunScript();
+        return;
+    }
+    if (m_options.screenshot.isEmpty()) return;
     if (!m_active || m_releaseQueued) {
         PrintLine(QStringLiteral("the UI closed before the screenshot was taken"));
         m_exitCode = kExitNotReleased;
@@ -297,6 +320,21 @@ void CFrameHost::RunUnattended() {
         PrintLine(QStringLiteral("the UI did not ask its DTM to close; releasing it"));
         RequestRelease();
     });
+}
+
+void CFrameHost::RunScript() {
+    if (!m_active) return;
+    CFrameScriptRunner runner(
+        m_window.get(), m_dtm.Get(),
+        [this]() -> QWidget* { return m_active ? m_controlWindow.data() : nullptr; },
+        [] { Settle(); });
+    QString error;
+    if (!runner.Run(m_script.Commands(), &error)) {
+        PrintLine(m_script.Path() + QLatin1Char(':') + error);
+        m_exitCode = kExitBadScript;
+    }
+    // The end of the script is the person closing the window.
+    RequestRelease();
 }
 
 bool CFrameHost::Press(int actionId) {
@@ -344,7 +382,7 @@ void CFrameHost::Release() {
             PrintLine(QStringLiteral("the control refused to be released (PrepareToRelease "
                                      "answered %1)")
                           .arg(FAILED(hr) ? CCallTrace::StatusText(hr) : QStringLiteral("false")));
-            Finish(kExitNotReleased);
+            Finish(m_exitCode != kExitOk ? m_exitCode : kExitNotReleased);
         }
         return;
     }

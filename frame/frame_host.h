@@ -1,6 +1,7 @@
 // The frame application's part: loads the component, hosts its control in a main window
 // with the demo DTM, drives Init and the release, and offers the Device menu that makes the
-// DTM push updates. With --press and --screenshot it runs the UI once without a person.
+// DTM push updates. With --press, --screenshot and --script it runs the UI once without a
+// person.
 #pragma once
 
 #include "common/com.h"
@@ -9,6 +10,7 @@
 #include "frame/frame_component.h"
 #include "frame/frame_main_window.h"
 #include "frame/frame_options.h"
+#include "frame/frame_script.h"
 #include "host/component_interfaces.h"
 #include "host/dtm_interfaces.h"
 
@@ -29,6 +31,7 @@ public:
     static constexpr int kExitBadArguments = 2;
     static constexpr int kExitNoComponent = 3;
     static constexpr int kExitBadProfile = 4;
+    static constexpr int kExitBadScript = 5;
     static constexpr int kKeepRunning = -1;
 
     explicit CFrameHost(const CFrameOptions& options);
@@ -56,6 +59,7 @@ private:
     // Lets posted layout requests and timers run, so that what follows sees the laid-out UI.
     static void Settle();
     void RunUnattended();
+    void RunScript();
     bool Press(int actionId);
     bool SaveScreenshot();
 
@@ -71,6 +75,7 @@ private:
 
     CFrameOptions m_options;
     std::unique_ptr<CCallTrace> m_trace;  // first in, last out: teardown calls are traced
+    CFrameScript m_script;
     CFrameComponent m_component;
     ComPtr<CDemoDtm> m_dtm;
     ComPtr<IUnknown> m_control;
@@ -81,7 +86,7 @@ private:
     bool m_active = false;  // in place active: the control's window exists
     bool m_releaseQueued = false;
     bool m_closing = false;     // the main window may close now
-    bool m_unattended = false;  // --screenshot: nobody is there to answer a veto
+    bool m_unattended = false;  // --screenshot or --script: nobody is there to answer
     int m_exitCode = kExitOk;
 };
 

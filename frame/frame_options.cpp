@@ -33,7 +33,7 @@ QString CFrameOptions::Usage() {
     return QStringLiteral(
         "usage: tavrik-frame [--component PROGID|PATH] [--dtm PROFILE.json] [--trace FILE|-]\n"
         "                    [--invoke-id TEXT] [--function-id N] [--press ACTIONID]...\n"
-        "                    [--screenshot FILE] [--size WxH]\n"
+        "                    [--screenshot FILE] [--script FILE] [--size WxH]\n"
         "Hosts the component (default: Tavrik.UICtrl from the registry store, else the\n"
         "libTavrik.so beside this program) with the demo DTM.\n"
         "  --component   a ProgID, or the path of a component library\n"
@@ -43,16 +43,18 @@ QString CFrameOptions::Usage() {
         "  --function-id the function id of the function-call document (default 1)\n"
         "  --press       click action button ACTIONID once the UI is shown (repeatable)\n"
         "  --screenshot  save a PNG of the window, then close the UI as Cancel does and exit\n"
+        "  --script      run the commands of FILE as a person would, then close the UI and exit\n"
         "  --size        size of the control in pixels instead of its own extent\n"
-        "Exit status: 0 closed, 1 the UI refused to close in --screenshot mode, 2 bad\n"
-        "arguments, 3 component not found or not loaded, 4 unreadable or invalid profile.\n");
+        "Exit status: 0 closed, 1 the UI refused to close in --screenshot or --script mode,\n"
+        "2 bad arguments, 3 component not found or not loaded, 4 unreadable or invalid\n"
+        "profile, 5 a script line that is wrong or cannot be carried out.\n");
 }
 
 bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
     static const QStringList kWithValue = {
         QStringLiteral("--component"),  QStringLiteral("--dtm"),         QStringLiteral("--trace"),
         QStringLiteral("--invoke-id"),  QStringLiteral("--function-id"), QStringLiteral("--press"),
-        QStringLiteral("--screenshot"), QStringLiteral("--size"),
+        QStringLiteral("--screenshot"), QStringLiteral("--size"),        QStringLiteral("--script"),
     };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments.at(i);
@@ -108,6 +110,8 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
             press.append(static_cast<int>(id));
         } else if (name == QLatin1String("--screenshot")) {
             screenshot = value;
+        } else if (name == QLatin1String("--script")) {
+            script = value;
         } else if (name == QLatin1String("--size")) {
             if (!ParseSize(value, &size)) {
                 *error = QStringLiteral("--size needs WIDTHxHEIGHT in pixels, not '%1'").arg(value);
@@ -118,6 +122,12 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
             *error = QStringLiteral("%1 needs a value (see --help)").arg(name);
             return false;
         }
+    }
+    if (!script.isEmpty() && !screenshot.isEmpty()) {
+        *error = QStringLiteral(
+            "--script and --screenshot cannot be used together (a script takes its pictures "
+            "with its screenshot command)");
+        return false;
     }
     return true;
 }

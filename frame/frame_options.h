@@ -23,6 +23,7 @@ public:
     QString invokeId = QStringLiteral("{6E0C2A71-93D4-4B58-A1F3-5D7B9E2C4A60}");
     std::uint32_t functionId = 1;
     QString screenshot;  // a PNG to write, then close the UI and exit
+    QString script;      // commands to run once the UI is shown, then exit
     QSize size;          // invalid = the control's own extent
     QList<int> press;    // action buttons to click once the UI is shown, in order
     bool help = false;

@@ -370,8 +370,9 @@ TEST_F(DemoDtmTest, ServicesAnswerFromTheProfileWithoutAskingWhenTheProfileAnswe
     ASSERT_EQ(fileExport->GetDefaultPath(&path), S_OK);
     EXPECT_EQ(path, QStringLiteral("/tmp/x.eds"));
     VARIANT_BOOL written = VARIANT_TRUE;
+    dtm->SetFileWriter(nullptr);
     ASSERT_EQ(fileExport->ExportEds("/tmp/a.eds", &written), S_OK);
-    EXPECT_EQ(written, VARIANT_FALSE);  // no writer yet
+    EXPECT_EQ(written, VARIANT_FALSE);
 
     std::vector<std::pair<IDeviceFileWriter::Format, QString>> writes;
     dtm->SetFileWriter(std::make_unique<RecordingWriter>(&writes));

@@ -1,0 +1,28 @@
+// Writes the demo device's electronic data sheet (EDS) or device configuration file (DCF):
+// the INI-style text of CANopen with the file and device information, the three object
+// lists and one section per object and sub-index. A DCF adds the device's commissioning
+// and the configured value of every variable.
+#pragma once
+
+#include "dtm/device_file_writer.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace tavrik {
+
+class CEdsWriter final : public IDeviceFileWriter {
+public:
+    // The file is written whole or not at all: the text goes to a temporary file in the
+    // same folder, which then replaces the target. On failure `error` names the path and
+    // the reason, and whatever was at the path is left as it was.
+    bool Write(const CDeviceProfile& device, Format format, const QString& path,
+               QString* error) override;
+
+    // The text of the file; `fileName` and `now` go into its [FileInfo].
+    static QByteArray Compose(const CDeviceProfile& device, Format format, const QString& fileName,
+                              const QDateTime& now);
+};
+
+}  // namespace tavrik

@@ -1,0 +1,350 @@
+#include "frame/frame_script_runner.h"
+
+#include "dtm/demo_dtm.h"
+#include "frame/frame_widget_dump.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTest>
+#include <QTextEdit>
+
+namespace tavrik {
+
+namespace {
+
+// How long the file list may take to read a folder before a script gives up on an entry.
+constexpr int kListingTimeoutMs = 5000;
+constexpr int kPollMs = 5;
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// A person can act only on what is shown and enabled.
+bool Reachable(const QWidget* widget) {
+    return widget->isVisible() && widget->isEnabled();
+}
+
+QWidget* TextTarget(QWidget* widget) {
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+        qobject_cast<QPlainTextEdit*>(widget)) {
+        return widget;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable())
+        return combo->lineEdit();
+    return nullptr;
+}
+
+// True when the list shows every entry of its folder that its filters let through.
+bool ListingComplete(const QAbstractItemView* view) {
+    const auto* model = qobject_cast<const QFileSystemModel*>(view->model());
+    if (!model) return true;
+    const QModelIndex root = view->rootIndex();
+    QDir folder(model->filePath(root));
+    if (!root.isValid() || !folder.exists()) return true;
+    folder.setFilter(model->filter());
+    folder.setNameFilters(model->nameFilters());
+    return model->rowCount(root) >= folder.entryList().size();
+}
+
+void ClickKey(QWidget* target, const QKeyCombination& key) {
+    Qt::Key code = key.key();
+    // The platform delivers Shift+Tab as Backtab.
+    if (code == Qt::Key_Tab && key.keyboardModifiers().testFlag(Qt::ShiftModifier))
+        code = Qt::Key_Backtab;
+    QTest::keyClick(target, code, key.keyboardModifiers());
+}
+
+void TypeText(QWidget* target, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(target, static_cast<char>(c.unicode()));
+            continue;
+        }
+        // Outside ASCII there is no key code to press; the key event carries the character.
+        QString character(c);
+        if (c.isHighSurrogate() && i + 1 < text.size()) character += text.at(++i);
+        QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, character, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, character, Qt::NoModifier);
+    }
+}
+
+void Focus(QWidget* widget) {
+    widget->activateWindow();
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
+CFrameScriptRunner::CFrameScriptRunner(QMainWindow* frameWindow, CDemoDtm* dtm,
+                                       std::function<QWidget*()> controlWindow,
+                                       std::function<void()> settle)
+    : m_frameWindow(frameWindow),
+      m_dtm(dtm),
+      m_controlWindow(std::move(controlWindow)),
+      m_settle(std::move(settle)) {}
+
+bool CFrameScriptRunner::Run(const QList<ScriptCommand>& commands, QString* error) {
+    for (const ScriptCommand& command : commands) {
+        if (!m_controlWindow()) return true;
+        m_error.clear();
+        if (!Execute(command)) {
+            *error = QStringLiteral("%1: %2").arg(command.line).arg(m_error);
+            return false;
+        }
+        m_settle();
+    }
+    return true;
+}
+
+bool CFrameScriptRunner::Fail(const QString& what) {
+    m_error = what;
+    return false;
+}
+
+bool CFrameScriptRunner::Execute(const ScriptCommand& command) {
+    using Kind = ScriptCommand::Kind;
+    switch (command.kind) {
+        case Kind::Type:
+            return Type(command);
+        case Kind::Clear:
+            return Clear(command);
+        case Kind::Choose:
+            return Choose(command);
+        case Kind::Folder:
+            return Folder(command);
+        case Kind::Pick:
+            return Pick(command);
+        case Kind::Press:
+        case Kind::Toolbar:
+            return Click(command);
+        case Kind::Key:
+            return Keys(command);
+        case Kind::Answer:
+            m_dtm->SetNextAnswer(command.number != 0);
+            return true;
+        case Kind::Update:
+            return Update(command);
+        case Kind::DtmInfo:
+            m_dtm->SetAttributes(command.attributes);
+            return true;
+        case Kind::Resize:
+            return Resize(command);
+        case Kind::Wait:
+            Wait(static_cast<int>(command.number));
+            return true;
+        case Kind::Dump:
+            return Dump(command);
+        case Kind::Screenshot:
+            return Screenshot(command);
+    }
+    return Fail(QStringLiteral("cannot be carried out"));
+}
+
+QWidget* CFrameScriptRunner::FindWidget(const QString& name) const {
+    QWidget* control = m_controlWindow();
+    if (!control) return nullptr;
+    // Names may repeat in parts that are hidden (the frame's own toolbar area has tool
+    // buttons too); the one a person sees wins.
+    QWidget* found = nullptr;
+    for (QWidget* widget : control->findChildren<QWidget*>(name)) {
+        if (widget->window() != control->window()) continue;
+        if (widget->isVisible()) return widget;
+        if (!found) found = widget;
+    }
+    return found;
+}
+
+QWidget* CFrameScriptRunner::RequireWidget(const QString& name) {
+    QWidget* widget = FindWidget(name);
+    if (!widget) Fail(QStringLiteral("unknown widget %1").arg(Quoted(name)));
+    return widget;
+}
+
+void CFrameScriptRunner::WaitForListings(int timeoutMs) const {
+    QWidget* control = m_controlWindow();
+    if (!control) return;
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        bool complete = true;
+        for (const QAbstractItemView* view : control->findChildren<QAbstractItemView*>()) {
+            if (view->window() == control->window() && !ListingComplete(view)) complete = false;
+        }
+        if (complete || deadline.hasExpired()) break;
+        QTest::qWait(kPollMs);
+    }
+    // The listing is sorted after it arrived.
+    m_settle();
+}
+
+bool CFrameScriptRunner::Type(const ScriptCommand& command) {
+    QWidget* widget = RequireWidget(command.item);
+    if (!widget) return false;
+    if (!Reachable(widget)) return true;
+    QWidget* target = TextTarget(widget);
+    Focus(target ? target : widget);
+    // Typed at the end of what the field holds, as after a click behind the text.
+    if (target) QTest::keyClick(target, Qt::Key_End);
+    TypeText(target ? target : widget, command.text);
+    return true;
+}
+
+bool CFrameScriptRunner::Clear(const ScriptCommand& command) {
+    QWidget* widget = RequireWidget(command.item);
+    if (!widget) return false;
+    QWidget* target = TextTarget(widget);
+    if (!target) return Fail(QStringLiteral("item %1 holds no text to clear").arg(command.item));
+    if (!Reachable(widget)) return true;
+    Focus(target);
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Backspace);
+    return true;
+}
+
+bool CFrameScriptRunner::Choose(const ScriptCommand& command) {
+    QWidget* widget = RequireWidget(command.item);
+    if (!widget) return false;
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    if (!combo) return Fail(QStringLiteral("item %1 is no drop-down list").arg(command.item));
+    if (command.number >= combo->count()) {
+        return Fail(QStringLiteral("item %1 has %2 entries, so there is no entry %3")
+                        .arg(command.item)
+                        .arg(combo->count())
+                        .arg(command.number));
+    }
+    if (!Reachable(combo)) return true;
+    // Opened, walked with the arrow keys and taken with Return: one choice, however far
+    // the entry is from the current one.
+    Focus(combo);
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    m_settle();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (std::int64_t step = 0; step < command.number; ++step) QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    return true;
+}
+
+bool CFrameScriptRunner::Folder(const ScriptCommand& command) {
+    QWidget* widget = RequireWidget(QStringLiteral("203"));
+    if (!widget) return false;
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    if (!combo) return Fail(QStringLiteral("item 203 is no folder box"));
+    if (!Reachable(combo)) return true;
+    const QString folder = QDir::cleanPath(QFileInfo(command.text).absoluteFilePath());
+    // The box lists the folders above the current one; any other folder is offered as one
+    // more entry, the way a person would reach it by browsing, and then chosen.
+    int index = combo->findData(folder);
+    if (index < 0) {
+        combo->addItem(folder, folder);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+    QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, index));
+    return true;
+}
+
+bool CFrameScriptRunner::Pick(const ScriptCommand& command) {
+    QWidget* widget = RequireWidget(QStringLiteral("205"));
+    if (!widget) return false;
+    auto* list = qobject_cast<QAbstractItemView*>(widget);
+    if (!list) return Fail(QStringLiteral("item 205 is no file list"));
+    if (!Reachable(list)) return true;
+    const QDeadlineTimer deadline(kListingTimeoutMs);
+    QModelIndex entry;
+    for (;;) {
+        if (QAbstractItemModel* model = list->model()) {
+            const QModelIndex root = list->rootIndex();
+            for (int row = 0; row < model->rowCount(root) && !entry.isValid(); ++row) {
+                const QModelIndex index = model->index(row, 0, root);
+                if (index.data(Qt::DisplayRole).toString() == command.text) entry = index;
+            }
+        }
+        if (entry.isValid() || ListingComplete(list) || deadline.hasExpired()) break;
+        QTest::qWait(kPollMs);
+    }
+    if (!entry.isValid()) {
+        return Fail(QStringLiteral("the file list shows no entry %1").arg(Quoted(command.text)));
+    }
+    m_settle();
+    list->scrollTo(entry);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(entry).center());
+    return true;
+}
+
+bool CFrameScriptRunner::Click(const ScriptCommand& command) {
+    QWidget* widget = RequireWidget(command.item);
+    if (!widget) return false;
+    if (!widget->isVisible()) return true;
+    // A disabled button ignores the click by itself.
+    QTest::mouseClick(widget, Qt::LeftButton);
+    return true;
+}
+
+bool CFrameScriptRunner::Keys(const ScriptCommand& command) {
+    for (const QKeyCombination& key : command.keys) {
+        QWidget* control = m_controlWindow();
+        if (!control) return true;
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != m_frameWindow) target = control;
+        ClickKey(target, key);
+    }
+    return true;
+}
+
+bool CFrameScriptRunner::Update(const ScriptCommand& command) {
+    m_dtm->PushUpdate(static_cast<std::int32_t>(command.number), Variant(command.text));
+    return true;
+}
+
+bool CFrameScriptRunner::Resize(const ScriptCommand& command) {
+    const int menu = m_frameWindow->menuBar() ? m_frameWindow->menuBar()->sizeHint().height() : 0;
+    m_frameWindow->resize(static_cast<int>(command.number),
+                          static_cast<int>(command.secondNumber) + menu);
+    return true;
+}
+
+void CFrameScriptRunner::Wait(int milliseconds) const {
+    // Real time for timers and for input from outside, cut short when the UI goes away.
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired() && m_controlWindow())
+        QTest::qWait(static_cast<int>(std::min<qint64>(kPollMs * 2, deadline.remainingTime())));
+}
+
+bool CFrameScriptRunner::Dump(const ScriptCommand& command) {
+    WaitForListings(kListingTimeoutMs);
+    const QByteArray json =
+        QJsonDocument(CFrameWidgetDump::Dump(m_controlWindow())).toJson(QJsonDocument::Indented);
+    QSaveFile file(command.text);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+        return Fail(
+            QStringLiteral("cannot write the dump %1: %2").arg(command.text, file.errorString()));
+    }
+    return true;
+}
+
+bool CFrameScriptRunner::Screenshot(const ScriptCommand& command) {
+    WaitForListings(kListingTimeoutMs);
+    const QPixmap picture = m_frameWindow->grab();
+    if (!picture.save(command.text, "PNG"))
+        return Fail(QStringLiteral("cannot write the screenshot %1").arg(command.text));
+    return true;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,60 @@
+// Carries out a script's commands on the hosted control as a person would: through key and
+// mouse events on its widgets, so that a disabled widget ignores them as it would ignore the
+// person. The DTM's side (answers, updates) goes through the demo DTM.
+#pragma once
+
+#include "frame/frame_script.h"
+
+#include <QString>
+
+#include <functional>
+
+class QMainWindow;
+class QWidget;
+
+namespace tavrik {
+
+class CDemoDtm;
+
+class CFrameScriptRunner {
+public:
+    // `controlWindow` answers the control's window while the UI is up and null once it has
+    // been released; `settle` lets posted events and timers run.
+    CFrameScriptRunner(QMainWindow* frameWindow, CDemoDtm* dtm,
+                       std::function<QWidget*()> controlWindow, std::function<void()> settle);
+
+    // Runs the commands in order and lets the UI settle after each. Stops without error when
+    // the UI is released before the end. False with `error` "LINE: reason" when a line
+    // cannot be carried out (a widget that does not exist, a file that cannot be written).
+    bool Run(const QList<ScriptCommand>& commands, QString* error);
+
+private:
+    bool Execute(const ScriptCommand& command);
+    bool Fail(const QString& what);
+
+    QWidget* FindWidget(const QString& name) const;
+    QWidget* RequireWidget(const QString& name);
+    // Lets the file list read its folder (it does so in the background), at most `timeoutMs`.
+    void WaitForListings(int timeoutMs) const;
+
+    bool Type(const ScriptCommand& command);
+    bool Clear(const ScriptCommand& command);
+    bool Choose(const ScriptCommand& command);
+    bool Folder(const ScriptCommand& command);
+    bool Pick(const ScriptCommand& command);
+    bool Click(const ScriptCommand& command);
+    bool Keys(const ScriptCommand& command);
+    bool Update(const ScriptCommand& command);
+    bool Resize(const ScriptCommand& command);
+    void Wait(int milliseconds) const;
+    bool Dump(const ScriptCommand& command);
+    bool Screenshot(const ScriptCommand& command);
+
+    QMainWindow* m_frameWindow;
+    CDemoDtm* m_dtm;
+    std::function<QWidget*()> m_controlWindow;
+    std::function<void()> m_settle;
+    QString m_error;
+};
+
+}  // namespace tavrik
