@@ -152,26 +152,6 @@ xmlAttrPtr FindAttribute(xmlNodePtr element, const QString& name) {
     return nullptr;
 }
 
-// True when every character of the text may stand in an XML 1.0 document; anything else
-// (most control characters, lone surrogates, U+FFFE, U+FFFF) would be written out as a
-// document that no longer parses.
-bool IsXmlText(const QString& text) {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i];
-        if (c == u'\t' || c == u'\n' || c == u'\r') continue;
-        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) return false;
-        if (QChar::isHighSurrogate(c)) {
-            if (i + 1 >= n || !QChar::isLowSurrogate(p[i + 1])) return false;
-            ++i;
-            continue;
-        }
-        if (QChar::isLowSurrogate(c)) return false;
-    }
-    return true;
-}
-
 // The attribute that "./@name" selects: that local name in no namespace. A prefixed name
 // goes through the namespace bound to the prefix where the element stands.
 bool SetElementAttribute(xmlNodePtr element, const QString& name, const QString& value) {
@@ -529,6 +509,34 @@ bool SetAttribute(const XmlNode& node, const QString& childXPath, const QString&
     if (!node) return false;
     const XmlNode element = childXPath.isEmpty() ? node : node.SelectSingleNode(childXPath);
     return SetElementAttribute(element.Raw(), name, value);
+}
+
+namespace {
+
+bool IsXmlChar(char16_t c) {
+    return c >= 0x20 ? (c != 0xFFFE && c != 0xFFFF) : (c == u'\t' || c == u'\n' || c == u'\r');
+}
+
+}  // namespace
+
+bool IsXmlText(const QString& text) {
+    return XmlSafeText(text).size() == text.size();
+}
+
+QString XmlSafeText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        if (!c.isSurrogate() && IsXmlChar(c.unicode())) out += c;
+    }
+    return out;
 }
 
 }  // namespace tavrik

@@ -135,6 +135,12 @@ XmlDocumentPtr LoadXmlDocument(const QString& text);
 QString SelectValue(const XmlDocument* document, const QString& xpath, const QString& defaultValue);
 QString SelectValue(const XmlNode& node, const QString& xpath, const QString& defaultValue);
 
+// True when every character may stand in an XML 1.0 document (tab, line feed, carriage
+// return, U+0020 and above, surrogate pairs; not U+FFFE, U+FFFF or a lone surrogate).
+bool IsXmlText(const QString& text);
+// The text without the characters XML 1.0 cannot carry, escaped or not.
+QString XmlSafeText(const QString& text);
+
 // Selects the element (the node itself when childXPath is empty, else the first node it
 // selects) and sets its attribute `name`, creating it when missing; false when no element.
 bool SetAttribute(const XmlNode& node, const QString& childXPath, const QString& name,

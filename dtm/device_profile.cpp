@@ -1,5 +1,7 @@
 #include "dtm/device_profile.h"
 
+#include "common/xml.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -85,25 +87,6 @@ Variant NumberValue(double number) {
         return Variant(static_cast<std::int32_t>(number));
     }
     return Variant(number);
-}
-
-// Characters XML 1.0 cannot carry at all; the writer would put them out as they are.
-QString XmlSafe(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += text.at(++i);
-            continue;
-        }
-        const char16_t u = c.unicode();
-        const bool allowed = (u >= 0x20 || u == 0x9 || u == 0xA || u == 0xD) && !c.isSurrogate() &&
-                             u != 0xFFFE && u != 0xFFFF;
-        if (allowed) out += c;
-    }
-    return out;
 }
 
 class ProfileReader {
@@ -411,7 +394,7 @@ QString CDeviceProfile::DtmInformation() const {
     QXmlStreamWriter writer(&text);
     writer.writeStartElement(QStringLiteral("DTMInfo"));
     for (const auto& attribute : dtmAttributes) {
-        writer.writeAttribute(attribute.first, XmlSafe(attribute.second));
+        writer.writeAttribute(attribute.first, XmlSafeText(attribute.second));
     }
     writer.writeEndElement();
     return text;

@@ -1,5 +1,6 @@
 #include "frame/frame_host.h"
 
+#include "common/xml.h"
 #include "frame/frame_script_runner.h"
 
 #include <QAbstractButton>
@@ -30,26 +31,6 @@ void PrintLine(const QString& message) {
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     std::fprintf(stderr, "tavrik-frame: %s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
-}
-
-// XML 1.0 cannot carry most control characters at all, escaped or not.
-QString XmlSafe(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += text.at(++i);
-            continue;
-        }
-        const char16_t u = c.unicode();
-        if ((u >= 0x20 || u == 0x9 || u == 0xA || u == 0xD) && !c.isSurrogate() && u != 0xFFFE &&
-            u != 0xFFFF) {
-            out += c;
-        }
-    }
-    return out;
 }
 
 // The pictures of the built-in device: beside the program when installed there, else in
@@ -96,7 +77,7 @@ QString CFrameHost::FunctionCallDocument(const QString& invokeId, std::uint32_t 
     writer.writeStartElement(callSchema, QStringLiteral("FunctionCall"));
     writer.writeAttribute(functionsSchema, QStringLiteral("functionId"),
                           QString::number(functionId));
-    writer.writeAttribute(QStringLiteral("invokeId"), XmlSafe(invokeId));
+    writer.writeAttribute(QStringLiteral("invokeId"), XmlSafeText(invokeId));
     writer.writeEndElement();
     writer.writeEndElement();
     return text.trimmed();
