@@ -2,7 +2,7 @@
 // every number read from a description, so both the accepted texts and the refused ones
 // (which throw) are measured.
 #include "common/xml.h"
-#include "controller/text_resource.h"
+#include "controller/text_provider.h"
 #include "model/validator_factory.h"
 #include "model/value_conversion.h"
 
@@ -18,26 +18,6 @@ namespace tavrik {
 namespace {
 
 constexpr double kMinTime = 0.1;
-
-// The numbered validation texts the validators format their messages from.
-class BenchTextResource final : public ITextResource {
-public:
-    QString GetText(const QString& key) override { return QStringLiteral("##") + key; }
-    QString GetUiText(unsigned int number) override {
-        switch (number) {
-            case 20:
-                return QStringLiteral("Numeric value must be within {min} and {max}");
-            case 22:
-                return QStringLiteral("Input is not a valid whole number");
-            case 23:
-                return QStringLiteral("Input is not a valid floating number");
-            case 24:
-                return QStringLiteral("Input value must be divisible by {step}");
-            default:
-                return QStringLiteral("##UI_TEXT_") + QString::number(number);
-        }
-    }
-};
 
 struct ConversionCase {
     const char* label;
@@ -153,7 +133,7 @@ const ValidatorCase kValidatorCases[] = {
 // One validator, built once, judging the same text again and again.
 void BM_Validate(benchmark::State& state) {
     const ValidatorCase& c = kValidatorCases[state.range(0)];
-    BenchTextResource texts;
+    CTextProvider texts;  // no DTM: the built-in validation texts
     const XmlDocumentPtr document = LoadXmlDocument(QString::fromUtf8(c.description));
     const std::unique_ptr<IValidator> validator =
         CreateValidator(document->DocumentElement(), &texts, nullptr);
@@ -172,7 +152,7 @@ BENCHMARK(BM_Validate)
 // What a control pays when it is rebuilt from new control data.
 void BM_CreateValidator(benchmark::State& state) {
     const ValidatorCase& c = kValidatorCases[state.range(0)];
-    BenchTextResource texts;
+    CTextProvider texts;  // no DTM: the built-in validation texts
     const XmlDocumentPtr document = LoadXmlDocument(QString::fromUtf8(c.description));
     const XmlNode element = document->DocumentElement();
     for (auto _ : state) {

@@ -6,7 +6,7 @@
 // Input: the control description (UTF-8), then optionally a NUL byte and the typed text
 // (UTF-8).
 #include "common/xml.h"
-#include "controller/text_resource.h"
+#include "controller/text_provider.h"
 #include "model/custom_validator_factory.h"
 #include "model/validator_factory.h"
 
@@ -28,25 +28,6 @@ void Require(bool condition, const char* what) {
     std::fprintf(stderr, "fuzz_validator: %s\n", what);
     std::abort();
 }
-
-class FuzzTextResource final : public ITextResource {
-public:
-    QString GetText(const QString& key) override { return QStringLiteral("##") + key; }
-    QString GetUiText(unsigned int number) override {
-        switch (number) {
-            case 20:
-                return QStringLiteral("Numeric value must be within {min} and {max}");
-            case 22:
-                return QStringLiteral("Input is not a valid whole number");
-            case 23:
-                return QStringLiteral("Input is not a valid floating number");
-            case 24:
-                return QStringLiteral("Input value must be divisible by {step}");
-            default:
-                return QStringLiteral("##UI_TEXT_") + QString::number(number);
-        }
-    }
-};
 
 // Answers nothing, and tells whether it was asked.
 class FuzzCustomFactory final : public ICustomValidatorFactory {
@@ -96,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!document) return 0;
     const XmlNode element = document->DocumentElement();
 
-    FuzzTextResource texts;
+    CTextProvider texts;  // no DTM: the built-in validation texts
     FuzzCustomFactory custom;
     const std::unique_ptr<IValidator> withTexts = CreateValidator(element, &texts, &custom);
     const QString type = SelectValue(element, QStringLiteral("./Validator[1]/@type"), QString());
