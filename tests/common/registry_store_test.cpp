@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/scoped_registry_file.h"
+
 #include <gtest/gtest.h>
 
 namespace tavrik {
@@ -18,24 +20,11 @@ const QString kRoot = QStringLiteral("HKEY_CLASSES_ROOT");
 // Every test works on its own file, named through TAVRIK_REGISTRY as the programs do.
 class RegistryStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_hadVariable = qEnvironmentVariableIsSet("TAVRIK_REGISTRY");
-        m_savedVariable = qgetenv("TAVRIK_REGISTRY");
-        m_file = m_dir.filePath(QStringLiteral("sub/registry.ini"));
-        qputenv("TAVRIK_REGISTRY", m_file.toLocal8Bit());
-    }
-    void TearDown() override {
-        if (m_hadVariable)
-            qputenv("TAVRIK_REGISTRY", m_savedVariable);
-        else
-            qunsetenv("TAVRIK_REGISTRY");
-    }
+    void SetUp() override { ASSERT_TRUE(m_registry.IsValid()); }
 
-    QTemporaryDir m_dir;
-    QString m_file;
-    bool m_hadVariable = false;
-    QByteArray m_savedVariable;
+    ::tavrik::testing::ScopedRegistryFile m_registry{QStringLiteral("sub/registry.ini")};
+    const QTemporaryDir& m_dir = m_registry.Folder();
+    const QString& m_file = m_registry.Path();
 };
 
 TEST_F(RegistryStoreTest, NamesAndValuesOfAnyShapeRoundTripInTheirOwnPlace) {

@@ -8,6 +8,7 @@
 #include "resources/dialog_template.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_dtm.h"
+#include "tests/support/scoped_registry_file.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -310,19 +311,7 @@ TEST(ModuleTest, UnloadOnlyWithoutObjectsAndLocks) {
 // Every test works on its own registry file, named through TAVRIK_REGISTRY as the programs do.
 class RegistrationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_hadVariable = qEnvironmentVariableIsSet("TAVRIK_REGISTRY");
-        m_savedVariable = qgetenv("TAVRIK_REGISTRY");
-        m_file = m_dir.filePath(QStringLiteral("registry.ini"));
-        qputenv("TAVRIK_REGISTRY", m_file.toLocal8Bit());
-    }
-    void TearDown() override {
-        if (m_hadVariable)
-            qputenv("TAVRIK_REGISTRY", m_savedVariable);
-        else
-            qunsetenv("TAVRIK_REGISTRY");
-    }
+    void SetUp() override { ASSERT_TRUE(m_registry.IsValid()); }
 
     QString Read(const QString& subKey, const QString& valueName = QString()) const {
         QString value;
@@ -331,10 +320,9 @@ protected:
         return value;
     }
 
-    QTemporaryDir m_dir;
-    QString m_file;
-    bool m_hadVariable = false;
-    QByteArray m_savedVariable;
+    ::tavrik::testing::ScopedRegistryFile m_registry{QStringLiteral("registry.ini")};
+    const QTemporaryDir& m_dir = m_registry.Folder();
+    const QString& m_file = m_registry.Path();
 };
 
 TEST_F(RegistrationTest, RegisterWritesTheEntriesAndUnregisterRemovesExactlyThem) {

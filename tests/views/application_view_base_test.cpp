@@ -6,6 +6,7 @@
 #include "model/indicator_state.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/mock_ui_controller.h"
+#include "tests/support/scoped_registry_file.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -100,19 +101,7 @@ protected:
 // Every test reads the registry from a file of its own, empty unless a test writes to it.
 class ApplicationViewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_hadVariable = qEnvironmentVariableIsSet("TAVRIK_REGISTRY");
-        m_savedVariable = qgetenv("TAVRIK_REGISTRY");
-        m_registryFile = m_dir.filePath(S("registry.ini"));
-        qputenv("TAVRIK_REGISTRY", m_registryFile.toLocal8Bit());
-    }
-    void TearDown() override {
-        if (m_hadVariable)
-            qputenv("TAVRIK_REGISTRY", m_savedVariable);
-        else
-            qunsetenv("TAVRIK_REGISTRY");
-    }
+    void SetUp() override { ASSERT_TRUE(m_registry.IsValid()); }
 
     FakeControl* Add(TestView& view, int id, const char* tag) {
         auto control = std::make_unique<FakeControl>(id, S(tag), &m_log);
@@ -121,10 +110,8 @@ protected:
         return raw;
     }
 
-    QTemporaryDir m_dir;
-    QString m_registryFile;
-    bool m_hadVariable = false;
-    QByteArray m_savedVariable;
+    ::tavrik::testing::ScopedRegistryFile m_registry{QStringLiteral("registry.ini")};
+    const QString& m_registryFile = m_registry.Path();
     CallLog m_log;
     QWidget m_parent;
 };
