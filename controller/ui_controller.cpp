@@ -61,6 +61,10 @@ void CUIController::SetEditModel(IUIEditModel* editModel) {
     m_editModel = editModel;
 }
 
+void CUIController::SetOwnerReference(std::function<ComPtr<IUnknown>()> ownerReference) {
+    m_ownerReference = std::move(ownerReference);
+}
+
 void CUIController::DispatchUpdateUI(int kind, const QString& xml) {
     if (kind == 1) {
         // A text that does not load leaves no document, and reading from none raises: the
@@ -115,6 +119,8 @@ void CUIController::Shutdown() {
 }
 
 bool CUIController::FireEvent(CUIEventBase& event) {
+    // Taken before the flag and let go after it: the last release may destroy us.
+    const ComPtr<IUnknown> owner = m_ownerReference ? m_ownerReference() : nullptr;
     const CAutoFlag inProgress(m_eventInProgress);
     if (!m_editModel) return false;
     return m_editModel->ProcessEvent(event);
@@ -277,6 +283,7 @@ void CUIController::SetSplitterRatio(double ratio) {
 }
 
 void CUIController::ShowHelp(int origin, quint32 helpContextId) {
+    const ComPtr<IUnknown> owner = m_ownerReference ? m_ownerReference() : nullptr;
     if (m_editModel) m_editModel->ShowHelp(origin, helpContextId);
 }
 

@@ -4,10 +4,13 @@
 // else: areas, splitter, edit model and text resource belong to the frame.
 #pragma once
 
+#include "common/com.h"
 #include "controller/keyboard_navigation.h"
 #include "model/ui_controller.h"
 
 #include <QString>
+
+#include <functional>
 
 #include <map>
 #include <vector>
@@ -40,6 +43,10 @@ public:
     void SetNavigationArea(CNavigationArea* navigationArea);
     // Attached when the UI starts, null again at release.
     void SetEditModel(IUIEditModel* editModel);
+    // A new reference to whatever owns this controller, or null. Events and help requests
+    // hold it while they run: the edit model calls into the DTM, and a host may let go of
+    // the control from inside such a call.
+    void SetOwnerReference(std::function<ComPtr<IUnknown>()> ownerReference);
 
     // The initial divider: ratio 0.0 means the pixel position applies (-1 = the middle).
     int GetSplitterPosition() const { return m_splitterPosition; }
@@ -131,6 +138,7 @@ private:
     QString m_progId;
     bool m_updateAllViews = false;
     bool m_eventInProgress = false;
+    std::function<ComPtr<IUnknown>()> m_ownerReference;
     ICustomValidatorFactory* m_customValidatorFactory = nullptr;
     ICustomControlFactory* m_customControlFactory = nullptr;
 };

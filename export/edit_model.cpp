@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <memory>
-#include <regex>
 
 namespace tavrik {
 
@@ -78,16 +77,43 @@ bool IsReadOnly(const struct stat& info) {
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// Opens the existing file for writing with nobody else holding it, and closes it at once:
-// no create, no truncation, and a folder fails with EISDIR. Non-blocking, so that a FIFO
-// without a reader refuses instead of hanging the dialog.
-bool CanOpenExclusivelyForWriting(const QByteArray& nativePath) {
+// True when another open file holds a lock on the file that a writer would conflict with:
+// a whole-file lock (flock) or a record lock (fcntl, lockf) on any part of it. The two kinds
+// are independent, so each needs its own probe. An open file description probe sees record
+// locks of other processes and of this one alike.
+bool IsLockedByAnother(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return true;
+    // Our own probe lock goes with the descriptor; drop it now all the same.
+    ::flock(fd, LOCK_UN);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0;  // to the end of the file, however far it grows
+    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0) return probe.l_type != F_UNLCK;
+    // A kernel without open file description locks: the per-process probe still sees the
+    // locks of every other program.
+    probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_GETLK, &probe) == 0) return probe.l_type != F_UNLCK;
+    return true;
+}
+
+// Opens the existing regular file for writing with nobody else holding it, and closes it at
+// once: no create, no truncation. Anything but a regular file (a folder, a FIFO, a device, a
+// socket, a link to one of them or to nothing) is not a target an export may replace. The
+// open is non-blocking, and what was opened is checked again, so a FIFO or device swapped in
+// after the stat is neither waited on nor taken.
+bool CanOpenExclusivelyForWriting(const QByteArray& nativePath, const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) return false;
     const int fd = ::open(nativePath.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    // Closing the descriptor also drops the lock.
+    struct stat opened {};
+    const bool writable =
+        ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && !IsLockedByAnother(fd);
     ::close(fd);
-    return locked;
+    return writable;
 }
 
 bool IsExistingFolder(const QString& path) {
@@ -207,12 +233,27 @@ CFileBrowseView* CEditModel::GetActiveFileBrowseView() const {
 }
 
 bool CEditModel::IsValidFileName(const QString& name) {
-    // Compiled once for the process. Matching the UTF-8 bytes keeps every character outside
-    // ASCII out: none of its bytes falls into the class.
-    static const std::regex kFileName("^[a-zA-Z0-9-_]+(\\.[a-zA-Z0-9-_]+)?$",
-                                      std::regex::ECMAScript);
-    const QByteArray utf8 = name.toUtf8();
-    return std::regex_match(utf8.constData(), utf8.constData() + utf8.size(), kFileName);
+    // One or more name characters, then at most one '.' followed by one or more of them. A
+    // plain scan: its cost stays linear and its stack flat for names of any length the field
+    // takes. Only ASCII letters, digits, '-' and '_' count as name characters.
+    const auto isNameChar = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'-' || c == u'_';
+    };
+    qsizetype run = 0;  // name characters since the start or the dot
+    bool dotSeen = false;
+    for (const QChar ch : name) {
+        const char16_t c = ch.unicode();
+        if (isNameChar(c)) {
+            ++run;
+        } else if (c == u'.' && !dotSeen && run > 0) {
+            dotSeen = true;
+            run = 0;
+        } else {
+            return false;
+        }
+    }
+    return run > 0;
 }
 
 void CEditModel::ShowHelp(int, quint32) {
@@ -263,16 +304,23 @@ void CEditModel::ExportFile() {
         if (!IsValidFileName(FileNameOf(path))) return report("MESSAGE_INVALID_FILE_NAME_CHARS");
 
         const QByteArray nativePath = QFile::encodeName(path);
-        struct stat info {};
-        if (::stat(nativePath.constData(), &info) == 0) {
+        // Anything at the path counts, a link that points nowhere included: following it
+        // would let the DTM create a file outside the folder the user chose, unasked.
+        struct stat linkInfo {};
+        if (::lstat(nativePath.constData(), &linkInfo) == 0) {
             if (!messages) return;
             const QString title = Text(QStringLiteral("TITLE_QUESTION"));
             const QString question = Text(QStringLiteral("QUESTION_MESSAGE_FILE_EXIST"));
             VARIANT_BOOL overwrite = VARIANT_FALSE;
             ThrowIfFailed(messages->AskQuestion(title, question, &overwrite));
             if (overwrite != VARIANT_TRUE) return;
+            // A link is judged by what it points to: the export writes through it.
+            struct stat info {};
+            if (::stat(nativePath.constData(), &info) != 0)
+                return report("MESSAGE_FILE_UNWRITABLE");
             if (IsReadOnly(info)) return report("MESSAGE_FILE_READONLY");
-            if (!CanOpenExclusivelyForWriting(nativePath)) return report("MESSAGE_FILE_UNWRITABLE");
+            if (!CanOpenExclusivelyForWriting(nativePath, info))
+                return report("MESSAGE_FILE_UNWRITABLE");
         }
 
         if (!IsExistingFolder(FolderOf(path))) return report("MESSAGE_INVALID_FOLDER");

@@ -66,7 +66,10 @@ private:
     CFdtActiveXImpl* m_owner;
 };
 
-CFdtActiveXImpl::CFdtActiveXImpl() : m_keyboardGroupKey(this) {}
+CFdtActiveXImpl::CFdtActiveXImpl() : m_keyboardGroupKey(this) {
+    // Only called while an event runs, long after the object behind the link is built.
+    m_controller.SetOwnerReference([this] { return GetControlUnknown(); });
+}
 
 CFdtActiveXImpl::~CFdtActiveXImpl() {
     // A control destroyed with its window still alive must not leave the shared registry,

@@ -16,6 +16,9 @@ const QString kProgIdText = QString::fromLatin1(kProgId);
 }  // namespace
 
 ComPtr<IUnknown> CUICtrl::CLink::GetControlUnknown() {
+    // Nothing to hand out once the last reference has gone: a reference taken while the
+    // control is torn down would bring it to zero, and destroy it, a second time.
+    if (m_control.m_destroying) return {};
     return ComPtr<IUnknown>(m_control.Identity());
 }
 
@@ -61,18 +64,26 @@ HRESULT CUICtrl::QueryInterface(const IID& iid, void** object) {
     return S_OK;
 }
 
+ComPtr<IUnknown> CUICtrl::HoldWhileCalled() {
+    return m_link.GetControlUnknown();
+}
+
 std::uint32_t CUICtrl::AddRef() {
     return m_ref.Increment();
 }
 
 std::uint32_t CUICtrl::Release() {
     const std::uint32_t count = m_ref.Decrement();
-    if (count == 0) delete this;
+    if (count == 0) {
+        m_destroying = true;
+        delete this;
+    }
     return count;
 }
 
 HRESULT CUICtrl::InPlaceActivate(QWidget* parent, QWidget** window) {
     if (!window) return E_POINTER;
+    const ComPtr<IUnknown> self = HoldWhileCalled();
     *window = nullptr;
     // A window that its parent took away ends the activation by itself.
     if (m_composite.active && !m_composite.window) InPlaceDeactivate();
@@ -100,6 +111,7 @@ HRESULT CUICtrl::InPlaceActivate(QWidget* parent, QWidget** window) {
 
 HRESULT CUICtrl::InPlaceDeactivate() {
     if (!m_composite.active) return S_OK;
+    const ComPtr<IUnknown> self = HoldWhileCalled();
     m_composite.active = false;
     try {
         m_link.OnDestroy();
@@ -118,15 +130,18 @@ HRESULT CUICtrl::GetExtent(QSize* size) {
 }
 
 HRESULT CUICtrl::UpdateUI(std::int32_t kind, const Variant& data) {
+    const ComPtr<IUnknown> self = HoldWhileCalled();
     return m_link.UpdateUI(kind, data);
 }
 
 HRESULT CUICtrl::Init(const QString& invokeId, const QString& functionCall, IUnknown* dtm,
                       VARIANT_BOOL* result) {
+    const ComPtr<IUnknown> self = HoldWhileCalled();
     return m_link.Init(invokeId, functionCall, dtm, result);
 }
 
 HRESULT CUICtrl::PrepareToRelease(VARIANT_BOOL* result) {
+    const ComPtr<IUnknown> self = HoldWhileCalled();
     return m_link.PrepareToRelease(result);
 }
 

@@ -74,8 +74,12 @@ private:
     ~CUICtrl() override;
 
     IUnknown* Identity() { return static_cast<IUICtrl*>(this); }
+    // Held by every outside call for its duration: the link calls into the DTM, and the
+    // host may release its last reference from inside such a call.
+    ComPtr<IUnknown> HoldWhileCalled();
 
     RefCount m_ref;
+    bool m_destroying = false;
     // Built in this order and destroyed in the reverse one: the edit model goes first,
     // then the control's own part, then the link with controller, areas and text provider.
     CLink m_link;

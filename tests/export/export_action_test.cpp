@@ -24,8 +24,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -159,8 +163,8 @@ public:
     void ClearFolder() {
         Unlock();
         QDir root(Root());
-        for (const QFileInfo& entry :
-             root.entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)) {
+        for (const QFileInfo& entry : root.entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries |
+                                                         QDir::Hidden | QDir::System)) {
             if (entry.isDir())
                 QDir(entry.filePath()).removeRecursively();
             else
@@ -184,9 +188,43 @@ public:
         ASSERT_GE(m_lockFd, 0);
         ASSERT_EQ(::flock(m_lockFd, LOCK_EX | LOCK_NB), 0);
     }
+    // Holds a record lock on part of the file, as a program using lockf or fcntl does.
+    void LockRecord(const QString& name, bool useLockf) {
+        MakeFile(name);
+        m_lockFd = ::open(QFile::encodeName(PathOf(name)).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(m_lockFd, 0);
+        if (useLockf) {
+            // From the start of the file to its end, however far it grows.
+            ASSERT_EQ(::lockf(m_lockFd, F_TLOCK, 0), 0);
+            return;
+        }
+        struct flock record {};
+        record.l_type = F_WRLCK;
+        record.l_whence = SEEK_SET;
+        record.l_start = 2;
+        record.l_len = 3;
+        ASSERT_EQ(::fcntl(m_lockFd, F_SETLK, &record), 0);
+    }
     void Unlock() {
         if (m_lockFd >= 0) ::close(m_lockFd);
         m_lockFd = -1;
+        if (m_socketFd >= 0) ::close(m_socketFd);
+        m_socketFd = -1;
+    }
+    void Link(const QString& name, const QString& target) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                            QFile::encodeName(PathOf(name)).constData()),
+                  0);
+    }
+    void MakeSocket(const QString& name) {
+        m_socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(m_socketFd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(PathOf(name));
+        ASSERT_LT(static_cast<size_t>(path.size()), sizeof(address.sun_path));
+        std::copy(path.begin(), path.end(), address.sun_path);
+        ASSERT_EQ(::bind(m_socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     }
 
     QTemporaryDir m_dir;
@@ -194,6 +232,7 @@ public:
     ComPtr<FakeDtm> m_dtm;
     std::unique_ptr<Dialog> m_dialog;
     int m_lockFd = -1;
+    int m_socketFd = -1;
 };
 
 TEST_F(ExportActionTest, ChecksRunInOrderAndARefusalLeavesTheDialogAsItWas) {
@@ -261,6 +300,18 @@ TEST_F(ExportActionTest, ChecksRunInOrderAndARefusalLeavesTheDialogAsItWas) {
          true,
          {kQuestion, Refused("MESSAGE_FILE_UNWRITABLE")},
          kContent},
+        {"a file with a record lock (lockf)",
+         [](ExportActionTest& t) { t.LockRecord(S("x.eds"), true); },
+         S("x.eds"),
+         true,
+         {kQuestion, Refused("MESSAGE_FILE_UNWRITABLE")},
+         kContent},
+        {"a file with a record lock on a few bytes (fcntl)",
+         [](ExportActionTest& t) { t.LockRecord(S("x.eds"), false); },
+         S("x.eds"),
+         true,
+         {kQuestion, Refused("MESSAGE_FILE_UNWRITABLE")},
+         kContent},
         {"a folder that does not exist",
          none,
          S("%1/missing/x.eds"),
@@ -294,6 +345,85 @@ TEST_F(ExportActionTest, ChecksRunInOrderAndARefusalLeavesTheDialogAsItWas) {
             EXPECT_EQ(FileName()->text(), typed);
         }
     }
+}
+
+// The export replaces a regular file or creates one where nothing is. Whatever else lstat
+// finds at the path is asked about first, and after a yes only a link to a regular file is
+// written through; the checks never create, open or change what is there.
+TEST_F(ExportActionTest, TargetsThatAreLinksOrSpecialFiles) {
+    struct Case {
+        const char* name;
+        std::function<void(ExportActionTest&)> setUp;
+        bool answerYes;
+        bool exported;
+    };
+    const Case cases[] = {
+        {"a link to a missing file, outside the folder",
+         [](ExportActionTest& t) { t.Link(S("x.eds"), t.PathOf(S("elsewhere/new.eds"))); }, true,
+         false},
+        {"a link to a missing file, and no",
+         [](ExportActionTest& t) { t.Link(S("x.eds"), t.PathOf(S("elsewhere/new.eds"))); }, false,
+         false},
+        {"a link to a regular file is written through",
+         [](ExportActionTest& t) {
+             t.MakeFile(S("real.eds"));
+             t.Link(S("x.eds"), S("real.eds"));
+         },
+         true, true},
+        {"a FIFO without a reader",
+         [](ExportActionTest& t) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(t.PathOf(S("x.eds"))).constData(), 0666), 0);
+         },
+         true, false},
+        {"a link to a FIFO",
+         [](ExportActionTest& t) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(t.PathOf(S("pipe"))).constData(), 0666), 0);
+             t.Link(S("x.eds"), S("pipe"));
+         },
+         true, false},
+        {"a link to a device", [](ExportActionTest& t) { t.Link(S("x.eds"), S("/dev/null")); },
+         true, false},
+        {"a socket", [](ExportActionTest& t) { t.MakeSocket(S("x.eds")); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearFolder();
+        ASSERT_TRUE(QDir(Root()).mkdir(S("elsewhere")));
+        c.setUp(*this);
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(PathOf(S("x.eds"))).constData(), &before), 0);
+        NewDtm();
+        m_dtm->questionAnswer = c.answerYes;
+        Open();
+
+        QStringList expected{kQuestion};
+        if (c.answerYes && c.exported) expected << InRoot(S("ExportEds %1/x.eds")) << kClose;
+        if (c.answerYes && !c.exported) expected << Refused("MESSAGE_FILE_UNWRITABLE");
+        EXPECT_EQ(PressOk(S("x.eds")), expected);
+
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(PathOf(S("x.eds"))).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_TRUE(QDir(PathOf(S("elsewhere"))).isEmpty());
+    }
+}
+
+// The field takes 32 767 characters; a pasted name of that length gets the name rule's answer
+// like any other, and one the file system cannot hold goes to the DTM, whose writer reports it.
+TEST_F(ExportActionTest, NamesAsLongAsTheFieldTakes) {
+    const QString longName = QString(32763, QLatin1Char('a')) + S(".eds");
+    EXPECT_TRUE(CEditModel::IsValidFileName(longName));
+    EXPECT_FALSE(CEditModel::IsValidFileName(QString(32766, QLatin1Char('a')) + S(" ")));
+    EXPECT_FALSE(CEditModel::IsValidFileName(QString(16383, QLatin1Char('a')) + S(".") +
+                                             QString(16383, QLatin1Char('b')) + S(".c")));
+
+    Open();
+    ASSERT_NE(FileName(), nullptr);
+    ASSERT_GE(FileName()->maxLength(), longName.size());
+    EXPECT_EQ(PressOk(longName), (QStringList{"ExportEds " + PathOf(longName), kClose}));
+    EXPECT_EQ(PressOk(QString(32760, QLatin1Char('a')) + S("!.eds")),
+              QStringList{Refused("MESSAGE_INVALID_FILE_NAME_CHARS")});
 }
 
 TEST_F(ExportActionTest, FileNamesAllowOnlyAsciiLettersDigitsDashAndUnderscore) {

@@ -10,7 +10,10 @@
 #include "tests/support/fake_dtm.h"
 #include "tests/support/scoped_registry_file.h"
 
+#include <QAbstractButton>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -204,6 +207,88 @@ TEST(UICtrlTest, LastReleaseTearsDownWindowAndLetsGoOfTheDtm) {
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(parent.findChildren<QWidget*>().isEmpty());
     EXPECT_EQ(dtm->RefCountForTest(), 1u);
+    EXPECT_EQ(CTavrikModule::Instance().ObjectCount(), objectsBefore);
+}
+
+// A host may let go of its only reference from inside any DTM call the OK action makes (the
+// frame closing the dialog on CloseUI, say). The action still runs to its end on a live
+// control, and the control goes once the call that ran it has returned. The sanitizer build
+// sees any use after free.
+TEST(UICtrlTest, AHostThatReleasesTheControlInsideADtmCallOfTheOkAction) {
+    struct Case {
+        const char* operation;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"ShowMessage", "not valid.eds"}, {"AskQuestion", "old.eds"}, {"ExportEds", "new.eds"},
+        {"CloseUI", "new.eds"},           {"ExportEds", "old.eds"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        QFile old(dir.filePath(S("old.eds")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    }
+    const std::uint32_t objectsBefore = CTavrikModule::Instance().ObjectCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.operation << " " << c.typed);
+        QWidget parent;
+        parent.resize(800, 600);
+        ComPtr<FakeDtm> dtm = FakeDtm::Create();
+        dtm->dtmInformation = S("<DTMInfo tag='T' state='Aborted'/>");
+        dtm->defaultPath = dir.filePath(S("suggested.eds"));
+        ComPtr<IUnknown> identity = CreateControl();
+        QWidget* created = nullptr;
+        ASSERT_EQ(Query<IInPlaceControl>(identity.Get())->InPlaceActivate(&parent, &created), S_OK);
+        QPointer<QWidget> window(created);
+        VARIANT_BOOL result = VARIANT_FALSE;
+        ASSERT_EQ(Query<IDtmActiveXControl>(identity.Get())
+                      ->Init(S("id-3"), kFunctionCall, dtm.Get(), &result),
+                  S_OK);
+        auto* name = window->findChild<QLineEdit*>(S("207"));
+        auto* ok = window->findChild<QAbstractButton*>(S("action3"));
+        ASSERT_TRUE(name && ok);
+        name->setText(S(c.typed));
+
+        bool released = false;
+        dtm->OnCall(S(c.operation), [&] {
+            identity.Reset();
+            released = true;
+        });
+        ok->click();
+        EXPECT_TRUE(released);
+        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(CTavrikModule::Instance().ObjectCount(), objectsBefore);
+        EXPECT_EQ(dtm->RefCountForTest(), 1u);
+    }
+}
+
+// The same for a host that releases the control while the DTM pushes an update into it: the
+// update asks the DTM for texts, and the host lets go on the first such call.
+TEST(UICtrlTest, AHostThatReleasesTheControlInsideAnUpdate) {
+    const std::uint32_t objectsBefore = CTavrikModule::Instance().ObjectCount();
+    QWidget parent;
+    ComPtr<FakeDtm> dtm = FakeDtm::Create();
+    dtm->dtmInformation = S("<DTMInfo tag='T'/>");
+    ComPtr<IUnknown> identity = CreateControl();
+    QWidget* created = nullptr;
+    ASSERT_EQ(Query<IInPlaceControl>(identity.Get())->InPlaceActivate(&parent, &created), S_OK);
+    VARIANT_BOOL result = VARIANT_FALSE;
+    ASSERT_EQ(Query<IDtmActiveXControl>(identity.Get())
+                  ->Init(S("id-4"), kFunctionCall, dtm.Get(), &result),
+              S_OK);
+    ComPtr<IUpdateUI> update = Query<IUpdateUI>(identity.Get());
+    identity.Reset();
+    IUpdateUI* raw = update.Detach();
+    bool released = false;
+    dtm->OnCall(S("GetText"), [&] {
+        if (released) return;
+        released = true;
+        raw->Release();
+    });
+    raw->UpdateUI(1, Variant(S("<DTMInfo state='Online' dataSetState='Modified'/>")));
+    dtm->OnCall(S("GetText"), nullptr);
+    ASSERT_TRUE(released) << dtm->CallNames().join(S(", ")).toStdString();
     EXPECT_EQ(CTavrikModule::Instance().ObjectCount(), objectsBefore);
 }
 
