@@ -170,5 +170,47 @@ void BM_BuildControlList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildControlList)->Arg(10)->Arg(100)->MinTime(kMinTime);
 
+// Texts a hostile or broken DTM may send, loaded and read as an update of kind 1 is: the
+// first two are refused by the bounds, the others are the dearest texts inside them. Each
+// must stay well under a second.
+QString HostileText(int which) {
+    const auto element = [](int attributes) {
+        QString text = QStringLiteral("<e");
+        for (int i = 0; i < attributes; ++i) text += QStringLiteral(" a%1=\"\"").arg(i, 0, 16);
+        return text + QStringLiteral("/>");
+    };
+    switch (which) {
+        case 0:  // 200 000 attributes on one element (2.4 MB)
+            return QStringLiteral("<DTMInfo>") + element(200000) + QStringLiteral("</DTMInfo>");
+        case 1:  // one attribute more than an element may carry, 4 000 times
+            return QStringLiteral("<DTMInfo>") +
+                   element(static_cast<int>(kMaxXmlAttributesPerElement) + 1).repeated(4000) +
+                   QStringLiteral("</DTMInfo>");
+        case 2:  // as many attributes in all as allowed, the most allowed on each element
+            return QStringLiteral("<DTMInfo>") +
+                   element(static_cast<int>(kMaxXmlAttributesPerElement))
+                       .repeated(kMaxXmlAttributes / kMaxXmlAttributesPerElement - 1) +
+                   QStringLiteral("</DTMInfo>");
+        default:  // as many nodes as allowed
+            return QStringLiteral("<DTMInfo>") + QStringLiteral("<a/>").repeated(kMaxXmlNodes - 1) +
+                   QStringLiteral("</DTMInfo>");
+    }
+}
+
+void BM_LoadAndReadHostileText(benchmark::State& state) {
+    const QString text = HostileText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const XmlDocumentPtr document = LoadXmlDocument(text);
+        QString all;
+        if (document) all = ReadSix(document.get());
+        benchmark::DoNotOptimize(all);
+    }
+    state.counters["bytes"] = static_cast<double>(text.toUtf8().size());
+}
+BENCHMARK(BM_LoadAndReadHostileText)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 }  // namespace
 }  // namespace tavrik

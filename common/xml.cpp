@@ -11,6 +11,8 @@
 #include <libxml/xpathInternals.h>
 
 #include <climits>
+#include <cstring>
+#include <string_view>
 
 namespace tavrik {
 
@@ -68,6 +70,48 @@ private:
     void* m_genericContext;
     xmlExternalEntityLoader m_loader;
 };
+
+// The position just past `marker` at or after `from`, or the end when it never comes.
+const char* PastMarker(const char* from, const char* end, std::string_view marker) {
+    const std::string_view rest(from, static_cast<size_t>(end - from));
+    const size_t at = rest.find(marker);
+    return at == std::string_view::npos ? end : from + at + marker.size();
+}
+
+bool StartsWith(const char* from, const char* end, std::string_view prefix) {
+    return static_cast<size_t>(end - from) >= prefix.size() &&
+           std::string_view(from, prefix.size()) == prefix;
+}
+
+// Past a declaration that starts after "<!" (DOCTYPE and the declarations of its internal
+// subset): brackets nest, quoted literals and comments inside are skipped whole, so that a
+// quote in a comment cannot hide the markup after it. Null when it never closes.
+const char* PastDeclaration(const char* p, const char* end) {
+    int depth = 0;
+    while (p < end) {
+        const char c = *p;
+        if (c == '"' || c == '\'') {
+            const char* close = static_cast<const char*>(std::memchr(p + 1, c, end - p - 1));
+            if (!close) return nullptr;
+            p = close + 1;
+        } else if (StartsWith(p, end, "<!--")) {
+            p = PastMarker(p + 4, end, "-->");
+        } else if (StartsWith(p, end, "<?")) {
+            p = PastMarker(p + 2, end, "?>");
+        } else if (c == '[') {
+            ++depth;
+            ++p;
+        } else if (c == ']') {
+            --depth;
+            ++p;
+        } else if (c == '>' && depth <= 0) {
+            return p + 1;
+        } else {
+            ++p;
+        }
+    }
+    return nullptr;
+}
 
 bool IsValidQName(const QByteArray& name) {
     return !name.isEmpty() && xmlValidateQName(ToXml(name), 0) == 0;
@@ -471,10 +515,66 @@ QString XmlDocument::Xml() const {
 // ---------------------------------------------------------------------------------------------
 // Free functions
 
+bool IsWithinXmlLimits(const QByteArray& utf8) {
+    if (utf8.size() > kMaxXmlTextBytes) return false;
+    const char* p = utf8.constData();
+    const char* const end = p + utf8.size();
+    qsizetype nodes = 0;
+    qsizetype attributes = 0;
+    // Every byte is passed once; markup is recognised the way the parser ends it.
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '<', end - p));
+        if (!p) break;
+        ++p;
+        if (StartsWith(p, end, "!--")) {
+            p = PastMarker(p + 3, end, "-->");
+            ++nodes;
+        } else if (StartsWith(p, end, "![CDATA[")) {
+            p = PastMarker(p + 8, end, "]]>");
+            ++nodes;
+        } else if (StartsWith(p, end, "!")) {
+            p = PastDeclaration(p + 1, end);
+            if (!p) return false;
+        } else if (StartsWith(p, end, "?")) {
+            p = PastMarker(p + 1, end, "?>");
+            ++nodes;
+        } else if (StartsWith(p, end, "/")) {
+            const void* close = std::memchr(p, '>', end - p);
+            p = close ? static_cast<const char*>(close) + 1 : end;
+        } else {
+            // A start tag: each '=' outside a quoted value gives one attribute.
+            ++nodes;
+            qsizetype here = 0;
+            char quote = 0;
+            for (; p < end; ++p) {
+                const char c = *p;
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=') {
+                    ++here;
+                } else if (c == '>' || c == '<') {
+                    break;
+                }
+            }
+            if (here > kMaxXmlAttributesPerElement) return false;
+            attributes += here;
+            if (attributes > kMaxXmlAttributes) return false;
+        }
+        if (nodes > kMaxXmlNodes) return false;
+    }
+    return true;
+}
+
 XmlDocumentPtr LoadXmlDocument(const QString& text) {
-    xmlInitParser();
+    // Every UTF-16 unit takes at least one byte in UTF-8: a text that is too long in units
+    // is refused before it is converted.
+    if (text.isEmpty() || text.size() > kMaxXmlTextBytes) return nullptr;
     const QByteArray utf8 = text.toUtf8();
-    if (utf8.isEmpty() || utf8.size() > INT_MAX) return nullptr;
+    if (utf8.isEmpty() || utf8.size() > kMaxXmlTextBytes || !IsWithinXmlLimits(utf8))
+        return nullptr;
+    xmlInitParser();
     QuietLibxml quiet;
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) return nullptr;
@@ -490,6 +590,24 @@ XmlDocumentPtr LoadXmlDocument(const QString& text) {
     if (!doc) return nullptr;
     MarkUtf8(doc);
     return XmlDocumentPtr(new XmlDocument(doc));
+}
+
+std::shared_ptr<const XmlDocument> LoadSharedXmlDocument(const QString& text) {
+    struct Loaded {
+        QString text;
+        std::shared_ptr<const XmlDocument> document;
+        bool valid = false;
+    };
+    thread_local Loaded last;
+    if (last.valid && last.text == text) return last.document;
+    // Forgotten first, so that a failure on the way never leaves an old text paired with
+    // a document it did not give.
+    last = Loaded();
+    std::shared_ptr<const XmlDocument> document = LoadXmlDocument(text);
+    last.text = text;
+    last.document = document;
+    last.valid = true;
+    return document;
 }
 
 QString SelectValue(const XmlDocument* document, const QString& xpath,

@@ -126,9 +126,27 @@ private:
 
 using XmlDocumentPtr = std::unique_ptr<XmlDocument>;
 
-// Parses the text; null when it does not parse (never a crash, nothing printed, no
-// network, no file, no DTD, no entity substitution).
+// What a text from outside may cost before it is parsed at all. libxml2's cost grows with
+// the square of the attributes on one element, so a single hostile element could hold the
+// UI for minutes; these bounds keep any text well under a second, and no real document
+// comes near them (a layout description of 10 000 controls is a few MB, some 100 000 nodes).
+// Nesting is bounded by libxml2 itself (256 levels).
+inline constexpr qsizetype kMaxXmlTextBytes = 16 * 1024 * 1024;  // UTF-8
+inline constexpr qsizetype kMaxXmlNodes = 1000000;       // elements, comments, PIs, CDATA sections
+inline constexpr qsizetype kMaxXmlAttributes = 1000000;  // namespace declarations included
+inline constexpr qsizetype kMaxXmlAttributesPerElement = 256;
+
+// True when the text stays inside the bounds above; a linear scan, nothing is built.
+bool IsWithinXmlLimits(const QByteArray& utf8);
+
+// Parses the text; null when it does not parse or is beyond the bounds above (never a
+// crash, nothing printed, no network, no file, no DTD, no entity substitution).
 XmlDocumentPtr LoadXmlDocument(const QString& text);
+
+// The same for a text that is only read: several readers of one DTM text share one parse.
+// The last text loaded this way on the thread is remembered with its document (or with
+// its failure to load), so loading it again in a row answers the same document.
+std::shared_ptr<const XmlDocument> LoadSharedXmlDocument(const QString& text);
 
 // The text of the first node the expression selects (an attribute's value for an
 // attribute), else the default. Reading from no document or node raises ComError(E_POINTER).

@@ -198,7 +198,7 @@ void CStatusArea::UpdateUI(int kind, const QString& xml) {
     if (kind != 1) return;
     // A text that does not load leaves no document, and reading from none raises: the
     // controller turns that into a failed update.
-    const XmlDocumentPtr document = LoadXmlDocument(xml);
+    const auto document = LoadSharedXmlDocument(xml);
 
     const QString state = SelectValue(document.get(), QStringLiteral("//@state"), QString());
     if (!state.isEmpty()) SetConnectionStateText(state);

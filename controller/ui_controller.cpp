@@ -69,7 +69,7 @@ void CUIController::DispatchUpdateUI(int kind, const QString& xml) {
     if (kind == 1) {
         // A text that does not load leaves no document, and reading from none raises: the
         // update stops before anyone has seen it.
-        const XmlDocumentPtr document = LoadXmlDocument(xml);
+        const auto document = LoadSharedXmlDocument(xml);
         const QString privateDialog = SelectValue(document.get(), "//@isPrivateDialogEnabled", "");
         if (!privateDialog.isEmpty()) m_privateDialogEnabled = privateDialog == "1";
         const QString userLevel = SelectValue(document.get(), "//@userLevel", "");

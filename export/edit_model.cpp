@@ -136,7 +136,7 @@ void CEditModel::UpdateUI(int kind, const QString& xml) {
     try {
         IUIController* controller = GetController();
         if (kind == kKindDtmInformation) {
-            const XmlDocumentPtr document = LoadXmlDocument(xml);
+            const auto document = LoadSharedXmlDocument(xml);
             if (!document) return;
             const QString privateDialog = SelectValue(document.get(), kPrivateDialogXPath, {});
             if (!privateDialog.isEmpty() && controller) {
@@ -170,7 +170,7 @@ void CEditModel::CreateViews() {
         if (identification) identification->SetRightImageFromFile(logoPath);
         const QString imagePath = ReadValue(services.Get(), QStringLiteral("DeviceImagePath"));
         if (identification) identification->SetLeftImageFromFile(imagePath);
-        const XmlDocumentPtr information = LoadXmlDocument(ReadDtmInformation(services.Get()));
+        const auto information = LoadSharedXmlDocument(ReadDtmInformation(services.Get()));
         // A dialog opened on a device that is already online must start not editable,
         // before the first update arrives.
         if (information)

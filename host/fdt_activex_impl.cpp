@@ -161,7 +161,7 @@ void CFdtActiveXImpl::ReadDtmInformation() {
         }
 
         // A text that does not parse leaves no document, and the first read raises.
-        const XmlDocumentPtr document = LoadXmlDocument(text);
+        const auto document = LoadSharedXmlDocument(text);
         const XmlDocument* info = document.get();
 
         const QString name = SelectValue(info, QStringLiteral("//@name"), QString());

@@ -164,6 +164,109 @@ TEST_F(XmlHostileInput, InternalEntityIsNeitherSubstitutedNorWalkedInto) {
     EXPECT_TRUE(document->Xml().contains(QStringLiteral("x&e;y")));
 }
 
+// An element with `count` attributes a0="" a1="" ...
+QString ElementWithAttributes(qsizetype count, const char* name = "e") {
+    QString text = QStringLiteral("<%1").arg(QLatin1String(name));
+    for (qsizetype i = 0; i < count; ++i) text += QStringLiteral(" a%1=\"\"").arg(i, 0, 16);
+    return text + QStringLiteral("/>");
+}
+
+// A text from outside is refused before libxml2 sees it when it would cost more than the
+// bounds allow; whatever hides in quotes, comments, CDATA or a DOCTYPE counts as the parser
+// reads it.
+TEST(XmlLimits, TextsBeyondTheBoundsAreRefusedAndMarkupIsCountedAsTheParserReadsIt) {
+    const QString many = ElementWithAttributes(kMaxXmlAttributesPerElement + 1);
+    const QString equalsInValues =
+        QStringLiteral("<e a=\"%1\" b='%1'/>").arg(QString(1000, QLatin1Char('=')));
+    QString elements = QStringLiteral("<r>");
+    for (qsizetype i = 0; i < kMaxXmlNodes; ++i) elements += QStringLiteral("<a/>");
+    // The root makes one node more than the bound.
+    elements += QStringLiteral("</r>");
+    QString attributes = QStringLiteral("<r>");
+    for (qsizetype i = 0; i < kMaxXmlAttributes / 200 + 1; ++i)
+        attributes += ElementWithAttributes(200, "a");
+    attributes += QStringLiteral("</r>");
+
+    struct Case {
+        const char* name;
+        QString text;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"attributes per element at the bound", ElementWithAttributes(kMaxXmlAttributesPerElement),
+         true},
+        {"one attribute more", many, false},
+        {"200 000 attributes on one element", ElementWithAttributes(200000), false},
+        {"namespace declarations count too",
+         QStringLiteral("<e xmlns:p='u'") +
+             ElementWithAttributes(kMaxXmlAttributesPerElement).mid(2),
+         false},
+        {"'=' inside quoted values", equalsInValues, true},
+        {"'>' inside a value does not end the tag", QStringLiteral("<e x='>'") + many.mid(2),
+         false},
+        {"markup inside a comment", QStringLiteral("<r><!--") + many + QStringLiteral("--></r>"),
+         true},
+        {"markup inside CDATA", QStringLiteral("<r><![CDATA[") + many + QStringLiteral("]]></r>"),
+         true},
+        {"a quote in a comment of the DOCTYPE hides nothing",
+         QStringLiteral("<!DOCTYPE e [<!-- ' -->]>") + many, false},
+        {"a DOCTYPE with literals", QStringLiteral("<!DOCTYPE e [<!ENTITY x \"]>\">]><e/>"), true},
+        {"a DOCTYPE that never closes", QStringLiteral("<!DOCTYPE e [ <e/>"), false},
+        {"nodes beyond the bound", elements, false},
+        {"attributes in all beyond the bound", attributes, false},
+        {"a text longer than the bound",
+         QStringLiteral("<e>") + QString(kMaxXmlTextBytes, QLatin1Char('x')) +
+             QStringLiteral("</e>"),
+         false},
+        {"the bound in UTF-8 bytes, not characters",
+         QStringLiteral("<e>") + QString(kMaxXmlTextBytes / 2, QChar(0x00E4)) +
+             QStringLiteral("</e>"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LoadXmlDocument(c.text) != nullptr, c.parses);
+    }
+}
+
+// What real documents look like stays far inside: a layout description of 10 000 controls.
+TEST(XmlLimits, ALargeRealDocumentLoads) {
+    QString layout = QStringLiteral("<LayoutDescription><ApplicationView viewID='1'>");
+    for (int i = 0; i < 10000; ++i) {
+        layout += QStringLiteral(
+                      "<Control controlID='%1' type='Text' tag='Param_%1' label='Parameter %1' "
+                      "valueType='UInt' editFormat='%d' readOnly='false' width='120'>"
+                      "<Validator type='Range' min='0' max='65535'/></Control>")
+                      .arg(i);
+    }
+    layout += QStringLiteral("</ApplicationView></LayoutDescription>");
+    const XmlDocumentPtr document = LoadXmlDocument(layout);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->SelectNodes(QStringLiteral("//Control")).size(), 10000u);
+}
+
+TEST(XmlLoad, ASharedDocumentIsParsedOncePerText) {
+    const QString first = QStringLiteral("<DTMInfo state='Online'/>");
+    const auto a = LoadSharedXmlDocument(first);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(LoadSharedXmlDocument(QString(first)), a);
+    EXPECT_EQ(SelectValue(a.get(), QStringLiteral("//@state"), QString()),
+              QStringLiteral("Online"));
+
+    const auto b = LoadSharedXmlDocument(QStringLiteral("<DTMInfo state='x'/>"));
+    ASSERT_TRUE(b);
+    EXPECT_NE(b, a);
+    // The earlier document stays valid for whoever still holds it.
+    EXPECT_EQ(SelectValue(a.get(), QStringLiteral("//@state"), QString()),
+              QStringLiteral("Online"));
+
+    EXPECT_FALSE(LoadSharedXmlDocument(QStringLiteral("<a>")));
+    EXPECT_FALSE(LoadSharedXmlDocument(QStringLiteral("<a>")));
+    const auto again = LoadSharedXmlDocument(first);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, a);
+}
+
 TEST(XmlLoad, ForcesUtf8WhateverTheDeclarationSays) {
     const XmlDocumentPtr document = LoadXmlDocument(
         QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\u00e4\u20ac</a>"));
