@@ -57,6 +57,23 @@ QWidget* FindNeighbourStop(const Group& group, unsigned int member, bool backwar
     return nullptr;
 }
 
+}  // namespace
+
+QWidget* FirstTabStopIn(QWidget* window) {
+    if (!window) return nullptr;
+    QWidget* widget = window;
+    do {
+        if ((widget == window || window->isAncestorOf(widget)) &&
+            (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() &&
+            widget->isEnabled() && (widget == window || widget->isVisibleTo(window)))
+            return widget;
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != window);
+    return nullptr;
+}
+
+namespace {
+
 class CKeyboardFilter;
 
 struct Registry {

@@ -17,5 +17,9 @@ bool RegisterTabWindow(KeyboardGroupKey key, unsigned int member, QWidget* windo
 void UnregisterTabWindow(KeyboardGroupKey key, unsigned int member);
 // Whether the application-wide filter is in place (for tests and diagnostics).
 bool IsKeyboardFilterInstalled();
+// The first widget inside the window (the window itself included) that Tab would stop at
+// once the window is shown: a tab stop that is enabled and not hidden inside the window.
+// Null when there is none.
+QWidget* FirstTabStopIn(QWidget* window);
 
 }  // namespace tavrik

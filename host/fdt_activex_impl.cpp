@@ -5,6 +5,7 @@
 #include "controller/resource_library.h"
 #include "controller/tooltip_relay.h"
 #include "model/ui_edit_model.h"
+#include "views/application_view.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -385,10 +386,19 @@ void CFdtActiveXImpl::StartLayout() {
         m_splitter.UpdateLayout();
     }
 
-    if (QTreeWidget* tree = m_navigationArea.GetWindow()) {
+    QTreeWidget* tree = m_navigationArea.GetWindow();
+    if (tree) {
         if (QTreeWidgetItem* first = tree->topLevelItem(0)) tree->setCurrentItem(first);
-        tree->setFocus();
     }
+    if (!m_controller.IsNavigationAreaHidden()) {
+        if (tree) tree->setFocus();
+        return;
+    }
+    // A hidden tree cannot take the focus, and Qt would hand it to the next widget it finds,
+    // the OK button among them, where a Return exports at once: the active view gets it.
+    IApplicationView* view = m_controller.GetView(m_controller.GetActiveViewId());
+    if (!view) return;
+    if (QWidget* stop = FirstTabStopIn(view->GetWindow())) stop->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace tavrik

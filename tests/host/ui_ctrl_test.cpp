@@ -1,20 +1,24 @@
 #include "host/ui_ctrl.h"
 
 #include "common/registry_store.h"
+#include "controller/keyboard_navigation.h"
 #include "host/class_factory.h"
 #include "host/component_interfaces.h"
 #include "host/registration.h"
 #include "host/tavrik_module.h"
 #include "resources/dialog_template.h"
+#include "views/application_view.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_dtm.h"
 #include "tests/support/scoped_registry_file.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -208,6 +212,33 @@ TEST(UICtrlTest, LastReleaseTearsDownWindowAndLetsGoOfTheDtm) {
     EXPECT_TRUE(parent.findChildren<QWidget*>().isEmpty());
     EXPECT_EQ(dtm->RefCountForTest(), 1u);
     EXPECT_EQ(CTavrikModule::Instance().ObjectCount(), objectsBefore);
+}
+
+// The export dialog hides the navigation tree, which therefore cannot take the focus; it goes
+// to the file browse view, never to OK, where a Return would export under the suggested name.
+TEST(UICtrlTest, TheDialogOpensWithTheFocusInTheView) {
+    QWidget parent;
+    parent.resize(800, 600);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    ComPtr<FakeDtm> dtm = FakeDtm::Create();
+    dtm->dtmInformation = S("<DTMInfo tag='T' state='Aborted'/>");
+    ComPtr<IUnknown> identity = CreateControl();
+    QWidget* window = nullptr;
+    ASSERT_EQ(Query<IInPlaceControl>(identity.Get())->InPlaceActivate(&parent, &window), S_OK);
+    VARIANT_BOOL result = VARIANT_FALSE;
+    ASSERT_EQ(Query<IDtmActiveXControl>(identity.Get())
+                  ->Init(S("id-5"), kFunctionCall, dtm.Get(), &result),
+              S_OK);
+    QApplication::processEvents();
+    CUICtrl* control = AsControl(identity.Get());
+    IApplicationView* view =
+        control->GetLink().GetController().GetView(CEditModel::kFileBrowseViewId);
+    ASSERT_TRUE(view && view->GetWindow());
+    QWidget* focused = parent.focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(view->GetWindow()->isAncestorOf(focused)) << focused->objectName().toStdString();
+    EXPECT_EQ(focused, FirstTabStopIn(view->GetWindow()));
 }
 
 // A host may let go of its only reference from inside any DTM call the OK action makes (the
