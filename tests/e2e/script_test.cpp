@@ -189,6 +189,9 @@ TEST_F(ScriptTest, TheDumpDescribesEveryWidgetOfTheControl) {
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QJsonObject dump = m_frame.ReadJson("start.json");
+    // The dialog opens with the focus in the view's first field, the folder box; on OK a
+    // Return would export at once.
+    EXPECT_EQ(dump.value("focus").toString(), QStringLiteral("203"));
     const QJsonArray widgets = dump.value("widgets").toArray();
     ASSERT_FALSE(widgets.isEmpty());
     for (const QJsonValue& value : widgets) {
