@@ -7,10 +7,10 @@
 #include "host/registration.h"
 #include "host/tavrik_module.h"
 #include "resources/dialog_template.h"
-#include "views/application_view.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_dtm.h"
 #include "tests/support/scoped_registry_file.h"
+#include "views/application_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,6 +61,16 @@ ComPtr<Q> Query(IUnknown* from) {
 // The object behind the identity; the tests link the component, so they may look inside.
 CUICtrl* AsControl(IUnknown* identity) {
     return static_cast<CUICtrl*>(static_cast<IUICtrl*>(identity));
+}
+
+// Activates the control in the parent and links it to the DTM, as a host opens the dialog.
+QPointer<QWidget> OpenDialog(IUnknown* identity, QWidget* parent, FakeDtm* dtm) {
+    QWidget* window = nullptr;
+    if (Query<IInPlaceControl>(identity)->InPlaceActivate(parent, &window) != S_OK) return {};
+    VARIANT_BOOL result = VARIANT_FALSE;
+    if (Query<IDtmActiveXControl>(identity)->Init(S("id-3"), kFunctionCall, dtm, &result) != S_OK)
+        return {};
+    return window;
 }
 
 TEST(UICtrlTest, QueriesAnswerTheirFacesInOrderWithOneIdentity) {
@@ -224,12 +234,7 @@ TEST(UICtrlTest, TheDialogOpensWithTheFocusInTheView) {
     ComPtr<FakeDtm> dtm = FakeDtm::Create();
     dtm->dtmInformation = S("<DTMInfo tag='T' state='Aborted'/>");
     ComPtr<IUnknown> identity = CreateControl();
-    QWidget* window = nullptr;
-    ASSERT_EQ(Query<IInPlaceControl>(identity.Get())->InPlaceActivate(&parent, &window), S_OK);
-    VARIANT_BOOL result = VARIANT_FALSE;
-    ASSERT_EQ(Query<IDtmActiveXControl>(identity.Get())
-                  ->Init(S("id-5"), kFunctionCall, dtm.Get(), &result),
-              S_OK);
+    ASSERT_TRUE(OpenDialog(identity.Get(), &parent, dtm.Get()));
     QApplication::processEvents();
     CUICtrl* control = AsControl(identity.Get());
     IApplicationView* view =
@@ -269,13 +274,8 @@ TEST(UICtrlTest, AHostThatReleasesTheControlInsideADtmCallOfTheOkAction) {
         dtm->dtmInformation = S("<DTMInfo tag='T' state='Aborted'/>");
         dtm->defaultPath = dir.filePath(S("suggested.eds"));
         ComPtr<IUnknown> identity = CreateControl();
-        QWidget* created = nullptr;
-        ASSERT_EQ(Query<IInPlaceControl>(identity.Get())->InPlaceActivate(&parent, &created), S_OK);
-        QPointer<QWidget> window(created);
-        VARIANT_BOOL result = VARIANT_FALSE;
-        ASSERT_EQ(Query<IDtmActiveXControl>(identity.Get())
-                      ->Init(S("id-3"), kFunctionCall, dtm.Get(), &result),
-                  S_OK);
+        const QPointer<QWidget> window = OpenDialog(identity.Get(), &parent, dtm.Get());
+        ASSERT_TRUE(window);
         auto* name = window->findChild<QLineEdit*>(S("207"));
         auto* ok = window->findChild<QAbstractButton*>(S("action3"));
         ASSERT_TRUE(name && ok);
@@ -302,12 +302,7 @@ TEST(UICtrlTest, AHostThatReleasesTheControlInsideAnUpdate) {
     ComPtr<FakeDtm> dtm = FakeDtm::Create();
     dtm->dtmInformation = S("<DTMInfo tag='T'/>");
     ComPtr<IUnknown> identity = CreateControl();
-    QWidget* created = nullptr;
-    ASSERT_EQ(Query<IInPlaceControl>(identity.Get())->InPlaceActivate(&parent, &created), S_OK);
-    VARIANT_BOOL result = VARIANT_FALSE;
-    ASSERT_EQ(Query<IDtmActiveXControl>(identity.Get())
-                  ->Init(S("id-4"), kFunctionCall, dtm.Get(), &result),
-              S_OK);
+    ASSERT_TRUE(OpenDialog(identity.Get(), &parent, dtm.Get()));
     ComPtr<IUpdateUI> update = Query<IUpdateUI>(identity.Get());
     identity.Reset();
     IUpdateUI* raw = update.Detach();
