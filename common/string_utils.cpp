@@ -74,6 +74,13 @@ QString JoinPath(const QString& first, const QString& second) {
     return first + u'/' + second;
 }
 
+QString FolderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0) return path;
+    if (slash == 0) return QStringLiteral("/");
+    return path.left(slash);
+}
+
 quint32 ParseUnsigned(const QString& text) {
     constexpr quint64 kMax = 4294967295u;
     quint64 value = 0;

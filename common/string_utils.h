@@ -22,6 +22,9 @@ QString ReplaceFirst(const QString& text, const QString& what, const QString& wi
 QStringList Split(const QString& text, const QString& separator);
 // Exactly one '/' between the two parts.
 QString JoinPath(const QString& first, const QString& second);
+// The part before the last '/'; the whole path when there is none. A file right below the
+// root has "/" as its folder, not the empty text.
+QString FolderOf(const QString& path);
 
 // The decimal digits at the start of the text, 0 when there are none; never an error.
 // A run of digits beyond the 32-bit range saturates at 4294967295.

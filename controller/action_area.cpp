@@ -1,5 +1,6 @@
 #include "controller/action_area.h"
 
+#include "controller/picture_file_reader.h"
 #include "model/action_event.h"
 #include "model/ui_controller.h"
 #include "resources/dialog_template.h"
@@ -174,7 +175,7 @@ bool CActionArea::RemoveButton(int actionId) {
 }
 
 bool CActionArea::SetLogoFromFile(const QString& path) {
-    const QImage source(path);
+    const QImage source = CPictureFileReader::Read(path);
     if (source.isNull()) return false;
     m_transparentColour = source.pixelColor(0, 0);
     QImage logo = WithTransparentColour(source, m_transparentColour);

@@ -1,9 +1,9 @@
 #include "controller/identification_area.h"
 
+#include "controller/picture_file_reader.h"
 #include "resources/dialog_template.h"
 
 #include <QEvent>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -178,12 +178,7 @@ void CIdentificationArea::SetImageFromFile(Side side, const QString& path, bool 
     if (!m_window) return;
     // The path is used as given: the DTM's own value, relative to the working folder if
     // it is relative at all.
-    QImage decoded;
-    if (!path.isEmpty()) {
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        decoded = reader.read();
-    }
+    const QImage decoded = CPictureFileReader::Read(path);
     const QSize fitted =
         decoded.isNull() ? QSize() : FitImageSize(decoded.size(), m_maxImageHeight);
     if (fitted.isEmpty()) {

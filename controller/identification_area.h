@@ -73,8 +73,8 @@ private:
     QLabel* Picture(Side side) const;
     void SetLine(int id, const QString& text);
     void SetImage(Side side, const QImage& image);
-    // A file that does not decode leaves the side without an image; `clearOnFailure` false
-    // leaves the side as it was instead.
+    // A file that is refused or does not decode leaves the side without an image;
+    // `clearOnFailure` false leaves the side as it was instead.
     void SetImageFromFile(Side side, const QString& path, bool clearOnFailure);
     void ShowImage(Side side, const QImage& fitted);
     void Layout();

@@ -1,5 +1,6 @@
 #include "controller/toolbar_area.h"
 
+#include "controller/picture_file_reader.h"
 #include "controller/text_resource.h"
 #include "controller/tooltip_relay.h"
 #include "model/action_event.h"
@@ -134,7 +135,7 @@ void CToolbarArea::AddResourceButton(int commandId, quint16 bitmapResourceId, in
 
 void CToolbarArea::AddFileButton(int commandId, const QString& bitmapPath, int type,
                                  const QString& tooltip) {
-    AddBitmapButton(commandId, QImage(bitmapPath), type, tooltip);
+    AddBitmapButton(commandId, CPictureFileReader::Read(bitmapPath), type, tooltip);
 }
 
 void CToolbarArea::RemoveButton(int commandId) {

@@ -1,5 +1,6 @@
 #include "export/edit_model.h"
 
+#include "common/string_utils.h"
 #include "common/xml.h"
 #include "controller/action_area.h"
 #include "controller/identification_area.h"
@@ -60,15 +61,6 @@ QString DtmInformationTag(const XmlDocument* document) {
 QString FileNameOf(QString path) {
     while (path.endsWith(QLatin1Char('/'))) path.chop(1);
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-// The part before the last '/'; the whole path when there is none. A file right below the
-// root has "/" as its folder, not the empty text.
-QString FolderOf(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0) return path;
-    if (slash == 0) return QStringLiteral("/");
-    return path.left(slash);
 }
 
 bool IsReadOnly(const struct stat& info) {

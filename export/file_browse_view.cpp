@@ -1,5 +1,6 @@
 #include "export/file_browse_view.h"
 
+#include "common/string_utils.h"
 #include "controller/action_area.h"
 #include "controller/text_resource.h"
 #include "controller/tooltip_relay.h"
@@ -262,8 +263,7 @@ void CFileBrowseView::ShowDefaultFolder() {
         return;
     }
     // Only the folder is used; the suggested file name is not.
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? path : path.left(slash);
+    const QString folder = FolderOf(path);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
     m_fileList->SetCurrentFolder(folder);
 }

@@ -1,11 +1,15 @@
 #include "export/file_list.h"
 
+#include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
+#include <QStyle>
 
 namespace tavrik {
 
@@ -15,6 +19,32 @@ namespace {
 constexpr int kTypeColumn = 2;
 // Enough for any folder a person fills by hand; a bound so a full disk cannot loop forever.
 constexpr int kMaxFolderNameAttempts = 10000;
+
+// Icons and type texts from the entry's kind alone. Qt's own providers ask the MIME
+// database, which reads the head of every file listed: a FIFO without writer or a file of
+// /proc such as kmsg would block the list for good.
+class PlainIconProvider : public QAbstractFileIconProvider {
+public:
+    PlainIconProvider()
+        : m_folderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+          m_fileIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon)) {}
+
+    QIcon icon(IconType type) const override { return type == Folder ? m_folderIcon : m_fileIcon; }
+    QIcon icon(const QFileInfo& info) const override {
+        return info.isDir() ? m_folderIcon : m_fileIcon;
+    }
+    // Only the type column shows these (hidden in our list), so they need no translation.
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("Folder");
+        const QString suffix = info.suffix();
+        if (suffix.isEmpty()) return QStringLiteral("File");
+        return suffix.toUpper() + QStringLiteral(" File");
+    }
+
+private:
+    const QIcon m_folderIcon;
+    const QIcon m_fileIcon;
+};
 
 QString CleanFolder(const QString& folder) {
     if (folder.isEmpty()) return QDir::cleanPath(QDir::homePath());
@@ -28,7 +58,8 @@ QString NewFolderName(int attempt) {
 
 }  // namespace
 
-CFileList::CFileList(QWidget* parent) : QTreeView(parent) {
+CFileList::CFileList(QWidget* parent)
+    : QTreeView(parent), m_iconProvider(std::make_unique<PlainIconProvider>()) {
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -42,7 +73,10 @@ CFileList::CFileList(QWidget* parent) : QTreeView(parent) {
     RebuildModel();
 }
 
-CFileList::~CFileList() = default;
+CFileList::~CFileList() {
+    // The model, a child of ours, would otherwise outlive the icon provider it asks.
+    delete m_model.data();
+}
 
 void CFileList::SetCurrentFolder(const QString& folder) {
     const QString cleaned = CleanFolder(folder);
@@ -114,6 +148,9 @@ void CFileList::RebuildModel() {
     if (QFileInfo(m_currentFolder).isDir()) {
         auto* fileModel = new QFileSystemModel(this);
         fileModel->setReadOnly(true);
+        // Before the root is set, which starts the reading; the options need the provider.
+        fileModel->setIconProvider(m_iconProvider.get());
+        fileModel->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
         // AllDirs lists folders whatever the name filter says.
         fileModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
         fileModel->setNameFilterDisables(false);

@@ -1,12 +1,17 @@
 // The file list of the file browse view: the folders and the matching files of one folder.
 // Folders are always listed, whatever the name filter; files only when their name matches.
 // Folders come first, then files, each by name; the columns are name, size and date.
+// Listing a folder never opens the entries in it: icons and types follow from the kind of
+// entry (folder or file) alone.
 #pragma once
 
 #include <QPointer>
 #include <QString>
 #include <QTreeView>
 
+#include <memory>
+
+class QAbstractFileIconProvider;
 class QFileSystemModel;
 class QModelIndex;
 
@@ -56,6 +61,8 @@ private:
     void RebuildModel();
     void ApplyNameFilter();
 
+    // Shared by every model; it never opens the entries it is asked about.
+    std::unique_ptr<QAbstractFileIconProvider> m_iconProvider;
     QPointer<QFileSystemModel> m_model;
     QString m_currentFolder;
     QString m_nameFilter;

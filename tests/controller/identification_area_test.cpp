@@ -1,22 +1,41 @@
 // The identification strip: the fitting rule for images, the layout that follows the
-// picture sizes, images from files (good, missing, broken) and text shown unchanged.
+// picture sizes, images from files (good, missing, broken, not regular, too large) and text
+// shown unchanged.
 #include "controller/identification_area.h"
 
+#include "controller/picture_file_reader.h"
 #include "resources/dialog_template.h"
 #include "tests/common/qstring_printer.h"
 
+#include <QBuffer>
+#include <QDirIterator>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "tests/support/fifo_watchdog.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace tavrik {
 namespace {
+
+using namespace std::chrono_literals;
+
+using testing::FifoWatchdog;
 
 TEST(IdentificationAreaFitTest, ShrinksOnlyWhatIsTooHigh) {
     const struct {
@@ -193,6 +212,142 @@ TEST_F(IdentificationAreaTest, FilesThatDoNotDecodeLeaveTheSideWithoutImage) {
     EXPECT_EQ(m_area.GetLeftImage().size(), QSize(24, 12));
     EXPECT_EQ(m_area.GetRightImage().size(), QSize(100, m_maxHeight));
     ExpectLayout();
+}
+
+TEST_F(IdentificationAreaTest, OnlyRegularFilesAreReadAndNoneIsWaitedOn) {
+    const QString smallPng = m_dir.filePath("device.png");
+    ASSERT_TRUE(Filled(24, 12, Qt::blue).save(smallPng));
+    const QString fifo = m_dir.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString fifoLink = m_dir.filePath("link-to-pipe.png");
+    ASSERT_TRUE(QFile::link(fifo, fifoLink));
+    const QString folderLink = m_dir.filePath("link-to-folder.png");
+    ASSERT_TRUE(QFile::link(m_dir.path(), folderLink));
+    const QString fileLink = m_dir.filePath("link-to-device.png");
+    ASSERT_TRUE(QFile::link(smallPng, fileLink));
+
+    const struct {
+        const char* name;
+        QString path;
+        bool shown;
+    } cases[] = {
+        {"regular file", smallPng, true},
+        {"link to a regular file", fileLink, true},
+        {"FIFO without writer", fifo, false},
+        {"link to a FIFO", fifoLink, false},
+        {"endless device", QStringLiteral("/dev/zero"), false},
+        {"link to a folder", folderLink, false},
+        // open() would stop at the NUL and read the picture before it.
+        {"NUL inside the path", smallPng + QChar(0) + QStringLiteral("x"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_area.SetLeftImage(Filled(30, 20, Qt::green));
+        const auto started = std::chrono::steady_clock::now();
+        {
+            const FifoWatchdog watchdog(fifo);
+            m_area.SetLeftImageFromFile(c.path);
+            EXPECT_FALSE(watchdog.FoundReader()) << "the reader waited for a writer";
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+        EXPECT_EQ(m_area.GetLeftImage().size(), c.shown ? QSize(24, 12) : QSize(0, 0));
+        EXPECT_EQ(Child("leftPicture")->size(), c.shown ? QSize(24, 12) : QSize(0, 0));
+    }
+}
+
+TEST_F(IdentificationAreaTest, PicturesBeyondTheLimitsAreRefused) {
+    // The decoded limit counts four bytes a pixel: 4096 x 4096 is the largest square.
+    static_assert((qint64(CPictureFileReader::kAllocationLimitMb) << 20) == 4096LL * 4096 * 4);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(Filled(24, 12, Qt::blue).save(&buffer, "PNG"));
+    }
+    // A decoder stops at the picture's end, so padding makes a file large without making
+    // the picture so.
+    const auto padded = [&](const char* name, qint64 size) {
+        const QString path = WriteFile(name, png);
+        EXPECT_TRUE(QFile(path).resize(size));
+        return path;
+    };
+    // One bit a pixel keeps the file and the test small; the limit still counts four bytes.
+    const auto mono = [&](const char* name, int width, int height) {
+        QImage image(width, height, QImage::Format_Mono);
+        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        image.fill(1);
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    };
+    const auto svg = [&](const char* name, int width, int height) {
+        return WriteFile(name, QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' "
+                                              "width='%1' height='%2'><rect width='9' "
+                                              "height='9'/></svg>")
+                                   .arg(width)
+                                   .arg(height)
+                                   .toUtf8());
+    };
+    const bool withSvg = QImageReader::supportedImageFormats().contains("svg");
+
+    const struct {
+        const char* name;
+        QString path;
+        bool shown;
+    } cases[] = {
+        {"file at the size limit", padded("at-limit.png", CPictureFileReader::kMaxFileBytes), true},
+        {"file one byte over", padded("over-limit.png", CPictureFileReader::kMaxFileBytes + 1),
+         false},
+        {"picture at the pixel limit", mono("square.png", 4096, 4096), true},
+        {"picture one row over", mono("tall.png", 4096, 4097), false},
+        {"vector picture within the limit", withSvg ? svg("small.svg", 40, 20) : QString(),
+         withSvg},
+        {"vector picture over the limit", withSvg ? svg("huge.svg", 30000, 30000) : QString(),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_area.SetRightImage(Filled(30, 20, Qt::green));
+        m_area.SetRightImageFromFile(c.path);
+        EXPECT_EQ(m_area.GetRightImage().isNull(), !c.shown);
+        EXPECT_EQ(Child("rightPicture")->size().isEmpty(), !c.shown);
+    }
+}
+
+TEST_F(IdentificationAreaTest, ReadingKeepsTheProcesssAllocationLimit) {
+    const QString path = m_dir.filePath("logo.png");
+    ASSERT_TRUE(Filled(1000, 1000, Qt::red).save(path));  // about 4 MB decoded
+    const int hostLimit = QImageReader::allocationLimit();
+    struct Restore {
+        int limit;
+        ~Restore() { QImageReader::setAllocationLimit(limit); }
+    } restore{hostLimit};
+
+    m_area.SetRightImageFromFile(path);
+    EXPECT_FALSE(m_area.GetRightImage().isNull());
+    EXPECT_EQ(QImageReader::allocationLimit(), hostLimit);
+
+    // A host that allows less than we do keeps its limit, also while we decode.
+    QImageReader::setAllocationLimit(1);
+    m_area.SetRightImageFromFile(path);
+    EXPECT_TRUE(m_area.GetRightImage().isNull());
+    EXPECT_EQ(QImageReader::allocationLimit(), 1);
+}
+
+TEST_F(IdentificationAreaTest, QtResourcePathsAreReadAsBefore) {
+    // Qt's own libraries carry pictures among their resources; ours carry none of this kind.
+    QString resource;
+    for (QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.png")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext() && resource.isEmpty();)
+        resource = it.next();
+    if (resource.isEmpty()) GTEST_SKIP() << "no PNG among the process's resources";
+    const QImage expected(resource);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(CPictureFileReader::Read(resource).size(), expected.size());
+    m_area.SetLeftImageFromFile(resource);
+    EXPECT_EQ(m_area.GetLeftImage().size(),
+              CIdentificationArea::FitImageSize(expected.size(), m_area.GetMaxImageHeight()));
 }
 
 TEST(IdentificationAreaLifetimeTest, WithoutWindowNothingBreaks) {

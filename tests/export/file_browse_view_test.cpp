@@ -150,6 +150,29 @@ TEST_F(FileBrowseViewTest, StartsInTheSuggestedFolderShowingEdsFilesAndFolders) 
     }
 }
 
+TEST_F(FileBrowseViewTest, StartsInTheFolderOfTheSuggestedPath) {
+    MakeFiles({"sub/"});
+    struct Case {
+        const char* name;
+        QString defaultPath;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"a file right below the root", "/x.eds", "/"},
+        {"a file below the root, doubled slash", "//x.eds", "/"},
+        {"a file in a folder", Root() + "/sub/x.eds", Root() + "/sub"},
+        {"a folder with a trailing slash", Root() + "/sub/", Root() + "/sub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dtm = FakeDtm::Create();
+        m_dtm->defaultPath = c.defaultPath;
+        CreateView();
+        EXPECT_EQ(List()->GetCurrentFolder(), c.folder);
+        EXPECT_EQ(Item<CFolderCombo>("203")->Folders().value(0), c.folder);
+    }
+}
+
 TEST_F(FileBrowseViewTest, StartsAtHomeWhenThereIsNoUsableSuggestion) {
     MakeFiles({"afile"});
     struct Case {

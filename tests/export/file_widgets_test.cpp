@@ -3,21 +3,38 @@
 #include "export/file_list.h"
 #include "export/folder_combo.h"
 
+#include "tests/support/fifo_watchdog.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace tavrik {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int kListTimeoutMs = 5000;
+
+using testing::FifoWatchdog;
 
 // QFileSystemModel reads folders on a thread of its own; wait until the list shows `names`.
 ::testing::AssertionResult ShowsEventually(const CFileList& list, const QStringList& names) {
@@ -92,6 +109,53 @@ TEST_F(FileWidgetsTest, ListsFoldersFirstAndFiltersFilesOnly) {
         m_list->Refresh();
         EXPECT_TRUE(ShowsEventually(*m_list, c.expected));
     }
+}
+
+TEST_F(FileWidgetsTest, ListingNeverOpensTheEntries) {
+    // A FIFO without writer blocks whoever opens it to read its head; its name passes the
+    // filter, and a link to it too.
+    MakeFiles({"sub/", "device.eds", "README", "notes.txt"});
+    const QString fifo = Path("x.eds");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, Path("link.eds")));
+    // Each call of standardIcon makes a new icon, so they are compared by their pixels.
+    const auto pixels = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const QImage folderIcon = pixels(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+    const QImage fileIcon = pixels(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    ASSERT_FALSE(folderIcon == fileIcon);
+
+    const FifoWatchdog watchdog(fifo);
+    m_list->SetNameFilter(QString());
+    m_list->SetCurrentFolder(Root());
+    auto* model = qobject_cast<QFileSystemModel*>(m_list->model());
+    ASSERT_NE(model, nullptr);
+    // The FIFO and the link to it are no files to export to, and are not listed.
+    ASSERT_TRUE(ShowsEventually(*m_list, {"sub", "device.eds", "notes.txt", "README"}));
+
+    const struct {
+        const char* name;
+        const QImage& icon;
+        const char* type;
+    } rows[] = {
+        {"sub", folderIcon, "Folder"},
+        {"device.eds", fileIcon, "EDS File"},
+        {"notes.txt", fileIcon, "TXT File"},
+        {"README", fileIcon, "File"},
+    };
+    constexpr int kTypeColumn = 2;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QModelIndex index = model->index(Path(row.name));
+        ASSERT_TRUE(index.isValid());
+        // Every column's data, as a view asks for it when painting.
+        for (int column = 0; column < model->columnCount(index.parent()); ++column)
+            for (int role : {Qt::DisplayRole, Qt::DecorationRole, Qt::ToolTipRole})
+                model->data(index.siblingAtColumn(column), role);
+        EXPECT_TRUE(pixels(model->fileIcon(index)) == row.icon);
+        EXPECT_EQ(model->data(index.siblingAtColumn(kTypeColumn)).toString(), row.type);
+    }
+    m_list->grab();  // and paints
+    EXPECT_FALSE(watchdog.FoundReader()) << "an entry was opened to be read";
 }
 
 TEST_F(FileWidgetsTest, CurrentFolderIsCleanAbsoluteAndEmptyMeansHome) {
