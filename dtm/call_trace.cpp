@@ -21,10 +21,11 @@ QByteArray Encode(const QJsonValue& value) {
 
 std::unique_ptr<CCallTrace> CCallTrace::Open(const QString& target, QString* error) {
     auto file = std::make_unique<QFile>();
-    const bool opened =
-        target == QLatin1String("-")
-            ? file->open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)
-            : (file->setFileName(target), file->open(QIODevice::WriteOnly | QIODevice::Truncate));
+    // Unbuffered, so that a failing write shows at the line that failed.
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    const bool opened = target == QLatin1String("-")
+                            ? file->open(stdout, mode)
+                            : (file->setFileName(target), file->open(mode | QIODevice::Truncate));
     if (!opened) {
         if (error) *error = file->errorString();
         return nullptr;
@@ -35,9 +36,23 @@ std::unique_ptr<CCallTrace> CCallTrace::Open(const QString& target, QString* err
 CCallTrace::CCallTrace(std::unique_ptr<QIODevice> device) : m_device(std::move(device)) {}
 
 CCallTrace::~CCallTrace() {
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        m_device->write(it->head + (it->finished ? it->tail : QByteArray("}")) + '\n');
+    Close(nullptr);
+}
+
+bool CCallTrace::Close(QString* error) {
+    if (!m_closed) {
+        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+            WriteLine(it->head + (it->finished ? it->tail : QByteArray("}")));
+        m_pending.clear();
+        m_closed = true;
+        m_device->close();
+        // A file system that writes back late reports a full disk only when the file closes.
+        auto* file = qobject_cast<QFileDevice*>(m_device.get());
+        if (file && file->error() != QFileDevice::NoError && m_error.isEmpty())
+            m_error = file->errorString();
     }
+    if (error) *error = m_error;
+    return m_error.isEmpty();
 }
 
 HRESULT CCallTrace::Record(CCallTrace* trace, const char* to, const char* interfaceName,
@@ -84,6 +99,7 @@ QString CCallTrace::StatusText(HRESULT hr) {
 
 std::int64_t CCallTrace::Begin(const char* to, const char* interfaceName, const char* call,
                                const QJsonObject& args) {
+    if (m_closed) return 0;
     const std::int64_t seq = m_nextSeq++;
     Pending& line = m_pending[seq];
     line.head = "{\"seq\":" + QByteArray::number(seq) + ",\"to\":" + Encode(QString::fromUtf8(to)) +
@@ -105,9 +121,18 @@ void CCallTrace::WriteFinished() {
     while (!m_pending.isEmpty() && m_pending.firstKey() == m_nextToWrite &&
            m_pending.first().finished) {
         const Pending line = m_pending.take(m_nextToWrite);
-        m_device->write(line.head + line.tail + '\n');
-        if (auto* file = qobject_cast<QFile*>(m_device.get())) file->flush();
+        WriteLine(line.head + line.tail);
         ++m_nextToWrite;
+    }
+}
+
+void CCallTrace::WriteLine(const QByteArray& line) {
+    if (m_closed || !m_error.isEmpty()) return;
+    const QByteArray text = line + '\n';
+    auto* file = qobject_cast<QFileDevice*>(m_device.get());
+    if (m_device->write(text) != text.size() || (file && !file->flush())) {
+        m_error = m_device->errorString();
+        if (m_error.isEmpty()) m_error = QStringLiteral("the line was not written whole");
     }
 }
 

@@ -27,7 +27,7 @@ public:
     static std::unique_ptr<CCallTrace> Open(const QString& target, QString* error);
     // `device` is open for writing.
     explicit CCallTrace(std::unique_ptr<QIODevice> device);
-    // Lines of calls that never finished are written without result.
+    // Closes the trace unless Close did.
     ~CCallTrace();
     CCallTrace(const CCallTrace&) = delete;
     CCallTrace& operator=(const CCallTrace&) = delete;
@@ -38,6 +38,13 @@ public:
     using Body = std::function<HRESULT(QJsonValue* result)>;
     static HRESULT Record(CCallTrace* trace, const char* to, const char* interfaceName,
                           const char* call, const QJsonObject& args, const Body& body);
+
+    // Writes the lines of calls that never finished (without result) and closes the
+    // device. False when any line could not be written whole, flushed, or the device not
+    // closed; `error` then says why. A trace that failed once writes nothing more, so that
+    // what reached the file is the trace from its start, without holes. Calls recorded
+    // after Close run but are not written.
+    bool Close(QString* error);
 
     // A flag as JSON: true, false, or the number when it is neither VARIANT_TRUE nor
     // VARIANT_FALSE (so that a sloppy caller stays visible).
@@ -57,11 +64,14 @@ private:
                        const QJsonObject& args);
     void End(std::int64_t seq, const QJsonValue& result, HRESULT hr);
     void WriteFinished();
+    void WriteLine(const QByteArray& line);
 
     std::unique_ptr<QIODevice> m_device;
     std::int64_t m_nextSeq = 1;
     std::int64_t m_nextToWrite = 1;
     QMap<std::int64_t, Pending> m_pending;
+    bool m_closed = false;
+    QString m_error;  // the first write that failed
 };
 
 }  // namespace tavrik

@@ -1,10 +1,10 @@
 #include "dtm/eds_writer.h"
 
+#include "dtm/atomic_file_writer.h"
 #include "dtm/device_profile.h"
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace tavrik {
 
@@ -170,16 +170,8 @@ bool CEdsWriter::Write(const CDeviceProfile& device, Format format, const QStrin
     if (path.isEmpty()) return fail(QStringLiteral("no file name was given"));
     const QByteArray text =
         Compose(device, format, QFileInfo(path).fileName(), QDateTime::currentDateTime());
-    QSaveFile file(path);
-    // A file that cannot be replaced whole is not written at all.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-    if (file.write(text) != text.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason);
-    }
-    if (!file.commit()) return fail(file.errorString());
+    QString reason;
+    if (!CAtomicFileWriter::Write(path, text, &reason)) return fail(reason);
     return true;
 }
 

@@ -14,9 +14,9 @@ namespace tavrik {
 
 class CEdsWriter final : public IDeviceFileWriter {
 public:
-    // The file is written whole or not at all: the text goes to a temporary file in the
-    // same folder, which then replaces the target. On failure `error` names the path and
-    // the reason, and whatever was at the path is left as it was.
+    // The file is written whole or not at all (CAtomicFileWriter): a link to a regular file
+    // is written through, anything else that is not a regular file is refused. On failure
+    // `error` names the path and the reason, and whatever was at the path is left as it was.
     bool Write(const CDeviceProfile& device, Format format, const QString& path,
                QString* error) override;
 

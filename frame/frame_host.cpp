@@ -52,12 +52,26 @@ CFrameHost::CFrameHost(const CFrameOptions& options)
       m_unattended(!options.screenshot.isEmpty() || !options.script.isEmpty()) {}
 
 CFrameHost::~CFrameHost() {
+    TakeDown();
+}
+
+void CFrameHost::TakeDown() {
     // A frame that ends while the control is still up (a veto in unattended mode, or the
     // event loop ended by someone else) still takes it down in order.
     Deactivate();
     if (m_dtm) m_dtm->SetCloseRequestHandler(nullptr);
     m_dtm = nullptr;
     m_window.reset();
+}
+
+int CFrameHost::Shutdown(int code) {
+    TakeDown();
+    if (!m_trace) return code;
+    QString error;
+    if (m_trace->Close(&error)) return code;
+    // A failure of its own tells more than the lost trace; the line is said all the same.
+    PrintLine(QStringLiteral("cannot write the trace %1: %2").arg(m_options.trace, error));
+    return code == kExitOk ? kExitBadArguments : code;
 }
 
 int CFrameHost::Fail(int code, const QString& message) const {

@@ -43,12 +43,17 @@ public:
     // stop at once (after a one-line message on stderr), else kKeepRunning: the event loop
     // then runs until the UI is released.
     int Start();
+    // Takes the UI down if it is still up, closes the trace and answers the program's exit
+    // code: `code`, or kExitBadArguments when the trace lost a line and the run would
+    // otherwise have ended 0. A lost trace is said on stderr in either case.
+    int Shutdown(int code);
 
     // The function-call document given to Init.
     static QString FunctionCallDocument(const QString& invokeId, std::uint32_t functionId);
 
 private:
     int Fail(int code, const QString& message) const;
+    void TakeDown();
     bool LoadProfile(CDeviceProfile* profile, QString* error) const;
     void BuildWindow();
     void BuildDeviceMenu();

@@ -4,9 +4,16 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // A file size limit kills a process that writes past it unless the signal is ignored;
+    // ignored, the write fails with EFBIG and the person is told the export failed.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // The same for a trace piped into a reader that has gone (`--trace - | head`): the write
+    // fails with EPIPE, and the run ends with the trace's exit status instead of a kill.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrik-frame"));
 
@@ -21,7 +28,7 @@ int main(int argc, char** argv) {
         return tavrik::CFrameHost::kExitOk;
     }
     tavrik::CFrameHost host(options);
-    const int code = host.Start();
-    if (code != tavrik::CFrameHost::kKeepRunning) return code;
-    return QApplication::exec();
+    int code = host.Start();
+    if (code == tavrik::CFrameHost::kKeepRunning) code = QApplication::exec();
+    return host.Shutdown(code);
 }

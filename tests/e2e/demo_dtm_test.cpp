@@ -148,6 +148,56 @@ TEST(CallTraceTest, NestedCallsAreWrittenInTheOrderTheyStarted) {
     EXPECT_EQ(lines[2].value("hr").toString(), QStringLiteral("0x8000ffff"));
 }
 
+// Takes every write but the `failing`th (counted from 1), which fails as a full disk does.
+class FlakyDevice final : public QIODevice {
+public:
+    explicit FlakyDevice(int failing) : m_failing(failing) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    QByteArray written;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (++m_writes == m_failing) {
+            // Half of the line reaches the disk before it is full.
+            written.append(data, size / 2);
+            setErrorString(QStringLiteral("No space left on device"));
+            return size / 2;
+        }
+        written.append(data, size);
+        return size;
+    }
+
+private:
+    int m_failing;
+    int m_writes = 0;
+};
+
+TEST(CallTraceTest, AFailedWriteIsReportedAtCloseAndNothingIsWrittenAfterIt) {
+    const auto call = [](CCallTrace* trace, const char* name) {
+        CCallTrace::Record(trace, "dtm", "IDtmUiData", name, {},
+                           [](QJsonValue*) -> HRESULT { return S_OK; });
+    };
+    for (const int failing : {1, 2}) {
+        SCOPED_TRACE(failing);
+        auto* device = new FlakyDevice(failing);
+        CCallTrace trace{std::unique_ptr<QIODevice>(device)};
+        call(&trace, "First");
+        call(&trace, "Second");
+        call(&trace, "Third");  // the device takes it, but the trace has a hole by then
+        QString error;
+        EXPECT_FALSE(trace.Close(&error));
+        EXPECT_EQ(error, QStringLiteral("No space left on device"));
+        EXPECT_EQ(device->written.count('\n'), failing - 1) << device->written.toStdString();
+        EXPECT_FALSE(device->written.contains("Third"));
+        // Asked again, or recording after the end, changes nothing.
+        call(&trace, "Late");
+        EXPECT_FALSE(trace.Close(&error));
+        EXPECT_FALSE(device->written.contains("Late"));
+    }
+}
+
 // The control side as the DTM sees it: the face it is given at registration, and the
 // update face it reaches from there.
 class FakeControl final : public IDtmActiveXControl, public IUpdateUI {

@@ -8,11 +8,25 @@
 #include "tests/e2e/ini_file.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tavrik {
 namespace {
@@ -307,6 +321,271 @@ TEST_F(EdsWriterFileTest, TheDtmAnswersTheOutcomeAndNamesTheReasonOfAFailure) {
     EXPECT_TRUE(said[0].startsWith(BuiltIn().texts.value("TITLE_EXCLAMATION") + " | "));
     EXPECT_TRUE(said[0].contains(missing)) << said[0].toStdString();
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+QString Failure(const QString& path) {
+    return QStringLiteral("The file %1 could not be written: ").arg(path);
+}
+
+// What a write in a child process answered; `trouble` is set when the child itself failed.
+struct ChildWrite {
+    bool written = false;
+    QString error;
+    QString trouble;
+};
+
+// Runs the writer in a child process after `prepare`, so that what the child changes of
+// itself (a file size limit, its user) stays there. The child leaves with _exit, without
+// GoogleTest or any cleanup of the parent's state.
+ChildWrite WriteInChild(const QString& path, bool (*prepare)()) {
+    ChildWrite outcome;
+    const CDeviceProfile profile = BuiltIn();
+    int channel[2];
+    if (::pipe(channel) != 0) return {false, {}, QStringLiteral("no pipe")};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (!prepare()) ::_exit(3);
+        QString error;
+        const bool written = CEdsWriter().Write(profile, Format::Eds, path, &error);
+        const QByteArray said = (written ? "1" : "0") + error.toUtf8();
+        const auto size = static_cast<ssize_t>(said.size());
+        ::_exit(::write(channel[1], said.constData(), said.size()) == size ? 0 : 4);
+    }
+    ::close(channel[1]);
+    QByteArray said;
+    char chunk[512];
+    for (ssize_t got = 0; child > 0 && (got = ::read(channel[0], chunk, sizeof chunk)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        said.append(chunk, got);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return {false, {}, QStringLiteral("no child")};
+    if (!WIFEXITED(status))
+        return {false, {}, QStringLiteral("the child ended by signal %1").arg(WTERMSIG(status))};
+    if (WEXITSTATUS(status) != 0)
+        return {
+            false, {}, QStringLiteral("the child's set-up failed (%1)").arg(WEXITSTATUS(status))};
+    outcome.written = said.startsWith('1');
+    outcome.error = QString::fromUtf8(said.mid(1));
+    return outcome;
+}
+
+TEST_F(EdsWriterFileTest, AWriteCutShortByAFileSizeLimitLeavesTheOldFileAndSaysWhy) {
+    static constexpr rlim_t kLimit = 1024;
+    const QByteArray old(3000, 'o');  // beyond the limit too: only new writes are limited
+    const QString path = Path("device.eds");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(old);
+    file.close();
+    ASSERT_GT(CEdsWriter::Compose(BuiltIn(), Format::Eds, "device.eds", kNoon).size(), 2 * kLimit);
+    const QStringList before = Entries();
+
+    const ChildWrite child = WriteInChild(path, [] {
+        // As any program that wants EFBIG rather than being killed by the limit.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kLimit, kLimit};
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    });
+    ASSERT_TRUE(child.trouble.isEmpty()) << child.trouble.toStdString();
+    EXPECT_FALSE(child.written);
+    EXPECT_EQ(child.error, Failure(path) + QString::fromLocal8Bit(std::strerror(EFBIG)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(Entries(), before);
+}
+
+// What lstat sees at `path`, with a regular file's permissions and content, so that "left
+// as it was" means byte for byte. Links are not followed.
+QString Describe(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    if (::lstat(name.constData(), &status) != 0) return QStringLiteral("gone");
+    if (S_ISLNK(status.st_mode)) {
+        char target[4096];
+        const ssize_t size = ::readlink(name.constData(), target, sizeof target);
+        return QStringLiteral("link to ") + QString::fromLocal8Bit(target, qMax<ssize_t>(size, 0));
+    }
+    if (S_ISREG(status.st_mode)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("unreadable file");
+        return QStringLiteral("file %1 ").arg(status.st_mode & 07777, 4, 8, QLatin1Char('0')) +
+               QString::fromUtf8(file.readAll());
+    }
+    if (S_ISDIR(status.st_mode)) return QStringLiteral("folder");
+    if (S_ISFIFO(status.st_mode)) return QStringLiteral("fifo");
+    if (S_ISSOCK(status.st_mode)) return QStringLiteral("socket");
+    return QStringLiteral("other");
+}
+
+// Every name below `root` with what is there.
+QMap<QString, QString> Snapshot(const QString& root) {
+    QMap<QString, QString> seen;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        seen.insert(QDir(root).relativeFilePath(path), Describe(path));
+    }
+    return seen;
+}
+
+void MakeFile(const QString& path, mode_t mode) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old content\n");
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+void MakeLink(const char* target, const QString& at) {
+    ASSERT_EQ(::symlink(target, QFile::encodeName(at).constData()), 0) << std::strerror(errno);
+}
+
+void MakeFifo(const QString& path) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0) << std::strerror(errno);
+}
+
+void MakeSocket(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    // The socket's name stays in the folder after the socket is closed.
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+    ::close(fd);
+}
+
+// Only for a case whose target belongs to the system: a root whose writer followed the link
+// would replace /dev/null itself, so the write runs as nobody, who may not.
+bool BecomeNobody() {
+    constexpr uid_t kNobody = 65534;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+TEST(EdsWriterTargetTest, ARegularFileIsReplacedThroughLinksAndAnythingElseIsRefusedUnopened) {
+    using Make = void (*)(const QString& here, const QString& there);
+    // Every case writes "here/device.eds"; "there" is another folder a link may point into.
+    const struct {
+        const char* name;
+        Make make;
+        const char* replaced;  // the file that gets the text, null when the write is refused
+        const char* expect;    // the replaced file's permissions, or the reason of a refusal
+        bool system = false;   // the target is the system's, not the test's
+    } cases[] = {
+        {"nothing yet", [](const QString&, const QString&) {}, "here/device.eds", "0640"},
+        {"a regular file",
+         [](const QString& here, const QString&) { MakeFile(here + "/device.eds", 0604); },
+         "here/device.eds", "0604"},
+        {"a link to a regular file",
+         [](const QString& here, const QString& there) {
+             MakeFile(there + "/real.eds", 0660);
+             MakeLink("../there/real.eds", here + "/device.eds");
+         },
+         "there/real.eds", "0660"},
+        {"a dangling link",
+         [](const QString& here, const QString&) {
+             MakeLink("../there/missing.eds", here + "/device.eds");
+         },
+         nullptr, "it is a symbolic link to nothing"},
+        {"a link to itself",
+         [](const QString& here, const QString&) { MakeLink("device.eds", here + "/device.eds"); },
+         nullptr, "it is a symbolic link that cannot be followed: "},
+        {"a folder",
+         [](const QString& here, const QString&) { ASSERT_TRUE(QDir(here).mkdir("device.eds")); },
+         nullptr, "it is a folder"},
+        {"a link to a folder",
+         [](const QString& here, const QString&) { MakeLink("../there", here + "/device.eds"); },
+         nullptr, "it is a symbolic link to a folder"},
+        {"a FIFO", [](const QString& here, const QString&) { MakeFifo(here + "/device.eds"); },
+         nullptr, "it is a named pipe"},
+        {"a link to a FIFO",
+         [](const QString& here, const QString& there) {
+             MakeFifo(there + "/pipe");
+             MakeLink("../there/pipe", here + "/device.eds");
+         },
+         nullptr, "it is a symbolic link to a named pipe"},
+        {"a socket", [](const QString& here, const QString&) { MakeSocket(here + "/device.eds"); },
+         nullptr, "it is a socket"},
+        {"a link to /dev/null",
+         [](const QString& here, const QString&) { MakeLink("/dev/null", here + "/device.eds"); },
+         nullptr, "it is a symbolic link to a device", true},
+    };
+    // A new file must get 0666 less the umask, a replaced one its own permissions.
+    struct UmaskScope {
+        mode_t old = ::umask(027);
+        ~UmaskScope() { ::umask(old); }
+    } umaskScope;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(QDir(root.path()).mkdir("here"));
+        ASSERT_TRUE(QDir(root.path()).mkdir("there"));
+        c.make(root.filePath("here"), root.filePath("there"));
+        if (HasFatalFailure()) break;
+        const QMap<QString, QString> before = Snapshot(root.path());
+        // Held open both ways, a FIFO never blocks the writer: what it would send shows.
+        QList<int> fifos;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.value() != QLatin1String("fifo")) continue;
+            fifos << ::open(QFile::encodeName(root.filePath(it.key())).constData(),
+                            O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(fifos.last(), 0);
+        }
+
+        const QString path = root.filePath("here/device.eds");
+        QString error;
+        bool written = false;
+        if (c.system && ::geteuid() == 0) {
+            for (const QString& folder : {root.path(), root.filePath("here")})
+                ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            const ChildWrite child = WriteInChild(path, BecomeNobody);
+            ASSERT_TRUE(child.trouble.isEmpty()) << child.trouble.toStdString();
+            written = child.written;
+            error = child.error;
+        } else {
+            written = CEdsWriter().Write(BuiltIn(), Format::Eds, path, &error);
+        }
+        const QMap<QString, QString> after = Snapshot(root.path());
+        for (const int fd : fifos) {
+            char byte = 0;
+            EXPECT_EQ(::read(fd, &byte, 1), -1) << "the writer sent text into a FIFO";
+            ::close(fd);
+        }
+
+        if (!c.replaced) {
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(error.startsWith(Failure(path) + QString::fromLatin1(c.expect)))
+                << error.toStdString();
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        ASSERT_TRUE(written) << error.toStdString();
+        const QString replaced = QString::fromLatin1(c.replaced);
+        QMap<QString, QString> others = before;
+        others.remove(replaced);
+        QMap<QString, QString> rest = after;
+        const QString text = rest.take(replaced);
+        // Links stay links to the same place, and no temporary file is left anywhere.
+        EXPECT_EQ(rest, others);
+        const QString head = QStringLiteral("file %1 ").arg(QString::fromLatin1(c.expect));
+        ASSERT_TRUE(text.startsWith(head)) << text.left(40).toStdString();
+        const IniFile ini = IniFile::Parse(text.mid(head.size()).toUtf8());
+        EXPECT_TRUE(ini.DescriptionProblems(false).isEmpty());
+        EXPECT_EQ(ini.Value("FileInfo", "FileName"), QStringLiteral("device.eds"));
+    }
+    struct stat null = {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
 }
 
 }  // namespace

@@ -16,6 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+
+#include <sys/resource.h>
+
 namespace tavrik {
 namespace {
 
@@ -83,8 +90,10 @@ protected:
         return path;
     }
 
-    FrameRun Run(const QStringList& arguments) const {
+    // `inChild` runs in the frame's process before the program starts (limits, signals).
+    FrameRun Run(const QStringList& arguments, const std::function<void()>& inChild = {}) const {
         QProcess process;
+        if (inChild) process.setChildProcessModifier(inChild);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("TAVRIK_REGISTRY"), Path("registry.ini"));
@@ -320,6 +329,59 @@ TEST_F(FrameTest, FailuresEndWithTheirExitCodeAndOneLineSayingWhere) {
             << run.errors.toStdString();
         EXPECT_TRUE(run.errors.contains(c.says)) << run.errors.toStdString();
     }
+}
+
+TEST_F(FrameTest, ATraceThatCannotBeWrittenEndsTheRunWithExitTwo) {
+    const struct {
+        const char* name;
+        const char* script;
+        int exitCode;  // a failure of the run's own stays its code
+        int lines;
+    } cases[] = {
+        {"the run goes well", "wait 0\n", 2, 1},
+        {"the script fails too", "press 9\n", 5, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString script = Path("run.script");
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.script);
+        file.close();
+        const FrameRun run = Run({"--trace", "/dev/full", "--script", script});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.errors.count(QLatin1Char('\n')), c.lines) << run.errors.toStdString();
+        EXPECT_TRUE(
+            run.errors.contains(QStringLiteral("tavrik-frame: cannot write the trace /dev/full: ") +
+                                QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            << run.errors.toStdString();
+    }
+}
+
+TEST_F(FrameTest, AFileSizeLimitFailsTheExportWithAMessageInsteadOfKillingTheFrame) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("out"));
+    const QString script = Path("run.script");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("folder " + QFile::encodeName(Path("out")) + "\ntype 207 device\npress ok\n");
+    file.close();
+    const FrameRun run = Run({"--script", script}, [] {
+        // The frame's own choice counts, not one it inherited.
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("tavrik-frame: DTM: The file %1 could not be "
+                                                   "written: ")
+                                        .arg(Path("out/device.eds")) +
+                                    QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << run.errors.toStdString();
+    EXPECT_TRUE(
+        QDir(Path("out"))
+            .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 TEST_F(FrameTest, TheRegistryStoreDecidesWhichLibraryAProgIdLoads) {
