@@ -21,8 +21,8 @@ namespace {
 // Parsing never substitutes entities, never loads a DTD or anything from the network, and
 // keeps libxml2's default size and depth limits (no XML_PARSE_HUGE), so that a hostile
 // text costs little. The declared encoding is ignored: the text is always our UTF-8.
-constexpr int kParseOptions =
-    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                              XML_PARSE_IGNORE_ENC | XML_PARSE_BIG_LINES;
 
 const xmlChar* ToXml(const QByteArray& utf8) {
     return reinterpret_cast<const xmlChar*>(utf8.constData());
@@ -398,6 +398,12 @@ bool XmlNode::HasAttribute(const QString& name) const {
     return FindAttribute(m_node, name) != nullptr;
 }
 
+int XmlNode::Line() const {
+    if (!m_node) return 0;
+    const long line = xmlGetLineNo(m_node);
+    return line > 0 && line <= INT_MAX ? static_cast<int>(line) : 0;
+}
+
 XmlNode XmlNode::Parent() const {
     return XmlNode(m_node ? m_node->parent : nullptr);
 }
@@ -567,29 +573,88 @@ bool IsWithinXmlLimits(const QByteArray& utf8) {
     return true;
 }
 
-XmlDocumentPtr LoadXmlDocument(const QString& text) {
+namespace {
+
+// The text's bounds; an empty text when it is inside them, else why not.
+QString BoundsProblem(const QString& text, QByteArray* utf8) {
+    if (text.isEmpty()) return QStringLiteral("the text is empty");
     // Every UTF-16 unit takes at least one byte in UTF-8: a text that is too long in units
     // is refused before it is converted.
-    if (text.isEmpty() || text.size() > kMaxXmlTextBytes) return nullptr;
-    const QByteArray utf8 = text.toUtf8();
-    if (utf8.isEmpty() || utf8.size() > kMaxXmlTextBytes || !IsWithinXmlLimits(utf8))
-        return nullptr;
+    const QString tooLarge =
+        QStringLiteral("the text is larger than %1 bytes").arg(kMaxXmlTextBytes);
+    if (text.size() > kMaxXmlTextBytes) return tooLarge;
+    *utf8 = text.toUtf8();
+    if (utf8->isEmpty()) return QStringLiteral("the text is empty");
+    if (utf8->size() > kMaxXmlTextBytes) return tooLarge;
+    if (!IsWithinXmlLimits(*utf8))
+        return QStringLiteral(
+                   "the text has more than %1 nodes, %2 attributes, or %3 attributes on one "
+                   "element")
+            .arg(kMaxXmlNodes)
+            .arg(kMaxXmlAttributes)
+            .arg(kMaxXmlAttributesPerElement);
+    return {};
+}
+
+// The first error of the parse running on this thread, when somebody asked for it: later
+// errors are mostly consequences of the first.
+thread_local XmlLoadProblem* t_firstProblem = nullptr;
+
+void RecordFirstError(void*, xmlErrorPtr error) {
+    if (!t_firstProblem || !error || !t_firstProblem->reason.isEmpty()) return;
+    t_firstProblem->line = error->line;
+    t_firstProblem->reason =
+        error->message ? QString::fromUtf8(error->message).trimmed() : QString();
+}
+
+// Parses text that is inside the bounds; the problem, when asked for, is the parser's first.
+xmlDocPtr ParseBounded(const QByteArray& utf8, XmlLoadProblem* problem) {
     xmlInitParser();
     QuietLibxml quiet;
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) return nullptr;
     if (context->sax) {
-        context->sax->serror = IgnoreStructuredError;
+        context->sax->serror = problem ? RecordFirstError : IgnoreStructuredError;
         context->sax->warning = nullptr;
         context->sax->error = nullptr;
         context->sax->fatalError = nullptr;
     }
+    t_firstProblem = problem;
     xmlDocPtr doc = xmlCtxtReadMemory(context, utf8.constData(), static_cast<int>(utf8.size()),
                                       nullptr, "UTF-8", kParseOptions);
+    t_firstProblem = nullptr;
+    if (doc && problem) *problem = {};
+    if (!doc && problem && problem->reason.isEmpty()) {
+        const xmlError* error = xmlCtxtGetLastError(context);
+        problem->line = error ? error->line : 0;
+        problem->reason = error && error->message
+                              ? FromXml(reinterpret_cast<const xmlChar*>(error->message)).trimmed()
+                              : QStringLiteral("the text is not well-formed XML");
+        if (problem->reason.isEmpty())
+            problem->reason = QStringLiteral("the text is not well-formed XML");
+    }
     xmlFreeParserCtxt(context);
+    return doc;
+}
+
+}  // namespace
+
+XmlDocumentPtr LoadXmlDocument(const QString& text) {
+    QByteArray utf8;
+    if (!BoundsProblem(text, &utf8).isEmpty()) return nullptr;
+    xmlDocPtr doc = ParseBounded(utf8, nullptr);
     if (!doc) return nullptr;
     MarkUtf8(doc);
     return XmlDocumentPtr(new XmlDocument(doc));
+}
+
+XmlLoadProblem DiagnoseXmlText(const QString& text) {
+    XmlLoadProblem problem;
+    QByteArray utf8;
+    problem.reason = BoundsProblem(text, &utf8);
+    if (!problem.reason.isEmpty()) return problem;
+    if (xmlDocPtr doc = ParseBounded(utf8, &problem)) xmlFreeDoc(doc);
+    return problem;
 }
 
 std::shared_ptr<const XmlDocument> LoadSharedXmlDocument(const QString& text) {

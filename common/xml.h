@@ -48,6 +48,9 @@ public:
     QString Attribute(const QString& name) const;
     bool HasAttribute(const QString& name) const;
 
+    // The line of the source text the node started on; 0 when unknown (a built node).
+    int Line() const;
+
     XmlNode Parent() const;
     // All child nodes in document order (elements, text, comments, ...).
     std::vector<XmlNode> Children() const;
@@ -142,6 +145,14 @@ bool IsWithinXmlLimits(const QByteArray& utf8);
 // Parses the text; null when it does not parse or is beyond the bounds above (never a
 // crash, nothing printed, no network, no file, no DTD, no entity substitution).
 XmlDocumentPtr LoadXmlDocument(const QString& text);
+
+// Why the text does not load: the parser's line and message of the first error, or a
+// sentence on the bound it exceeds (line 0). Empty reason when the text loads.
+struct XmlLoadProblem {
+    int line = 0;
+    QString reason;
+};
+XmlLoadProblem DiagnoseXmlText(const QString& text);
 
 // The same for a text that is only read: several readers of one DTM text share one parse.
 // The last text loaded this way on the thread is remembered with its document (or with

@@ -245,6 +245,43 @@ TEST(XmlLimits, ALargeRealDocumentLoads) {
     EXPECT_EQ(document->SelectNodes(QStringLiteral("//Control")).size(), 10000u);
 }
 
+// What an author sees when a description does not load: the parser's line and reason, or the
+// bound the text goes beyond; and the line each element of a loaded text started on.
+TEST(XmlLoad, ProblemsAndLinesForAuthors) {
+    struct Case {
+        const char* name;
+        QString text;
+        int line;
+        const char* reasonPart;  // null: the text loads
+    };
+    const Case cases[] = {
+        {"well-formed", QStringLiteral("<a>\n<b/>\n</a>"), 0, nullptr},
+        {"an end tag that does not match", QStringLiteral("<a>\n<b>\n</a>"), 3, "mismatch"},
+        {"empty", QString(), 0, "empty"},
+        {"beyond the bounds", ElementWithAttributes(kMaxXmlAttributesPerElement + 1), 0,
+         "attributes on one element"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XmlLoadProblem problem = DiagnoseXmlText(c.text);
+        EXPECT_EQ(problem.reason.isEmpty(), c.reasonPart == nullptr)
+            << problem.reason.toStdString();
+        if (c.reasonPart) {
+            EXPECT_TRUE(problem.reason.contains(QLatin1String(c.reasonPart), Qt::CaseInsensitive))
+                << problem.reason.toStdString();
+        }
+        EXPECT_EQ(problem.line, c.line);
+    }
+    QString lines = QStringLiteral("<a>");
+    for (int i = 0; i < 70000; ++i) lines += QLatin1Char('\n');
+    lines += QStringLiteral("<b/></a>");
+    const XmlDocumentPtr document = LoadXmlDocument(lines);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->DocumentElement().Line(), 1);
+    EXPECT_EQ(document->SelectSingleNode(QStringLiteral("//b")).Line(), 70001);
+    EXPECT_EQ(XmlNode().Line(), 0);
+}
+
 TEST(XmlLoad, ASharedDocumentIsParsedOncePerText) {
     const QString first = QStringLiteral("<DTMInfo state='Online'/>");
     const auto a = LoadSharedXmlDocument(first);
