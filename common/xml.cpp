@@ -10,6 +10,7 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -445,7 +446,16 @@ QString XmlNode::Xml() const {
 // ---------------------------------------------------------------------------------------------
 // XmlDocument
 
-XmlDocument::XmlDocument(_xmlDoc* doc) : m_doc(doc) {
+namespace {
+
+quint64 NextDocumentSerial() {
+    static std::atomic<quint64> next{1};
+    return next++;
+}
+
+}  // namespace
+
+XmlDocument::XmlDocument(_xmlDoc* doc) : m_doc(doc), m_serial(NextDocumentSerial()) {
     if (m_doc) m_doc->_private = this;
 }
 

@@ -115,6 +115,9 @@ public:
     QString Xml() const;
 
     _xmlDoc* Raw() const { return m_doc; }
+    // Unique among the documents of the process, unlike an address, which a later document
+    // may get again: what is worked out once per document can be remembered under it.
+    quint64 Serial() const { return m_serial; }
     const std::vector<std::pair<QString, QString>>& Namespaces() const { return m_namespaces; }
 
 private:
@@ -122,6 +125,7 @@ private:
     friend std::unique_ptr<XmlDocument> LoadXmlDocument(const QString& text);
 
     _xmlDoc* m_doc = nullptr;
+    quint64 m_serial = 0;
     std::vector<std::pair<QString, QString>> m_namespaces;  // prefix -> URI
     // Elements made by CreateElement; the ones never attached are freed with the document.
     std::vector<_xmlNode*> m_created;
