@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <climits>
+#include <map>
 #include <cstring>
 #include <string_view>
 
@@ -256,6 +257,36 @@ bool ParseSelectionNamespaces(const QString& text, std::vector<std::pair<QString
     return true;
 }
 
+// Compiled expressions by their text. The UI reads the same few dozen expressions (one per
+// attribute of a control description) for every control it builds; compiling each once
+// keeps building a view linear in its controls. Prefixes are resolved when an expression is
+// evaluated, so one compiled form serves every document. Bounded: a text from outside cannot
+// grow it without end.
+class CompiledExpressions {
+public:
+    static constexpr size_t kMaxEntries = 512;
+
+    ~CompiledExpressions() { Clear(); }
+
+    xmlXPathCompExprPtr Get(const QByteArray& expression, xmlXPathContextPtr context) {
+        const auto it = m_compiled.find(expression);
+        if (it != m_compiled.end()) return it->second;
+        xmlXPathCompExprPtr compiled = xmlXPathCtxtCompile(context, ToXml(expression));
+        if (!compiled) return nullptr;
+        if (m_compiled.size() >= kMaxEntries) Clear();
+        m_compiled.emplace(expression, compiled);
+        return compiled;
+    }
+
+private:
+    void Clear() {
+        for (auto& [text, compiled] : m_compiled) xmlXPathFreeCompExpr(compiled);
+        m_compiled.clear();
+    }
+
+    std::map<QByteArray, xmlXPathCompExprPtr> m_compiled;
+};
+
 std::vector<XmlNode> Evaluate(xmlNodePtr node, const QString& xpath, bool firstOnly) {
     if (!node) throw ComError(E_POINTER, "No node to select from");
     std::vector<XmlNode> found;
@@ -271,16 +302,16 @@ std::vector<XmlNode> Evaluate(xmlNodePtr node, const QString& xpath, bool firstO
             xmlXPathRegisterNs(context, ToXml(rawPrefix), ToXml(rawUri));
         }
     }
+    thread_local CompiledExpressions t_compiled;
     const QByteArray expression = xpath.toUtf8();
     xmlXPathCompExprPtr compiled =
-        expression.isEmpty() ? nullptr : xmlXPathCtxtCompile(context, ToXml(expression));
+        expression.isEmpty() ? nullptr : t_compiled.Get(expression, context);
     if (!compiled) {
         xmlXPathFreeContext(context);
         throw ComError(E_INVALIDARG, "The XPath expression does not compile");
     }
     context->node = node;
     xmlXPathObjectPtr result = xmlXPathCompiledEval(compiled, context);
-    xmlXPathFreeCompExpr(compiled);
     xmlXPathFreeContext(context);
     if (!result) throw ComError(E_INVALIDARG, "The XPath expression cannot be evaluated");
     if (result->type == XPATH_NODESET && result->nodesetval) {
