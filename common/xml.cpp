@@ -291,9 +291,25 @@ std::vector<XmlNode> Evaluate(xmlNodePtr node, const QString& xpath, bool firstO
     if (!node) throw ComError(E_POINTER, "No node to select from");
     std::vector<XmlNode> found;
     QuietLibxml quiet;
-    xmlXPathContextPtr context = xmlXPathNewContext(node->doc);
+    // One context per thread, pointed at the document of each call: a new context registers
+    // every XPath function in fresh hash tables, which cost more than most evaluations.
+    struct Context {
+        ~Context() {
+            if (context) xmlXPathFreeContext(context);
+        }
+        xmlXPathContextPtr context = nullptr;
+    };
+    thread_local Context t_context;
+    if (!t_context.context) t_context.context = xmlXPathNewContext(nullptr);
+    xmlXPathContextPtr context = t_context.context;
     if (!context) throw ComError(E_OUTOFMEMORY, "No XPath context");
+    context->doc = node->doc;
+    context->node = nullptr;
+    context->contextSize = -1;
+    context->proximityPosition = -1;
     context->error = IgnoreStructuredError;
+    // Prefixes are the document's own: none may stay from the previous one.
+    xmlXPathRegisteredNsCleanup(context);
     if (node->doc && node->doc->_private) {
         const auto* document = static_cast<const XmlDocument*>(node->doc->_private);
         for (const auto& [prefix, uri] : document->Namespaces()) {
@@ -307,12 +323,14 @@ std::vector<XmlNode> Evaluate(xmlNodePtr node, const QString& xpath, bool firstO
     xmlXPathCompExprPtr compiled =
         expression.isEmpty() ? nullptr : t_compiled.Get(expression, context);
     if (!compiled) {
-        xmlXPathFreeContext(context);
+        context->doc = nullptr;
         throw ComError(E_INVALIDARG, "The XPath expression does not compile");
     }
     context->node = node;
     xmlXPathObjectPtr result = xmlXPathCompiledEval(compiled, context);
-    xmlXPathFreeContext(context);
+    // Nothing of the document stays reachable from the context between calls.
+    context->doc = nullptr;
+    context->node = nullptr;
     if (!result) throw ComError(E_INVALIDARG, "The XPath expression cannot be evaluated");
     if (result->type == XPATH_NODESET && result->nodesetval) {
         const xmlNodeSetPtr set = result->nodesetval;
