@@ -1,14 +1,180 @@
 #include "controls/control_factory.h"
 
 #include "common/xml.h"
+#include "controls/caption_control.h"
+#include "controls/control_description.h"
+#include "controls/control_names.h"
 #include "controls/fdt_control.h"
+#include "controls/packed_ascii_control.h"
+#include "controls/static_text_control.h"
+#include "controls/text_control.h"
 #include "model/custom_control_factory.h"
+#include "model/ui_controller.h"
+#include "model/validator_factory.h"
+#include "model/value_conversion.h"
+
+#include <array>
 
 namespace tavrik {
 
 namespace {
 
 constexpr int kFirstAutomaticControlId = 20000;
+
+struct CreationArgs {
+    const CControlDescription& description;
+    IApplicationView* parentView;
+    IUIController* controller;
+    bool enableIconTooltip;
+};
+
+using Creator = std::unique_ptr<IFdtControl> (*)(const CreationArgs&);
+
+// ---- conversions and the description steps every type shares ------------------------------
+
+int StrictSigned(const QString& text) {
+    return ParseInt32(text, 10);
+}
+
+int ReadControlId(const CControlDescription& description) {
+    const quint32 id =
+        ParseLenientUnsigned(description.Attribute(control_names::kControlId, QStringLiteral("0")));
+    return id == 0 ? CFdtControlFactory::NextAutomaticControlId() : static_cast<int>(id);
+}
+
+// The sizes of OverwriteSize, -1 when absent.
+int OverwriteWidth(const CControlDescription& description) {
+    return StrictSigned(description.ChildAttribute(
+        control_names::kOverwriteSize, control_names::kControlWidth, QStringLiteral("-1")));
+}
+
+int OverwriteHeight(const CControlDescription& description) {
+    return StrictSigned(description.ChildAttribute(
+        control_names::kOverwriteSize, control_names::kControlHeight, QStringLiteral("-1")));
+}
+
+void ApplyLabelLines(CFdtControlBase& control, const CControlDescription& description) {
+    const auto lines = static_cast<quint32>(StrictSigned(description.ChildAttribute(
+        control_names::kOverwriteLabelLines, control_names::kLabelLines, QStringLiteral("1"))));
+    if (lines > 1) control.SetLabelLines(lines);
+}
+
+void ApplyEnabled(CFdtControlBase& control, const CControlDescription& description) {
+    control.ApplyDescriptionEnabled(
+        FlagOne(description.Attribute(control_names::kEnabled, QStringLiteral("1"))));
+}
+
+void ApplyLabel(CFdtControlBase& control, const CControlDescription& description) {
+    control.SetLabel(description.Attribute(control_names::kLabel, QString()));
+}
+
+void ApplyTag(CFdtControlBase& control, const CControlDescription& description) {
+    control.SetTag(description.Attribute(control_names::kTag, QString()));
+}
+
+void ApplyNewRow(CFdtControlBase& control, const CControlDescription& description) {
+    control.SetNewRow(FlagNotZero(description.DescendantAttribute(
+        control_names::kLocation, control_names::kNewRow, QStringLiteral("1"))));
+}
+
+void ApplyColumn(CFdtControlBase& control, const CControlDescription& description) {
+    control.SetColumn(StrictSigned(description.DescendantAttribute(
+        control_names::kLocation, control_names::kColumn, QStringLiteral("0"))));
+}
+
+void ApplyLocation(CFdtControlBase& control, const CControlDescription& description) {
+    const quint32 x = ParseLenientUnsigned(description.DescendantAttribute(
+        control_names::kLocation, control_names::kX, QStringLiteral("0")));
+    const quint32 y = ParseLenientUnsigned(description.DescendantAttribute(
+        control_names::kLocation, control_names::kY, QStringLiteral("0")));
+    if (x != 0 || y != 0) control.SetPosition(static_cast<int>(x), static_cast<int>(y));
+}
+
+void ApplyGroupType(CFdtControlBase& control, const CControlDescription& description) {
+    control.SetGroupType(
+        StrictSigned(description.Attribute(control_names::kGroupType, QStringLiteral("0"))));
+}
+
+// ---- the creators, each in its type's order of steps ---------------------------------------
+// A step that raises ends the creation: the control goes, its windows with it.
+
+template <class TControl>
+std::unique_ptr<IFdtControl> CreateTextControl(const CreationArgs& args) {
+    const CControlDescription& description = args.description;
+    auto control = std::make_unique<TControl>(ReadControlId(description), args.parentView,
+                                              args.controller, args.enableIconTooltip);
+    const int width = OverwriteWidth(description);
+    if (width >= 0) control->SetControlWidth(width);
+    const int height = OverwriteHeight(description);
+    if (height >= 0) control->SetControlHeight(height);
+    ApplyLabelLines(*control, description);
+    const int stringLength =
+        StrictSigned(description.Attribute(control_names::kStringLength, QStringLiteral("-1")));
+    if (stringLength > 0) {
+        control->SetLimit(stringLength);
+        control->SetAutoSize(
+            FlagOne(description.Attribute(control_names::kAutoSize, QStringLiteral("0"))));
+    }
+    control->Create();
+    ApplyEnabled(*control, description);
+    ApplyLabel(*control, description);
+    ApplyTag(*control, description);
+    control->SetUnitText(description.Attribute(control_names::kUnit, QString()));
+    ApplyNewRow(*control, description);
+    ApplyColumn(*control, description);
+    ApplyLocation(*control, description);
+    ApplyGroupType(*control, description);
+    IUIController* controller = args.controller;
+    control->SetValidator(
+        CreateValidator(description.Element(), controller ? controller->GetTextResource() : nullptr,
+                        controller ? controller->GetCustomValidatorFactory() : nullptr));
+    return control;
+}
+
+// The static text and the caption: one window, sized only by positive overrides.
+template <class TControl>
+std::unique_ptr<IFdtControl> CreateTextDisplay(const CreationArgs& args) {
+    const CControlDescription& description = args.description;
+    auto control =
+        std::make_unique<TControl>(ReadControlId(description), args.parentView, args.controller);
+    const int width = OverwriteWidth(description);
+    if (width > 0) control->SetControlWidth(width);
+    const int height = OverwriteHeight(description);
+    if (height > 0) control->SetControlHeight(height);
+    control->Create();
+    ApplyLabel(*control, description);
+    ApplyTag(*control, description);
+    ApplyNewRow(*control, description);
+    ApplyColumn(*control, description);
+    ApplyLocation(*control, description);
+    ApplyGroupType(*control, description);
+    return control;
+}
+
+// A type whose control is not built yet: known by name, so never the custom factory's, but
+// it yields no control.
+std::unique_ptr<IFdtControl> CreateNothing(const CreationArgs& /*args*/) {
+    return nullptr;
+}
+
+struct ControlType {
+    QLatin1String name;
+    Creator create;
+};
+
+// In the order the names are compared.
+constexpr std::array<ControlType, 10> kControlTypes = {{
+    {control_names::kTextControl, &CreateTextControl<CFdtTextControl>},
+    {control_names::kPackedAsciiControl, &CreateTextControl<CFdtPackedAsciiControl>},
+    {control_names::kButtonControl, &CreateNothing},
+    {control_names::kComboBoxControl, &CreateNothing},
+    {control_names::kImageControl, &CreateNothing},
+    {control_names::kBitEnumeratedControl, &CreateNothing},
+    {control_names::kCaptionControl, &CreateTextDisplay<CFdtCaptionControl>},
+    {control_names::kStaticTextControl, &CreateTextDisplay<CFdtStaticTextControl>},
+    {control_names::kOptionControl, &CreateNothing},
+    {control_names::kIPAddressControl, &CreateNothing},
+}};
 
 }  // namespace
 
@@ -25,8 +191,16 @@ int CFdtControlFactory::NextAutomaticControlId() {
 std::unique_ptr<IFdtControl> CFdtControlFactory::CreateControl(
     const XmlNode& description, IApplicationView* parentView, IUIController* controller,
     ICustomControlFactory* customFactory) {
-    if (!description || !description.IsElement()) return nullptr;
-    // No built-in type yet: every name is the custom factory's.
+    if (!description) return nullptr;
+    const CControlDescription reader(description);
+    const bool enableIconTooltip = reader.EnableIconTooltip();
+    if (!description.IsElement()) return nullptr;
+
+    const QString name = description.Name();
+    for (const ControlType& type : kControlTypes) {
+        if (name == type.name)
+            return type.create({reader, parentView, controller, enableIconTooltip});
+    }
     if (!customFactory) return nullptr;
     return customFactory->CreateControl(description, parentView, controller);
 }

@@ -1,0 +1,111 @@
+#include "controls/control_description.h"
+
+#include <optional>
+#include <vector>
+
+namespace tavrik {
+
+namespace {
+
+bool IsCSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+// What an unprefixed name step of XPath 1.0 matches: that local name in no namespace.
+bool IsElementNamed(const XmlNode& node, QLatin1String name) {
+    return node.IsElement() && node.LocalName() == name && node.NamespaceUri().isEmpty();
+}
+
+// The one document whose answer is remembered: the parser builds the controls of one
+// document in a row, and a serial is never given to a later document again.
+struct RememberedTooltipFlag {
+    quint64 serial = 0;
+    bool enabled = false;
+};
+std::optional<RememberedTooltipFlag> g_tooltipFlag;
+
+bool ReadEnableIconTooltip(const XmlNode& node) {
+    return FlagOne(
+        SelectValue(node, QStringLiteral("//ApplicationArea/@enableIconTooltip"), QString()));
+}
+
+}  // namespace
+
+bool FlagOne(const QString& text) {
+    return text == QLatin1String("1");
+}
+
+bool FlagNotZero(const QString& text) {
+    return text != QLatin1String("0");
+}
+
+quint32 ParseLenientUnsigned(const QString& text) {
+    constexpr quint64 kMax = 0xFFFFFFFFu;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && IsCSpace(text[i].unicode())) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    quint64 value = 0;
+    bool overflow = false;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') break;
+        if (overflow) continue;
+        value = value * 10 + (c - u'0');
+        if (value > kMax) overflow = true;
+    }
+    if (overflow) return static_cast<quint32>(kMax);
+    const auto result = static_cast<quint32>(value);
+    return negative ? 0u - result : result;
+}
+
+QString CControlDescription::Attribute(QLatin1String name, const QString& defaultValue) const {
+    const QString attribute(name);
+    if (!m_element.HasAttribute(attribute)) return defaultValue;
+    return m_element.Attribute(attribute);
+}
+
+QString CControlDescription::ChildAttribute(QLatin1String child, QLatin1String name,
+                                            const QString& defaultValue) const {
+    const QString attribute(name);
+    for (const XmlNode& element : m_element.ChildElements()) {
+        if (IsElementNamed(element, child) && element.HasAttribute(attribute))
+            return element.Attribute(attribute);
+    }
+    return defaultValue;
+}
+
+QString CControlDescription::DescendantAttribute(QLatin1String descendant, QLatin1String name,
+                                                 const QString& defaultValue) const {
+    const QString attribute(name);
+    // Depth-first in document order with a stack of its own: nesting from outside must not
+    // deepen the call stack.
+    std::vector<XmlNode> pending;
+    const auto pushChildren = [&pending](const XmlNode& node) {
+        const std::vector<XmlNode> children = node.ChildElements();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    };
+    pushChildren(m_element);
+    while (!pending.empty()) {
+        const XmlNode node = pending.back();
+        pending.pop_back();
+        if (IsElementNamed(node, descendant) && node.HasAttribute(attribute))
+            return node.Attribute(attribute);
+        pushChildren(node);
+    }
+    return defaultValue;
+}
+
+bool CControlDescription::EnableIconTooltip() const {
+    const XmlDocument* document = m_element.OwnerDocument();
+    if (!document) return ReadEnableIconTooltip(m_element);
+    if (!g_tooltipFlag || g_tooltipFlag->serial != document->Serial())
+        g_tooltipFlag = RememberedTooltipFlag{document->Serial(), ReadEnableIconTooltip(m_element)};
+    return g_tooltipFlag->enabled;
+}
+
+}  // namespace tavrik

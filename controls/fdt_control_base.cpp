@@ -1,0 +1,286 @@
+#include "controls/fdt_control_base.h"
+
+#include "common/xml.h"
+#include "controller/resource_library.h"
+#include "controller/text_resource.h"
+#include "controls/control_names.h"
+#include "model/indicator_state.h"
+#include "model/ui_controller.h"
+#include "model/value_conversion.h"
+#include "views/application_view.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace tavrik {
+
+namespace {
+
+constexpr int kIconSize = 16;
+
+// Window rectangles as left, top, right (exclusive), bottom (exclusive), so that the union
+// keeps the rule of an accumulator that starts at all zeros.
+struct Edges {
+    qint64 left = 0;
+    qint64 top = 0;
+    qint64 right = 0;
+    qint64 bottom = 0;
+    bool IsZero() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+};
+
+Edges WindowEdges(QWidget* window, QWidget* parentWindow) {
+    QPoint topLeft = window->pos();
+    if (parentWindow && window->parentWidget() != parentWindow)
+        topLeft = parentWindow->mapFromGlobal(window->mapToGlobal(QPoint(0, 0)));
+    return {topLeft.x(), topLeft.y(), qint64(topLeft.x()) + window->width(),
+            qint64(topLeft.y()) + window->height()};
+}
+
+}  // namespace
+
+int ClampExtent(qint64 value) {
+    return static_cast<int>(std::clamp<qint64>(value, 0, QWIDGETSIZE_MAX));
+}
+
+int ClampCoordinate(qint64 value) {
+    return static_cast<int>(std::clamp<qint64>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+CFdtControlBase::CFdtControlBase(int controlId, IApplicationView* parentView,
+                                 IUIController* controller, bool enableIconTooltip)
+    : m_parentView(parentView),
+      m_controller(controller),
+      m_controlId(controlId),
+      m_enableIconTooltip(enableIconTooltip),
+      m_lifetime(std::make_shared<char>()) {}
+
+CFdtControlBase::~CFdtControlBase() = default;
+
+void CFdtControlBase::Update(const XmlNode& /*controlData*/) {}
+
+bool CFdtControlBase::IsEditable() {
+    const bool allowed = m_controller ? m_controller->IsEditingAllowed() : true;
+    return m_enabled && allowed;
+}
+
+void CFdtControlBase::ShowIndicatorIcon(QWidget* window, const QIcon& icon) {
+    auto* label = qobject_cast<QLabel*>(window);
+    if (!label) return;
+    label->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(kIconSize, kIconSize));
+}
+
+QRect CFdtControlBase::GetBoundingRect() {
+    QWidget* parentWindow = ParentWindow();
+    Edges all;
+    for (QWidget* window : LayoutWindows()) {
+        if (!window) continue;
+        const Edges edges = WindowEdges(window, parentWindow);
+        if (all.IsZero()) {
+            all = edges;
+            continue;
+        }
+        all.left = std::min(all.left, edges.left);
+        all.top = std::min(all.top, edges.top);
+        all.right = std::max(all.right, edges.right);
+        all.bottom = std::max(all.bottom, edges.bottom);
+    }
+    return QRect(QPoint(ClampCoordinate(all.left), ClampCoordinate(all.top)),
+                 QSize(ClampExtent(all.right - all.left), ClampExtent(all.bottom - all.top)));
+}
+
+QSize CFdtControlBase::GetSize() {
+    return GetBoundingRect().size();
+}
+
+QPoint CFdtControlBase::GetPosition() {
+    return GetBoundingRect().topLeft();
+}
+
+void CFdtControlBase::SetPosition(int x, int y) {
+    const QPoint corner = GetBoundingRect().topLeft();
+    const qint64 dx = qint64(x) - corner.x();
+    const qint64 dy = qint64(y) - corner.y();
+    for (QWidget* window : LayoutWindows()) {
+        if (!window) continue;
+        window->move(ClampCoordinate(window->x() + dx), ClampCoordinate(window->y() + dy));
+    }
+}
+
+void CFdtControlBase::SetLabelLines(unsigned int lines) {
+    if (lines <= 1) return;
+    m_labelLines = lines;
+    QWidget* window = ParentWindow();
+    const QFontMetrics metrics(window ? window->font() : QApplication::font());
+    const int lineHeight = metrics.size(Qt::TextSingleLine, QStringLiteral("(")).height();
+    m_labelHeight = ClampExtent(qint64(lines) * lineHeight);
+}
+
+void CFdtControlBase::ApplyDescriptionEnabled(bool enabled) {
+    m_disabledByDescription = !enabled;
+}
+
+QWidget* CFdtControlBase::ParentWindow() const {
+    return m_parentView ? m_parentView->GetWindow() : nullptr;
+}
+
+ITextResource* CFdtControlBase::TextResource() const {
+    return m_controller ? m_controller->GetTextResource() : nullptr;
+}
+
+void CFdtControlBase::SetTag(const QString& tag) {
+    m_tag = tag;
+    NameWindows();
+}
+
+QFont CFdtControlBase::DefaultGuiFont() {
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
+QString CFdtControlBase::WindowName() const {
+    return m_tag.isEmpty() ? QStringLiteral("control%1").arg(m_controlId) : m_tag;
+}
+
+namespace {
+
+// Whether the attribute is there and reads exactly `text`.
+bool AttributeIs(const XmlNode& data, QLatin1String name, QLatin1String text) {
+    const QString attribute(name);
+    return data.HasAttribute(attribute) && data.Attribute(attribute) == text;
+}
+
+// ParseBool of the attribute; true when it is absent.
+bool BoolAttribute(const XmlNode& data, QLatin1String name) {
+    const QString attribute(name);
+    return data.HasAttribute(attribute) ? ParseBool(data.Attribute(attribute)) : true;
+}
+
+}  // namespace
+
+void CFdtControlBase::ReadModified(const XmlNode& data) {
+    m_modified = AttributeIs(data, control_names::kModified, QLatin1String("1"));
+}
+
+void CFdtControlBase::ReadAvailable(const XmlNode& data) {
+    m_available = !AttributeIs(data, control_names::kAvailable, QLatin1String("0"));
+}
+
+void CFdtControlBase::ReadRefreshing(const XmlNode& data) {
+    m_refreshing = AttributeIs(data, control_names::kRefreshing, QLatin1String("1"));
+}
+
+void CFdtControlBase::ReadSemanticError(const XmlNode& data) {
+    const QString name(control_names::kSemanticError);
+    m_hasSemanticError = data.HasAttribute(name);
+    m_semanticErrorText = m_hasSemanticError ? data.Attribute(name) : QString();
+}
+
+void CFdtControlBase::ReadEnabled(const XmlNode& data) {
+    m_enabled = BoolAttribute(data, control_names::kEnabled);
+}
+
+void CFdtControlBase::ApplyTextAttribute(const XmlNode& data, QLatin1String name, QWidget* window) {
+    const QString attribute(name);
+    if (!window || !data.HasAttribute(attribute)) return;
+    if (auto* label = qobject_cast<QLabel*>(window)) label->setText(data.Attribute(attribute));
+}
+
+void CFdtControlBase::ApplyTooltipAttribute(const XmlNode& data, QWidget* window) {
+    const QString name(control_names::kTooltip);
+    if (!window || !m_parentView || !data.HasAttribute(name)) return;
+    const QString text = data.Attribute(name);
+    if (text.isEmpty())
+        m_parentView->RemoveToolTip(window);
+    else
+        m_parentView->SetToolTip(window, text);
+}
+
+bool CFdtControlBase::ReadVisible(const XmlNode& data) {
+    return BoolAttribute(data, control_names::kVisible);
+}
+
+CFdtControlBase::IndicatorOutcome CFdtControlBase::EvaluateIndicator(const IndicatorInputs& inputs,
+                                                                     bool enableIconTooltip,
+                                                                     ITextResource* textResource) {
+    IndicatorOutcome outcome;
+    if (!inputs.available) {
+        outcome = {NotAvailable, kIconNotAvailable, {}};
+    } else if (inputs.refreshing) {
+        outcome = {Refreshing, kIconRefreshing, {}};
+    } else if (inputs.inputInvalid) {
+        outcome = {Invalid, kIconInvalid, inputs.validationMessage};
+    } else if (inputs.hasSemanticError) {
+        outcome = {Invalid, kIconInvalid, inputs.semanticErrorText};
+    } else if (inputs.modified) {
+        outcome = {Modified, kIconModified, {}};
+    }
+    if (enableIconTooltip && textResource) {
+        switch (outcome.state) {
+            case Modified:
+                outcome.tooltip = textResource->GetUiText(kTextModified);
+                break;
+            case Refreshing:
+                outcome.tooltip = textResource->GetUiText(kTextRefreshing);
+                break;
+            case NotAvailable:
+                outcome.tooltip = textResource->GetUiText(kTextNotAvailable);
+                break;
+            default:
+                break;
+        }
+    }
+    return outcome;
+}
+
+CFdtControlBase::IndicatorInputs CFdtControlBase::StateInputs() const {
+    IndicatorInputs inputs;
+    inputs.available = m_available;
+    inputs.refreshing = m_refreshing;
+    inputs.hasSemanticError = m_hasSemanticError;
+    inputs.semanticErrorText = m_semanticErrorText;
+    inputs.modified = m_modified;
+    return inputs;
+}
+
+void CFdtControlBase::ShowIndicator(QWidget* indicatorWindow, const IndicatorInputs& inputs) {
+    const IndicatorOutcome outcome = EvaluateIndicator(
+        inputs, m_enableIconTooltip, m_enableIconTooltip ? TextResource() : nullptr);
+    if (m_parentView && indicatorWindow) {
+        if (outcome.tooltip.isEmpty())
+            m_parentView->RemoveToolTip(indicatorWindow);
+        else
+            m_parentView->SetToolTip(indicatorWindow, outcome.tooltip);
+    }
+    if (outcome.state != m_indicatorState) {
+        m_indicatorState = outcome.state;
+        if (m_parentView) m_parentView->UpdateIndicatorState();
+    }
+    ShowIndicatorIconId(indicatorWindow, outcome.icon);
+}
+
+void CFdtControlBase::ShowIndicatorIconId(QWidget* window, unsigned int icon) {
+    if (!window) return;
+    window->setProperty(kIndicatorIconProperty, static_cast<int>(icon));
+    ShowIndicatorIcon(window, GetIcon(icon));
+}
+
+void CFdtControlBase::TakeEventFailure(const QString& failureText) {
+    m_hasSemanticError = true;
+    m_semanticErrorText = failureText;
+}
+
+void CFdtControlBase::DestroyWidget(QWidget* window) {
+    if (!window) return;
+    if (m_callbackDepth > 0) {
+        window->hide();
+        window->deleteLater();
+    } else {
+        delete window;
+    }
+}
+
+}  // namespace tavrik

@@ -1,0 +1,219 @@
+// What every control of the factory shares: its ids and tag, the state of the last control
+// data, the geometry of its windows, the state indicator rule and the enabled rule. The
+// windows themselves belong to the types, which name them for the layout through
+// LayoutWindows; the Qt widget tree owns them, the control holds them as QPointer.
+#pragma once
+
+#include "controls/fdt_control.h"
+#include "views/layout_item.h"
+
+#include <QFont>
+#include <QLatin1String>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace tavrik {
+
+class IApplicationView;
+class IUIController;
+class ITextResource;
+class XmlNode;
+
+// Resource ids of the indicator icons, one per IndicatorState.
+inline constexpr unsigned int kIconNormal = 34;
+inline constexpr unsigned int kIconModified = 31;
+inline constexpr unsigned int kIconRefreshing = 16;
+inline constexpr unsigned int kIconNotAvailable = 29;
+inline constexpr unsigned int kIconInvalid = 30;
+
+// Numbers of the indicator tooltips in the text resource.
+inline constexpr unsigned int kTextNotAvailable = 28;
+inline constexpr unsigned int kTextRefreshing = 29;
+inline constexpr unsigned int kTextModified = 30;
+
+// The dynamic property on an indicator window that names the icon it shows, for dumps.
+inline constexpr const char* kIndicatorIconProperty = "tavrikIcon";
+
+class CFdtControlBase : public IFdtControl, public ILayoutItem {
+public:
+    CFdtControlBase(int controlId, IApplicationView* parentView, IUIController* controller,
+                    bool enableIconTooltip);
+    ~CFdtControlBase() override;
+    CFdtControlBase(const CFdtControlBase&) = delete;
+    CFdtControlBase& operator=(const CFdtControlBase&) = delete;
+
+    // IFdtControl
+    int GetControlId() override { return m_controlId; }
+    QString GetTag() override { return m_tag; }
+    void SetViewId(int viewId) override { m_viewId = viewId; }
+    // The base has nothing to apply.
+    void Update(const XmlNode& controlData) override;
+    int GetIndicatorState() override { return m_indicatorState; }
+    bool IsEditable() override;
+    void ShowIndicatorIcon(QWidget* window, const QIcon& icon) override;
+
+    // ILayoutItem, over the windows the type names.
+    QSize GetSize() override;
+    QPoint GetPosition() override;
+    void SetPosition(int x, int y) override;
+
+    // The union of the existing windows in the parent window's client coordinates.
+    QRect GetBoundingRect();
+
+    // Description steps of the factory.
+    // The windows are named after the tag, so they are renamed with it.
+    void SetTag(const QString& tag);
+    void SetControlWidth(int width) { m_controlWidth = width; }
+    void SetControlHeight(int height) { m_controlHeight = height; }
+    // More than 1 sizes the label for that many lines of the parent window's font.
+    void SetLabelLines(unsigned int lines);
+    // Applies the description's enabled flag to the input element; false also keeps
+    // RefreshEnabledState from ever enabling it.
+    virtual void ApplyDescriptionEnabled(bool enabled);
+
+    int GetViewId() const { return m_viewId; }
+    bool HasSemanticError() const { return m_hasSemanticError; }
+    QString GetSemanticErrorText() const { return m_semanticErrorText; }
+    bool IsAvailable() const { return m_available; }
+    bool IsRefreshing() const { return m_refreshing; }
+    bool IsEnabled() const { return m_enabled; }
+    bool IsDisabledByDescription() const { return m_disabledByDescription; }
+    bool IsIconTooltipEnabled() const { return m_enableIconTooltip; }
+    unsigned int GetLabelLines() const { return m_labelLines; }
+    int GetLabelWidth() const { return m_labelWidth; }
+    int GetLabelHeight() const { return m_labelHeight; }
+    int GetControlWidth() const { return m_controlWidth; }
+    int GetControlHeight() const { return m_controlHeight; }
+
+    // The state of the indicator for the given inputs, by the first rule that matches.
+    struct IndicatorInputs {
+        bool available = true;
+        bool refreshing = false;
+        bool inputInvalid = false;
+        QString validationMessage;
+        bool hasSemanticError = false;
+        QString semanticErrorText;
+        bool modified = false;
+    };
+    struct IndicatorOutcome {
+        int state = 0;
+        unsigned int icon = kIconNormal;
+        QString tooltip;
+    };
+    static IndicatorOutcome EvaluateIndicator(const IndicatorInputs& inputs, bool enableIconTooltip,
+                                              ITextResource* textResource);
+
+protected:
+    // Every existing window of the control, for the layout; null entries are skipped.
+    virtual std::vector<QWidget*> LayoutWindows() const = 0;
+
+    // The parent view's window; null when there is no view or it has no window.
+    QWidget* ParentWindow() const;
+    IApplicationView* ParentView() const { return m_parentView; }
+    IUIController* Controller() const { return m_controller; }
+    ITextResource* TextResource() const;
+    // The object name of the input element: the tag, else "control" + the id.
+    QString WindowName() const;
+    // Gives the existing windows their names from WindowName.
+    virtual void NameWindows() {}
+    // The platform's default GUI font, in which the controls' windows show their text.
+    static QFont DefaultGuiFont();
+
+    // State attribute readers of control data.
+    void ReadModified(const XmlNode& data);
+    void ReadAvailable(const XmlNode& data);
+    void ReadRefreshing(const XmlNode& data);
+    void ReadSemanticError(const XmlNode& data);
+    // "./@enabled" by ParseBool, absent = true; a text that is not a boolean raises.
+    void ReadEnabled(const XmlNode& data);
+    // Window text or tooltip, only when the attribute is present and the window exists.
+    void ApplyTextAttribute(const XmlNode& data, QLatin1String name, QWidget* window);
+    void ApplyTooltipAttribute(const XmlNode& data, QWidget* window);
+    // "./@visible" by ParseBool, absent = true.
+    static bool ReadVisible(const XmlNode& data);
+
+    // Shows the outcome in the indicator window, gives it its tooltip and tells the view
+    // when the state changed.
+    void ShowIndicator(QWidget* indicatorWindow, const IndicatorInputs& inputs);
+    IndicatorInputs StateInputs() const;
+    // Puts the icon with that resource id into the window and names it for dumps.
+    void ShowIndicatorIconId(QWidget* window, unsigned int icon);
+    // An event came back failed: its text becomes the semantic error.
+    void TakeEventFailure(const QString& failureText);
+
+    // Widgets are deleted at once, unless a callback from one of them is running: then it is
+    // hidden and goes when control returns to the event loop.
+    // The pointer is cleared either way: a window on its way out no longer exists.
+    template <class TWindow>
+    void DestroyWindow(QPointer<TWindow>& window) {
+        QWidget* doomed = window.data();
+        window.clear();
+        DestroyWidget(doomed);
+    }
+    void DestroyWidget(QWidget* window);
+    // Counts the callbacks from our widgets that are running; safe when the control is
+    // deleted inside the callback.
+    class CWidgetCallback {
+    public:
+        explicit CWidgetCallback(CFdtControlBase& control)
+            : m_control(control), m_alive(control.m_lifetime) {
+            ++m_control.m_callbackDepth;
+        }
+        ~CWidgetCallback() {
+            if (!m_alive.expired()) --m_control.m_callbackDepth;
+        }
+        CWidgetCallback(const CWidgetCallback&) = delete;
+        CWidgetCallback& operator=(const CWidgetCallback&) = delete;
+        bool ControlAlive() const { return !m_alive.expired(); }
+
+    private:
+        CFdtControlBase& m_control;
+        std::weak_ptr<void> m_alive;
+    };
+    // Expires when the control is deleted, for code that runs on after handing control to
+    // the edit model (which may delete the view and its controls).
+    std::weak_ptr<void> Lifetime() const { return m_lifetime; }
+
+    IApplicationView* m_parentView;
+    IUIController* m_controller;
+    int m_controlId;
+    int m_viewId = 0;
+    QString m_tag;
+    bool m_hasSemanticError = false;
+    QString m_semanticErrorText;
+    bool m_modified = false;
+    bool m_available = true;
+    bool m_refreshing = false;
+    bool m_enabled = true;
+    bool m_disabledByDescription = false;
+    int m_labelWidth = 0;
+    int m_labelHeight = 0;
+    int m_labelGap = 0;
+    int m_iconGap = 0;
+    int m_controlWidth = 0;
+    int m_controlHeight = 0;
+    int m_unitGap = 0;
+    int m_unitWidth = 0;
+    int m_unitHeight = 0;
+    unsigned int m_labelLines = 1;
+    int m_indicatorState = 0;
+    bool m_enableIconTooltip;
+    // Set while Update runs (CBlockEvents), so that what the update does to the windows
+    // raises no events.
+    bool m_blockEvents = false;
+
+private:
+    int m_callbackDepth = 0;
+    std::shared_ptr<void> m_lifetime;
+};
+
+// Sums of geometry values from outside stay within what a widget takes.
+int ClampExtent(qint64 value);
+int ClampCoordinate(qint64 value);
+
+}  // namespace tavrik

@@ -1,0 +1,255 @@
+#include "controls/text_control.h"
+
+#include "common/block_events.h"
+#include "common/xml.h"
+#include "controls/control_names.h"
+#include "controls/fdt_edit.h"
+#include "controls/label_column.h"
+#include "model/text_data_set_event.h"
+#include "model/ui_controller.h"
+#include "model/validator_factory.h"
+#include "model/value_conversion.h"
+
+#include <QFontMetrics>
+
+namespace tavrik {
+
+namespace {
+
+constexpr int kIndicatorSize = 16;
+// The edit's own margin around the widest characters when it is sized to its limit.
+constexpr int kAutoSizeMargin = 6;
+// What QLineEdit takes when nothing limits it.
+constexpr int kNoEditLimit = 32767;
+
+int EditLimit(int limit) {
+    return limit == 0 ? kNoEditLimit : limit;
+}
+
+}  // namespace
+
+CFdtTextControl::CFdtTextControl(int controlId, IApplicationView* parentView,
+                                 IUIController* controller, bool enableIconTooltip)
+    : CFdtControlBase(controlId, parentView, controller, enableIconTooltip) {
+    m_labelWidth = GetLabelColumnWidth();
+    m_labelHeight = 32;
+    m_labelGap = 0;
+    m_iconGap = 10;
+    m_controlWidth = 150;
+    m_controlHeight = 24;
+    m_unitGap = 10;
+    m_unitWidth = 50;
+    m_unitHeight = 24;
+}
+
+CFdtTextControl::~CFdtTextControl() {
+    DestroyWindows();
+}
+
+void CFdtTextControl::Create() {
+    QWidget* parent = ParentWindow();
+    if (!parent || m_edit) return;
+    const QFont font = DefaultGuiFont();
+
+    m_labelWindow = new QLabel(parent);
+    m_labelWindow->setFont(font);
+    m_labelWindow->setTextFormat(Qt::PlainText);
+    m_labelWindow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_labelWindow->setWordWrap(true);
+    m_labelWindow->setGeometry(0, 0, m_labelWidth, m_labelHeight);
+
+    const int indicatorX = ClampCoordinate(qint64(m_labelWidth) + m_labelGap);
+    m_indicatorWindow = new QLabel(parent);
+    m_indicatorWindow->setGeometry(indicatorX, 0, kIndicatorSize, kIndicatorSize);
+    ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
+
+    if (m_autoSize) {
+        const int w = QFontMetrics(font).horizontalAdvance(QLatin1Char('W'));
+        const qint64 wanted = qint64(m_limit) * w + kAutoSizeMargin;
+        if (wanted > m_controlWidth) m_controlWidth = ClampExtent(wanted);
+    }
+
+    const qint64 editX = qint64(m_labelWidth) + m_labelGap + kIndicatorSize + m_iconGap;
+    m_edit = new CFdtEdit(this, parent);
+    m_edit->setFont(font);
+    m_edit->setGeometry(ClampCoordinate(editX), 0, ClampExtent(m_controlWidth),
+                        ClampExtent(m_controlHeight));
+    if (m_limit >= 0) m_edit->setMaxLength(EditLimit(m_limit));
+
+    m_unitWindow = new QLabel(parent);
+    m_unitWindow->setFont(font);
+    m_unitWindow->setTextFormat(Qt::PlainText);
+    m_unitWindow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_unitWindow->setGeometry(ClampCoordinate(editX + m_controlWidth + m_unitGap), 0,
+                              ClampExtent(m_unitWidth), ClampExtent(m_unitHeight));
+
+    NameWindows();
+    for (QWidget* window : LayoutWindows()) window->show();
+    OnCreated();
+}
+
+void CFdtTextControl::DestroyWindows() {
+    if (m_edit) m_edit->DetachOwner();
+    // In the order of creation: the parent finds each one at the front of its children when
+    // a view goes control by control, so a view of thousands goes in linear time.
+    DestroyWindow(m_labelWindow);
+    DestroyWindow(m_indicatorWindow);
+    DestroyWindow(m_edit);
+    DestroyWindow(m_unitWindow);
+}
+
+void CFdtTextControl::Destroy() {
+    DestroyWindows();
+}
+
+void CFdtTextControl::SetLabel(const QString& label) {
+    if (m_labelWindow) m_labelWindow->setText(label);
+}
+
+QString CFdtTextControl::GetTypeName() {
+    return control_names::kTextControl;
+}
+
+void CFdtTextControl::Update(const XmlNode& data) {
+    CBlockEvents block(m_blockEvents);
+    IUIController* controller = Controller();
+    SetValidator(CreateValidator(data, TextResource(),
+                                 controller ? controller->GetCustomValidatorFactory() : nullptr));
+    ReadAvailable(data);
+    const QString value(control_names::kValue);
+    if (m_edit && data.HasAttribute(value)) {
+        m_edit->setText(data.Attribute(value));
+        m_edit->setModified(false);
+    }
+    ReadSemanticError(data);
+    ApplyTextAttribute(data, control_names::kUnit, m_unitWindow);
+    ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
+    ApplyTooltipAttribute(data, m_labelWindow);
+    ReadRefreshing(data);
+    ReadEnabled(data);
+    RefreshEnabledState();
+    ReadModified(data);
+    const QString stringLength(control_names::kStringLength);
+    if (data.HasAttribute(stringLength)) SetLimitText(ParseInt32(data.Attribute(stringLength)));
+    Show(ReadVisible(data));
+    RefreshIndicator();
+}
+
+void CFdtTextControl::RefreshEnabledState() {
+    if (m_disabledByDescription || !m_edit) return;
+    m_edit->setReadOnly(!IsEditable());
+}
+
+void CFdtTextControl::ApplyDescriptionEnabled(bool enabled) {
+    CFdtControlBase::ApplyDescriptionEnabled(enabled);
+    if (m_edit) m_edit->setReadOnly(!enabled);
+}
+
+void CFdtTextControl::OnKeyUp(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    const CWidgetCallback callback(*this);
+    Commit();
+    if (callback.ControlAlive()) RefreshIndicator();
+}
+
+void CFdtTextControl::OnKillFocus() {
+    const CWidgetCallback callback(*this);
+    Commit();
+    if (callback.ControlAlive()) RefreshIndicator();
+}
+
+void CFdtTextControl::OnChange() {
+    if (m_blockEvents) return;
+    const CWidgetCallback callback(*this);
+    RefreshIndicator();
+}
+
+bool CFdtTextControl::AcceptsTypedText(const QString& /*text*/) {
+    return true;
+}
+
+bool CFdtTextControl::AcceptsPaste(QClipboard::Mode /*mode*/) {
+    return true;
+}
+
+void CFdtTextControl::SetUnitText(const QString& text) {
+    if (m_unitWindow) m_unitWindow->setText(text);
+}
+
+void CFdtTextControl::SetValidator(std::unique_ptr<IValidator> validator) {
+    m_validator = std::move(validator);
+}
+
+void CFdtTextControl::SetLimitText(int limit) {
+    if (limit < 0) return;
+    m_limit = limit;
+    if (!m_edit) return;
+    // QLineEdit cuts its text to a new maximum and forgets the modified mark on the way; the
+    // mark is the user's, so it stays unless the text really was cut.
+    const bool modified = m_edit->isModified();
+    const QString text = m_edit->text();
+    m_edit->setMaxLength(EditLimit(limit));
+    if (limit > 0 && text.size() > limit) {
+        m_edit->setText(text.left(limit));
+        m_edit->setCursorPosition(limit);
+    } else {
+        m_edit->setModified(modified);
+    }
+}
+
+void CFdtTextControl::Show(bool visible) {
+    for (QWidget* window : LayoutWindows()) window->setVisible(visible);
+}
+
+bool CFdtTextControl::IsInputValid() {
+    if (!m_validator) return true;
+    const QString text = m_edit ? m_edit->text() : QString();
+    if (m_validator->Validate(text)) {
+        m_validationMessage.clear();
+        return true;
+    }
+    m_validationMessage = m_validator->GetMessage();
+    return false;
+}
+
+void CFdtTextControl::RefreshIndicator() {
+    IndicatorInputs inputs = StateInputs();
+    inputs.inputInvalid = !IsInputValid();
+    inputs.validationMessage = m_validationMessage;
+    ShowIndicator(m_indicatorWindow, inputs);
+}
+
+void CFdtTextControl::Commit() {
+    IUIController* controller = Controller();
+    if (!controller || m_blockEvents || !m_edit || !m_edit->isModified()) return;
+    const QString text = m_edit->text();
+    m_edit->setModified(false);
+    const bool valid = IsInputValid();
+    CTextDataSetEventImpl event(m_viewId, m_controlId, m_tag, text, valid);
+    const auto alive = Lifetime();
+    controller->FireEvent(event);
+    if (alive.expired() || !event.IsFailed()) return;
+    TakeEventFailure(event.GetFailureText());
+    RefreshIndicator();
+}
+
+std::vector<QWidget*> CFdtTextControl::LayoutWindows() const {
+    std::vector<QWidget*> windows;
+    for (QWidget* window :
+         {static_cast<QWidget*>(m_labelWindow.data()),
+          static_cast<QWidget*>(m_indicatorWindow.data()), static_cast<QWidget*>(m_edit.data()),
+          static_cast<QWidget*>(m_unitWindow.data())}) {
+        if (window) windows.push_back(window);
+    }
+    return windows;
+}
+
+void CFdtTextControl::NameWindows() {
+    const QString name = WindowName();
+    if (m_edit) m_edit->setObjectName(name);
+    if (m_labelWindow) m_labelWindow->setObjectName(name + QStringLiteral(".label"));
+    if (m_indicatorWindow) m_indicatorWindow->setObjectName(name + QStringLiteral(".indicator"));
+    if (m_unitWindow) m_unitWindow->setObjectName(name + QStringLiteral(".unit"));
+}
+
+}  // namespace tavrik
