@@ -12,6 +12,7 @@
 #include "model/view_activated_event.h"
 #include "model/view_request_event.h"
 #include "views/application_view.h"
+#include "views/layout_description_parser.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -173,8 +174,8 @@ void CUIController::SetViewData(int viewId, const QString& controlDataXml) {
 
 void CUIController::LoadLayoutDescription(const QString& layoutXml) {
     if (layoutXml.isEmpty() || !m_navigationArea) return;
-    // The layout description parser is not part of the library yet; until it is, a layout
-    // description builds nothing.
+    CLayoutDescriptionParser parser(GetViewParentWindow(), this, m_navigationArea, m_textResource);
+    parser.Parse(layoutXml);
 }
 
 bool CUIController::AddView(int viewId, IApplicationView* view) {

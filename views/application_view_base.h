@@ -13,6 +13,7 @@
 // is nothing for the view to hand back to the control that sent it.
 #pragma once
 
+#include "common/auto_flag.h"
 #include "controller/tooltip_relay.h"
 #include "controls/fdt_control.h"
 #include "model/ui_controller.h"
@@ -28,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace tavrik {
 
@@ -114,7 +116,14 @@ public:
         m_active = false;
     }
     void SetViewData(const QString& controlDataXml) override {
-        application_view_detail::ApplyControlData(controlDataXml, m_controls);
+        // Every control whose state changes asks for the view's state again; summed up once
+        // at the end, applying data stays linear in the number of controls. The controller
+        // hears of the final state, which is all it keeps.
+        {
+            const CAutoFlag applying(m_applyingData);
+            application_view_detail::ApplyControlData(controlDataXml, m_controls);
+        }
+        if (std::exchange(m_indicatorPending, false)) UpdateIndicatorState();
     }
     void SetController(IUIController* controller) override { m_controller = controller; }
     void SetToolTip(QWidget* controlWindow, const QString& text) override {
@@ -127,6 +136,10 @@ public:
     }
     void UpdateIndicatorState() override {
         if (!m_controller) return;
+        if (m_applyingData) {
+            m_indicatorPending = true;
+            return;
+        }
         const int code = application_view_detail::AggregateIndicatorCode(m_controls);
         if (code == m_indicator) return;
         m_indicator = code;
@@ -213,6 +226,8 @@ private:
     bool m_active = false;
     int m_indicator = 0;
     quint32 m_helpContextId = 0;
+    bool m_applyingData = false;
+    bool m_indicatorPending = false;
 };
 
 }  // namespace tavrik

@@ -17,11 +17,13 @@
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_text_resource.h"
 #include "views/application_view.h"
+#include "views/layout_description_error.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QStringList>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -534,6 +536,52 @@ TEST_F(UIControllerTest, HidingTheNavigationAreaLeavesTheViewAlone) {
     EXPECT_FALSE(m_controller.IsNavigationAreaHidden());
     EXPECT_TRUE(tree->isVisible());
     EXPECT_LT(view->GetWindow()->width(), m_splitter.GetWindow()->contentsRect().width());
+}
+
+TEST_F(UIControllerTest, LayoutDescriptionBuildsOnlyWithTextAndNavigationArea) {
+    const QString layout = QStringLiteral(
+        "<Layout><NavigationArea hide='1'>"
+        "<Entry label='Parameters' assignedApplicationViewId='3'/></NavigationArea>"
+        "<ApplicationArea><GenericView viewId='3'/></ApplicationArea></Layout>");
+    m_controller.LoadLayoutDescription(layout);
+    EXPECT_EQ(m_controller.GetView(3), nullptr);
+
+    CNavigationArea navigation;
+    navigation.Create(m_controller.GetViewParentWindow());
+    navigation.SetController(&m_controller);
+    m_splitter.SetPane(CFdtSplitterWindow::kLeftPane, navigation.GetWindow());
+    m_controller.SetNavigationArea(&navigation);
+    m_controller.LoadLayoutDescription(QString());
+    EXPECT_EQ(m_controller.GetView(3), nullptr);
+    EXPECT_TRUE(TakeLog().isEmpty());
+
+    m_controller.LoadLayoutDescription(layout);
+
+    // Registered, in the tree, shown through the tree's selection, navigation hidden.
+    IApplicationView* view = m_controller.GetView(3);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetViewId(), 3);
+    EXPECT_EQ(view->GetWindow()->parentWidget(), m_controller.GetViewParentWindow());
+    ASSERT_EQ(navigation.GetWindow()->topLevelItemCount(), 1);
+    EXPECT_EQ(navigation.GetWindow()->topLevelItem(0)->text(0), QString("Parameters"));
+    EXPECT_EQ(m_controller.GetActiveViewId(), 3);
+    EXPECT_EQ(RightPane(), view->GetWindow());
+    EXPECT_TRUE(m_controller.IsNavigationAreaHidden());
+    EXPECT_EQ(TakeLog(), QStringList({"model:event 9 view 3 busy 1"}));
+
+    // The error of an element that cannot be built leaves the call with the element's line.
+    try {
+        m_controller.LoadLayoutDescription(QStringLiteral(
+            "<Layout><ApplicationArea>\n<GenericView viewId='4' autoSizeLables='yes'/>"
+            "</ApplicationArea></Layout>"));
+        ADD_FAILURE() << "no error";
+    } catch (const CLayoutDescriptionError& error) {
+        EXPECT_STREQ(error.what(), "Input format is not valid");
+        EXPECT_EQ(error.Line(), 2);
+    }
+    EXPECT_EQ(m_controller.GetView(4), nullptr);
+    EXPECT_EQ(m_controller.GetView(3), view);
+    m_controller.SetNavigationArea(nullptr);
 }
 
 TEST(UIControllerLifetimeTest, ViewsLeftAtDestructionAreDeletedOnce) {

@@ -1,0 +1,72 @@
+#include "views/double_column_layout.h"
+
+#include "views/application_view.h"
+#include "views/application_view_layout.h"
+#include "views/layout_item.h"
+
+#include <QFrame>
+
+#include <algorithm>
+
+namespace tavrik {
+
+void CDoubleColumnLayout::AddItem(ILayoutItem* item) {
+    if (item) m_items.push_back(item);
+}
+
+void CDoubleColumnLayout::SetView(IApplicationViewLayout* view) {
+    m_view = view;
+}
+
+void CDoubleColumnLayout::SetVerticalDivider(bool divider) {
+    m_hasDivider = divider;
+}
+
+bool CDoubleColumnLayout::HasVerticalDivider() const {
+    return m_hasDivider;
+}
+
+void CDoubleColumnLayout::DoLayout() {
+    int leftWidth = 0;
+    for (ILayoutItem* item : m_items)
+        if (item->GetColumn() == 0) leftWidth = std::max(leftWidth, item->GetSize().width());
+    const int rightX = leftWidth + kColumnOffset;
+
+    int extentWidth = kMargin;
+    int extentHeight = kMargin;
+    int leftY = kMargin;
+    int rightY = kMargin;
+    for (ILayoutItem* item : m_items) {
+        const QSize size = item->GetSize();
+        if (item->GetNewRow()) leftY = rightY = std::max(leftY, rightY);
+        if (item->GetColumn() == 0) {
+            item->SetPosition(kMargin, leftY);
+            leftY += size.height() + kGap;
+        } else {
+            item->SetPosition(rightX, rightY);
+            rightY += size.height() + kGap;
+        }
+        // Measured as if every item stood in the right column.
+        extentWidth = std::max(extentWidth, size.width() + rightX);
+        extentHeight = std::max(extentHeight, std::max(leftY, rightY));
+    }
+    if (m_hasDivider) PlaceDivider(leftWidth + kDividerOffset, kMargin, std::max(leftY, rightY));
+    if (m_view) m_view->SetScrollSize(extentWidth, extentHeight);
+}
+
+void CDoubleColumnLayout::PlaceDivider(int x, int top, int bottom) {
+    auto* view = dynamic_cast<IApplicationView*>(m_view);
+    QWidget* window = view ? view->GetWindow() : nullptr;
+    if (!window) return;
+    if (!m_divider) {
+        m_divider = new QFrame(window);
+        m_divider->setObjectName(QStringLiteral("verticalDivider"));
+        m_divider->setFrameShape(QFrame::VLine);
+        m_divider->setFrameShadow(QFrame::Sunken);
+        m_divider->setLineWidth(1);
+    }
+    m_divider->setGeometry(x, top, 1, std::max(0, bottom - top));
+    m_divider->show();
+}
+
+}  // namespace tavrik

@@ -1,0 +1,22 @@
+// What leaves a parse that could not build an element of a layout description: the text of
+// the error that stopped it ("Input format is not valid", ...) and the line of the element
+// being built, so that an author finds the place. Line 0 when the line is unknown.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tavrik {
+
+class CLayoutDescriptionError : public std::runtime_error {
+public:
+    CLayoutDescriptionError(const std::string& what, int line)
+        : std::runtime_error(what), m_line(line) {}
+
+    int Line() const { return m_line; }
+
+private:
+    int m_line;
+};
+
+}  // namespace tavrik

@@ -1,0 +1,283 @@
+#include "views/layout_description_parser.h"
+
+#include "common/xml.h"
+#include "controller/navigation_area.h"
+#include "controls/control_factory.h"
+#include "controls/fdt_control.h"
+#include "controls/label_column.h"
+#include "model/ui_controller.h"
+#include "views/generic_application_view.h"
+#include "views/generic_tabbed_application_view.h"
+#include "views/generic_tabbed_page.h"
+#include "views/layout_description_error.h"
+#include "views/layout_description_format.h"
+#include "views/layout_manager_factory.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <algorithm>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace tavrik {
+
+namespace {
+
+namespace lf = layout_format;
+
+// Runs one step of building `element`; an error it raises leaves with the element's line.
+// An error that already names its element (from a page or a control) keeps its line.
+template <class TStep>
+decltype(auto) AtLineOf(const XmlNode& element, TStep&& step) {
+    try {
+        return step();
+    } catch (const CLayoutDescriptionError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw CLayoutDescriptionError(error.what(), element.Line());
+    }
+}
+
+struct ViewSettings {
+    quint32 viewId = 0;
+    bool autoSizeLabels = false;
+    QString layoutManager;
+    bool verticalDivider = false;
+    quint32 helpContextId = 0;
+};
+
+quint32 ReadUnsigned(const XmlNode& element, const QString& name) {
+    return lf::ParseLenientUnsigned(lf::AttributeOr(element, name, lf::kNumberDefault));
+}
+
+bool ReadAutoSizeLabels(const XmlNode& element) {
+    return lf::ParseFlag(lf::AttributeOr(element, lf::kAutoSizeLables, lf::kFlagDefault));
+}
+
+ViewSettings ReadViewSettings(const XmlNode& element) {
+    ViewSettings settings;
+    settings.viewId = ReadUnsigned(element, lf::kViewId);
+    settings.autoSizeLabels = ReadAutoSizeLabels(element);
+    settings.layoutManager =
+        lf::AttributeOr(element, lf::kLayoutManager, lf::kLayoutManagerDefault);
+    settings.verticalDivider =
+        lf::ParseNonZeroOrInvalid(lf::AttributeOr(element, lf::kVerticalDivider, lf::kFlagDefault));
+    settings.helpContextId = ReadUnsigned(element, lf::kHelpContextId);
+    return settings;
+}
+
+ViewSettings ReadContainerSettings(const XmlNode& element) {
+    ViewSettings settings;
+    settings.viewId = ReadUnsigned(element, lf::kViewId);
+    settings.autoSizeLabels = ReadAutoSizeLabels(element);
+    settings.helpContextId = ReadUnsigned(element, lf::kHelpContextId);
+    return settings;
+}
+
+template <class TView>
+void SetUpView(TView& view, const ViewSettings& settings, IUIController* controller,
+               ITextResource* textResource) {
+    view.SetViewId(static_cast<int>(settings.viewId));
+    view.SetController(controller);
+    view.SetHelpContextId(settings.helpContextId);
+    view.SetTextResource(textResource);
+    QWidget* window = view.GetWindow();
+    if (!window) return;
+    window->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    // A view waits hidden until it is shown (the controller's activation, a tab): a parent
+    // shown later would otherwise show every view at once, one over the other.
+    window->hide();
+}
+
+template <class TView>
+void AttachLayoutManager(TView& view, const ViewSettings& settings) {
+    view.SetLayoutManager(CLayoutManagerFactory::Instance().CreateLayoutManager(
+        settings.layoutManager, &view, settings.verticalDivider));
+}
+
+}  // namespace
+
+void CLayoutDescriptionParser::ViewDeleter::operator()(IApplicationView* view) const {
+    if (!view) return;
+    // The window first: while it exists it may still call into its view.
+    if (QPointer<QWidget> window = view->GetWindow(); window) delete window.data();
+    delete view;
+}
+
+CLayoutDescriptionParser::CLayoutDescriptionParser(QWidget* parentWindow, IUIController* controller,
+                                                   CNavigationArea* navigationArea,
+                                                   ITextResource* textResource)
+    : m_parentWindow(parentWindow),
+      m_controller(controller),
+      m_navigationArea(navigationArea),
+      m_textResource(textResource) {}
+
+bool CLayoutDescriptionParser::Parse(const QString& layoutXml) {
+    const XmlDocumentPtr document = LoadXmlDocument(layoutXml);
+    if (!document) return false;
+
+    // The view the tree shows now, to be shown again once the views are replaced.
+    std::optional<quint32> shownViewId;
+    QTreeWidget* tree = m_navigationArea ? m_navigationArea->GetWindow() : nullptr;
+    if (tree) {
+        const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+        if (!selected.isEmpty()) {
+            if (NavigationEntry* entry = m_navigationArea->GetEntry(selected.first()))
+                shownViewId = entry->viewId;
+        }
+    }
+
+    const bool entriesFound = ParseNavigation(document->AsNode());
+
+    if (const XmlNode area = document->SelectSingleNode(lf::kApplicationAreaPath))
+        ParseApplicationArea(area);
+
+    tree = m_navigationArea ? m_navigationArea->GetWindow() : nullptr;
+    if (!entriesFound || !tree) return true;
+    TreeItem item =
+        shownViewId ? m_navigationArea->FindItemByViewId(*shownViewId) : tree->topLevelItem(0);
+    if (!item) return true;
+    // Selecting the item activates its view.
+    tree->setCurrentItem(item);
+    item->setSelected(true);
+    tree->setFocus();
+    return true;
+}
+
+bool CLayoutDescriptionParser::ParseNavigation(const XmlNode& document) {
+    const std::vector<XmlNode> entries = document.SelectNodes(lf::kNavigationEntriesPath);
+    if (!entries.empty() && m_navigationArea) {
+        m_navigationArea->DeleteAllItems();
+        for (const XmlNode& entry : entries) AddEntries(entry);
+    }
+    if (m_controller &&
+        SelectValue(document, lf::kNavigationHidePath, lf::kHideDefault) == lf::kHideValue)
+        m_controller->HideNavigationArea(true);
+    return !entries.empty();
+}
+
+void CLayoutDescriptionParser::AddEntries(const XmlNode& topLevelEntry) {
+    struct Pending {
+        XmlNode element;
+        TreeItem parent;
+    };
+    // Entries nest as deep as the document does: walked with a stack of our own, in document
+    // order, each one appended as the last child of its parent.
+    std::vector<Pending> pending{{topLevelEntry, nullptr}};
+    std::vector<XmlNode> children;
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        const XmlNode& element = next.element;
+        const quint32 viewId = ReadUnsigned(element, lf::kAssignedApplicationViewId);
+        NavigationEntry* entry = m_navigationArea->AddItem(
+            viewId, lf::AttributeOr(element, lf::kLabel, QString()), next.parent, kTreeInsertLast);
+        if (!entry) continue;
+        entry->tag = lf::AttributeOr(element, lf::kTag, QString());
+        children = element.ChildElements();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            if (lf::IsChildStep(*child, lf::kEntry)) pending.push_back({*child, entry->item});
+    }
+}
+
+void CLayoutDescriptionParser::ParseApplicationArea(const XmlNode& area) {
+    for (const XmlNode& child : area.Children()) {
+        if (!child.IsElement()) continue;
+        const QString name = child.Name();
+        if (name == lf::kGenericView) {
+            ViewHolder<CGenericApplicationView> view =
+                BuildView<CGenericApplicationView>(child, m_parentWindow);
+            const int viewId = view->GetViewId();
+            Register(viewId, std::move(view));
+        } else if (name == lf::kTabbedContainer) {
+            ViewHolder<CGenericTabbedApplicationView> view = BuildTabbedContainer(child);
+            const int viewId = view->GetViewId();
+            Register(viewId, std::move(view));
+        }
+    }
+}
+
+void CLayoutDescriptionParser::Register(int viewId, ViewHolder<IApplicationView> view) {
+    if (!m_controller) return;
+    // A repeated view id replaces the earlier view: the last one in the document wins.
+    m_controller->RemoveView(viewId);
+    if (m_controller->AddView(viewId, view.get())) view.release();
+}
+
+template <class TView>
+CLayoutDescriptionParser::ViewHolder<TView> CLayoutDescriptionParser::BuildView(
+    const XmlNode& element, QWidget* parentWindow) {
+    constexpr bool kIsPage = std::is_same_v<TView, CGenericTabbedPage>;
+    const ViewSettings settings = AtLineOf(element, [&] { return ReadViewSettings(element); });
+
+    ViewHolder<TView> view(new TView);
+    if constexpr (kIsPage) AttachLayoutManager(*view, settings);
+    view->Create(parentWindow);
+    SetUpView(*view, settings, m_controller, m_textResource);
+    if constexpr (!kIsPage) AttachLayoutManager(*view, settings);
+
+    // Whatever happens below, the next view starts from the width in force now.
+    const CLabelColumnScope labelColumn(GetLabelColumnWidth());
+    if (settings.autoSizeLabels) SetLabelColumnWidth(MeasureLabels(element, view->GetWindow()));
+    AddControls(*view, element);
+    if (ILayoutManager* manager = view->GetLayoutManager())
+        AtLineOf(element, [&] { manager->DoLayout(); });
+    return view;
+}
+
+CLayoutDescriptionParser::ViewHolder<CGenericTabbedApplicationView>
+CLayoutDescriptionParser::BuildTabbedContainer(const XmlNode& element) {
+    const ViewSettings settings = AtLineOf(element, [&] { return ReadContainerSettings(element); });
+
+    ViewHolder<CGenericTabbedApplicationView> container(new CGenericTabbedApplicationView);
+    container->Create(m_parentWindow);
+    SetUpView(*container, settings, m_controller, m_textResource);
+
+    const CLabelColumnScope labelColumn(GetLabelColumnWidth());
+    if (settings.autoSizeLabels)
+        SetLabelColumnWidth(MeasureLabels(element, container->GetWindow()));
+    for (const XmlNode& child : element.ChildElements()) {
+        if (!lf::IsChildStep(child, lf::kGenericView)) continue;
+        ViewHolder<CGenericTabbedPage> page =
+            BuildView<CGenericTabbedPage>(child, container->GetWindow());
+        const QString caption = lf::AttributeOr(child, lf::kLabel, lf::kPageLabelDefault);
+        container->AddPage(caption, std::unique_ptr<IApplicationView>(page.release()));
+    }
+    return container;
+}
+
+template <class TView>
+void CLayoutDescriptionParser::AddControls(TView& view, const XmlNode& element) {
+    CFdtControlFactory& factory = CFdtControlFactory::Instance();
+    ICustomControlFactory* customFactory =
+        m_controller ? m_controller->GetCustomControlFactory() : nullptr;
+    const int viewId = view.GetViewId();
+    for (const XmlNode& node : element.Children()) {
+        if (!node.IsElement()) continue;
+        std::unique_ptr<IFdtControl> control = AtLineOf(
+            node, [&] { return factory.CreateControl(node, &view, m_controller, customFactory); });
+        if (!control) continue;
+        control->SetViewId(viewId);
+        // A second control with a filed id comes back: its windows must not stay on the view.
+        if (const std::unique_ptr<IFdtControl> refused = view.AddControl(std::move(control)))
+            refused->Destroy();
+    }
+}
+
+int CLayoutDescriptionParser::MeasureLabels(const XmlNode& element, const QWidget* window) {
+    if (!window) return 0;
+    const QFontMetrics metrics(window->font());
+    int widest = 0;
+    for (const XmlNode& child : element.ChildElements()) {
+        if (!child.HasAttribute(lf::kLabel)) continue;
+        widest = std::max(widest, metrics.horizontalAdvance(child.Attribute(lf::kLabel)));
+    }
+    return widest;
+}
+
+}  // namespace tavrik

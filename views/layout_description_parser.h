@@ -1,0 +1,65 @@
+// Turns a layout description into navigation entries, views and their controls. The
+// controller builds one on the stack, parses one text with it and drops it; the parser owns
+// nothing it creates: views go to the controller, entries to the navigation area, controls to
+// their views.
+//
+// A parse stops at the first element that cannot be built (an autoSizeLables that is not a
+// boolean, a control attribute that does not convert) with a CLayoutDescriptionError naming
+// that element's line. What was finished before stays: entries, views already registered.
+// The view being built goes, and the label column width is what it was before.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace tavrik {
+
+class CGenericTabbedApplicationView;
+class CNavigationArea;
+class IApplicationView;
+class ITextResource;
+class IUIController;
+class XmlNode;
+
+class CLayoutDescriptionParser {
+public:
+    // None of them owned; any may be null, and what needs a missing one is left out.
+    CLayoutDescriptionParser(QWidget* parentWindow, IUIController* controller,
+                             CNavigationArea* navigationArea, ITextResource* textResource);
+    CLayoutDescriptionParser(const CLayoutDescriptionParser&) = delete;
+    CLayoutDescriptionParser& operator=(const CLayoutDescriptionParser&) = delete;
+
+    // False when the text does not load as XML; then nothing changed.
+    bool Parse(const QString& layoutXml);
+
+    // The widest of the label attributes of the element's direct child elements, measured in
+    // the window's font; 0 without labels or window.
+    static int MeasureLabels(const XmlNode& element, const QWidget* window);
+
+private:
+    struct ViewDeleter {
+        void operator()(IApplicationView* view) const;
+    };
+    template <class TView>
+    using ViewHolder = std::unique_ptr<TView, ViewDeleter>;
+
+    bool ParseNavigation(const XmlNode& document);
+    void AddEntries(const XmlNode& topLevelEntry);
+    void ParseApplicationArea(const XmlNode& area);
+    void Register(int viewId, ViewHolder<IApplicationView> view);
+    template <class TView>
+    ViewHolder<TView> BuildView(const XmlNode& element, QWidget* parentWindow);
+    ViewHolder<CGenericTabbedApplicationView> BuildTabbedContainer(const XmlNode& element);
+    template <class TView>
+    void AddControls(TView& view, const XmlNode& element);
+
+    QWidget* m_parentWindow;
+    IUIController* m_controller;
+    CNavigationArea* m_navigationArea;
+    ITextResource* m_textResource;
+};
+
+}  // namespace tavrik
