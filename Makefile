@@ -8,7 +8,7 @@ CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 300
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build test test-sanitize run bench clean
+.PHONY: all deps configure build test test-sanitize run preview bench clean
 
 all: build
 
@@ -57,6 +57,23 @@ run: build
 	  sed -n 's/.*"call":"\(Export[A-Za-z]*\)","args":{"path":"\([^"]*\)"},"result":\([a-z]*\).*/make run: \1 of \2 answered \3./p' \
 	    $(DEMO_DIR)/trace.jsonl && \
 	  echo "make run: files in $(DEMO_DIR)/: DEMO-IO16.dcf (the export), export-dialog.png (the dialog before OK), trace.jsonl (every call)."; \
+	fi
+
+# On a display the preview opens the example layout description that uses every feature of
+# the format for a person. Without one examples/layouts/device-settings.script runs on the
+# offscreen platform: the picture of its Inputs page goes to demo-output/, with the UI
+# events the preview received on the way.
+PREVIEW := examples/layouts/device-settings
+PREVIEW_ARGS := $(PREVIEW).xml --data $(PREVIEW)-data.xml --size 800x560
+preview: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD_DIR)/bin/tavrik-preview $(PREVIEW_ARGS); \
+	else \
+	  echo "make preview: no display (DISPLAY and WAYLAND_DISPLAY are unset), so $(PREVIEW).script runs offscreen."; \
+	  mkdir -p $(DEMO_DIR) && \
+	  QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/tavrik-preview $(PREVIEW_ARGS) \
+	    --script $(PREVIEW).script --events $(DEMO_DIR)/preview-events.jsonl && \
+	  echo "make preview: files in $(DEMO_DIR)/: preview.png (the Inputs page), preview-events.jsonl (the UI events)."; \
 	fi
 
 bench: build

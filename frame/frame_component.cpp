@@ -23,8 +23,9 @@ bool IsPath(const QString& component) {
 
 }  // namespace
 
-bool CFrameComponent::Locate(const QString& component, const QString& fallbackFolder, QString* path,
-                             CLSID* clsid, QString* error) const {
+bool CFrameComponent::Locate(QString* path, CLSID* clsid, QString* error) const {
+    const QString& component = m_component;
+    const QString& fallbackFolder = m_fallbackFolder;
     if (IsPath(component)) {
         *path = component;
         *clsid = ClsidUICtrl();
@@ -73,11 +74,10 @@ bool CFrameComponent::Locate(const QString& component, const QString& fallbackFo
     return true;
 }
 
-ComPtr<IUnknown> CFrameComponent::CreateControl(const QString& component,
-                                                const QString& fallbackFolder, QString* error) {
+ComPtr<IUnknown> CFrameComponent::CreateControl(QString* error) {
     QString path;
     CLSID clsid;
-    if (!Locate(component, fallbackFolder, &path, &clsid, error)) return nullptr;
+    if (!Locate(&path, &clsid, error)) return nullptr;
     m_libraryPath = path;
 
     void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);

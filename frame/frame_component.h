@@ -3,33 +3,35 @@
 #pragma once
 
 #include "common/com.h"
+#include "frame/frame_host.h"
 
 #include <QString>
 
 namespace tavrik {
 
-class CFrameComponent {
+class CFrameComponent : public IFrameControlSource {
 public:
-    CFrameComponent() = default;
+    // `component`: a ProgID, or a library path (anything containing '/' or ending in ".so");
+    // empty means Tavrik.UICtrl. Tavrik.UICtrl that is not registered is taken from the
+    // libTavrik.so in `fallbackFolder`.
+    CFrameComponent(const QString& component, const QString& fallbackFolder)
+        : m_component(component), m_fallbackFolder(fallbackFolder) {}
     // The library stays loaded: objects and widgets made by it may outlive this, and Qt
     // keeps pointers into it (meta-objects, resources) until the process ends.
-    ~CFrameComponent() = default;
+    ~CFrameComponent() override = default;
     CFrameComponent(const CFrameComponent&) = delete;
     CFrameComponent& operator=(const CFrameComponent&) = delete;
 
-    // `component`: a ProgID, or a library path (anything containing '/' or ending in ".so");
-    // empty means Tavrik.UICtrl. Tavrik.UICtrl that is not registered is taken from the
-    // libTavrik.so in `fallbackFolder`. Null with a one-line `error` that says where it looked.
-    ComPtr<IUnknown> CreateControl(const QString& component, const QString& fallbackFolder,
-                                   QString* error);
-
+    // Null with a one-line `error` that says where it looked.
+    ComPtr<IUnknown> CreateControl(QString* error) override;
     // The library that was loaded (after CreateControl).
-    const QString& LibraryPath() const { return m_libraryPath; }
+    QString ControlOrigin() const override { return m_libraryPath; }
 
 private:
-    bool Locate(const QString& component, const QString& fallbackFolder, QString* path,
-                CLSID* clsid, QString* error) const;
+    bool Locate(QString* path, CLSID* clsid, QString* error) const;
 
+    QString m_component;
+    QString m_fallbackFolder;
     QString m_libraryPath;
 };
 

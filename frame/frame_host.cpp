@@ -26,13 +26,6 @@ namespace {
 constexpr const char* kFunctionCallSchema = "x-schema:DTMFunctionCallSchema.xml";
 constexpr const char* kFunctionsSchema = "x-schema:DTMFunctionsSchema.xml";
 
-void PrintLine(const QString& message) {
-    QString line = message;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    std::fprintf(stderr, "tavrik-frame: %s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
 // The pictures of the built-in device: beside the program when installed there, else in
 // the source tree it was built from.
 QString ImageFolder() {
@@ -47,9 +40,19 @@ QString ImageFolder() {
 
 }  // namespace
 
-CFrameHost::CFrameHost(const CFrameOptions& options)
-    : m_options(options),
-      m_unattended(!options.screenshot.isEmpty() || !options.script.isEmpty()) {}
+CFrameHost::CFrameHost(const CFrameHostSettings& settings, IFrameControlSource& source)
+    : m_settings(settings),
+      m_source(source),
+      m_script(settings.scriptDialect),
+      m_unattended(!settings.screenshot.isEmpty() || !settings.script.isEmpty()) {}
+
+void CFrameHost::PrintLine(const QString& message) const {
+    QString line = message;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "%s: %s\n", m_settings.program.toLocal8Bit().constData(),
+                 line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
 
 CFrameHost::~CFrameHost() {
     TakeDown();
@@ -70,7 +73,7 @@ int CFrameHost::Shutdown(int code) {
     QString error;
     if (m_trace->Close(&error)) return code;
     // A failure of its own tells more than the lost trace; the line is said all the same.
-    PrintLine(QStringLiteral("cannot write the trace %1: %2").arg(m_options.trace, error));
+    PrintLine(QStringLiteral("cannot write the trace %1: %2").arg(m_settings.trace, error));
     return code == kExitOk ? kExitBadArguments : code;
 }
 
@@ -99,8 +102,8 @@ QString CFrameHost::FunctionCallDocument(const QString& invokeId, std::uint32_t 
 
 bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
     *profile = CDeviceProfile::BuiltIn(ImageFolder());
-    if (m_options.dtmProfile.isEmpty()) return true;
-    return profile->ApplyFile(m_options.dtmProfile, error);
+    if (m_settings.dtmProfile.isEmpty()) return true;
+    return profile->ApplyFile(m_settings.dtmProfile, error);
 }
 
 HRESULT CFrameHost::Traced(const char* interfaceName, const char* call, const QJsonObject& args,
@@ -110,8 +113,8 @@ HRESULT CFrameHost::Traced(const char* interfaceName, const char* call, const QJ
 
 int CFrameHost::Start() {
     QString error;
-    if (!m_options.script.isEmpty()) {
-        switch (m_script.Load(m_options.script, &error)) {
+    if (!m_settings.script.isEmpty()) {
+        switch (m_script.Load(m_settings.script, &error)) {
             case CFrameScript::LoadResult::Ok:
                 break;
             case CFrameScript::LoadResult::Unreadable:
@@ -120,19 +123,18 @@ int CFrameHost::Start() {
                 return Fail(kExitBadScript, error);
         }
     }
-    if (!m_options.trace.isEmpty()) {
-        m_trace = CCallTrace::Open(m_options.trace, &error);
+    if (!m_settings.trace.isEmpty()) {
+        m_trace = CCallTrace::Open(m_settings.trace, &error);
         if (!m_trace) {
             return Fail(
                 kExitBadArguments,
-                QStringLiteral("cannot write the trace %1: %2").arg(m_options.trace, error));
+                QStringLiteral("cannot write the trace %1: %2").arg(m_settings.trace, error));
         }
     }
     CDeviceProfile profile;
     if (!LoadProfile(&profile, &error)) return Fail(kExitBadProfile, error);
 
-    m_control = m_component.CreateControl(m_options.component,
-                                          QCoreApplication::applicationDirPath(), &error);
+    m_control = m_source.CreateControl(&error);
     if (!m_control) return Fail(kExitNoComponent, error);
     try {
         m_inPlace = QueryOptional<IInPlaceControl>(m_control.Get());
@@ -140,11 +142,11 @@ int CFrameHost::Start() {
     } catch (const ComError& e) {
         return Fail(kExitNoComponent,
                     QStringLiteral("the control of %1 fails its query: %2")
-                        .arg(m_component.LibraryPath(), CCallTrace::StatusText(e.Code())));
+                        .arg(m_source.ControlOrigin(), CCallTrace::StatusText(e.Code())));
     }
     if (!m_inPlace || !m_dtmControl) {
         return Fail(kExitNoComponent, QStringLiteral("the control of %1 has no %2 interface")
-                                          .arg(m_component.LibraryPath(),
+                                          .arg(m_source.ControlOrigin(),
                                                m_inPlace ? QStringLiteral("IDtmActiveXControl")
                                                          : QStringLiteral("IInPlaceControl")));
     }
@@ -154,7 +156,7 @@ int CFrameHost::Start() {
     m_dtm->SetUnattended(m_unattended);
     // Without a message box (unattended, or a profile that answers by itself) this is the
     // only place a person learns why an export failed.
-    m_dtm->SetOwnMessageHandler([](const QString&, const QString& message) {
+    m_dtm->SetOwnMessageHandler([this](const QString&, const QString& message) {
         PrintLine(QStringLiteral("DTM: ") + message);
     });
 
@@ -166,7 +168,7 @@ int CFrameHost::Start() {
         *result = QStringLiteral("%1x%2").arg(extent.width()).arg(extent.height());
         return hr;
     });
-    const QSize size = m_options.size.isValid()                ? m_options.size
+    const QSize size = m_settings.size.isValid()               ? m_settings.size
                        : extent.isValid() && !extent.isEmpty() ? extent
                                                                : QSize(640, 480);
 
@@ -182,28 +184,37 @@ int CFrameHost::Start() {
     if (!m_active) {
         return Fail(kExitNoComponent,
                     QStringLiteral("the control of %1 cannot be activated: %2")
-                        .arg(m_component.LibraryPath(), CCallTrace::StatusText(activated)));
+                        .arg(m_source.ControlOrigin(), CCallTrace::StatusText(activated)));
     }
     m_controlWindow = window;
     if (window) container->layout()->addWidget(window);
     container->resize(size);
     m_window->resize(size.width(), size.height() + m_window->menuBar()->sizeHint().height());
 
-    const QString functionCall = FunctionCallDocument(m_options.invokeId, m_options.functionId);
+    const QString functionCall = FunctionCallDocument(m_settings.invokeId, m_settings.functionId);
     VARIANT_BOOL registered = VARIANT_FALSE;
     const QJsonObject initArgs{
-        {"invokeId", m_options.invokeId}, {"functionCall", functionCall}, {"dtm", true}};
+        {"invokeId", m_settings.invokeId}, {"functionCall", functionCall}, {"dtm", true}};
     const HRESULT init = Traced("IDtmActiveXControl", "Init", initArgs, [&](QJsonValue* result) {
         IUnknown* dtm = m_dtm.Get();
-        const HRESULT hr = m_dtmControl->Init(m_options.invokeId, functionCall, dtm, &registered);
+        const HRESULT hr = m_dtmControl->Init(m_settings.invokeId, functionCall, dtm, &registered);
         *result = CCallTrace::Flag(registered);
         return hr;
     });
     if (FAILED(init))
         PrintLine(QStringLiteral("Init answered %1").arg(CCallTrace::StatusText(init)));
 
+    if (m_startCheck) {
+        const int code = m_startCheck();
+        if (code != kKeepRunning) {
+            HRESULT status = S_OK;
+            if (!ReleaseInOrder(&status)) Deactivate();
+            return code;
+        }
+    }
+
     m_window->show();
-    if (m_unattended || !m_options.press.isEmpty()) {
+    if (m_unattended || !m_settings.press.isEmpty()) {
         QTimer::singleShot(0, m_window.get(), [this] { RunUnattended(); });
     }
     return kKeepRunning;
@@ -212,9 +223,12 @@ int CFrameHost::Start() {
 void CFrameHost::BuildWindow() {
     m_window = std::make_unique<CFrameMainWindow>();
     m_window->setObjectName(QStringLiteral("frameWindow"));
-    const QString name = m_dtm->Profile().Attribute(QStringLiteral("name"));
-    m_window->setWindowTitle(name.isEmpty() ? QStringLiteral("tavrik-frame")
-                                            : QStringLiteral("%1 - tavrik-frame").arg(name));
+    const QString name = !m_settings.windowTitle.isEmpty()
+                             ? m_settings.windowTitle
+                             : m_dtm->Profile().Attribute(QStringLiteral("name"));
+    m_window->setWindowTitle(name.isEmpty()
+                                 ? m_settings.program
+                                 : QStringLiteral("%1 - %2").arg(name, m_settings.program));
     auto* container = new QWidget;
     container->setObjectName(QStringLiteral("controlSite"));
     auto* layout = new QVBoxLayout(container);
@@ -290,16 +304,16 @@ void CFrameHost::Settle() {
 
 void CFrameHost::RunUnattended() {
     Settle();
-    for (const int actionId : m_options.press) {
+    for (const int actionId : m_settings.press) {
         if (!m_active) break;
         Press(actionId);
         Settle();
     }
-    if (!m_options.script.isEmpty()) {
+    if (!m_settings.script.isEmpty()) {
         RunScript();
         return;
     }
-    if (m_options.screenshot.isEmpty()) return;
+    if (m_settings.screenshot.isEmpty()) return;
     if (!m_active || m_releaseQueued) {
         PrintLine(QStringLiteral("the UI closed before the screenshot was taken"));
         m_exitCode = kExitNotReleased;
@@ -349,8 +363,8 @@ bool CFrameHost::Press(int actionId) {
 
 bool CFrameHost::SaveScreenshot() {
     const QPixmap picture = m_window->grab();
-    if (picture.save(m_options.screenshot, "PNG")) return true;
-    PrintLine(QStringLiteral("cannot write the screenshot %1").arg(m_options.screenshot));
+    if (picture.save(m_settings.screenshot, "PNG")) return true;
+    PrintLine(QStringLiteral("cannot write the screenshot %1").arg(m_settings.screenshot));
     return false;
 }
 
@@ -363,16 +377,25 @@ void CFrameHost::RequestRelease() {
     });
 }
 
-void CFrameHost::Release() {
-    if (!m_active) return;
+bool CFrameHost::ReleaseInOrder(HRESULT* status) {
+    if (!m_active) return true;
     VARIANT_BOOL mayRelease = VARIANT_FALSE;
     const HRESULT hr =
         Traced("IDtmActiveXControl", "PrepareToRelease", {}, [&](QJsonValue* result) {
-            const HRESULT status = m_dtmControl->PrepareToRelease(&mayRelease);
+            const HRESULT answer = m_dtmControl->PrepareToRelease(&mayRelease);
             *result = CCallTrace::Flag(mayRelease);
-            return status;
+            return answer;
         });
-    if (FAILED(hr) || mayRelease == VARIANT_FALSE) {
+    *status = hr;
+    if (FAILED(hr) || mayRelease == VARIANT_FALSE) return false;
+    Deactivate();
+    return true;
+}
+
+void CFrameHost::Release() {
+    if (!m_active) return;
+    HRESULT hr = S_OK;
+    if (!ReleaseInOrder(&hr)) {
         if (m_unattended) {
             PrintLine(QStringLiteral("the control refused to be released (PrepareToRelease "
                                      "answered %1)")
@@ -381,7 +404,6 @@ void CFrameHost::Release() {
         }
         return;
     }
-    Deactivate();
     Finish(m_exitCode);
 }
 

@@ -1,4 +1,5 @@
 // tavrik-frame: the FDT frame application stand-in. See README, "tavrik-frame and the demo DTM".
+#include "frame/frame_component.h"
 #include "frame/frame_host.h"
 #include "frame/frame_options.h"
 
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
         std::fputs(tavrik::CFrameOptions::Usage().toLocal8Bit().constData(), stdout);
         return tavrik::CFrameHost::kExitOk;
     }
-    tavrik::CFrameHost host(options);
+    tavrik::CFrameComponent component(options.component, QCoreApplication::applicationDirPath());
+    tavrik::CFrameHost host(options.HostSettings(), component);
     int code = host.Start();
     if (code == tavrik::CFrameHost::kKeepRunning) code = QApplication::exec();
     return host.Shutdown(code);

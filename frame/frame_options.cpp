@@ -16,7 +16,9 @@ bool ParseUnsigned32(const QString& text, std::uint32_t* value) {
     return true;
 }
 
-bool ParseSize(const QString& text, QSize* size) {
+}  // namespace
+
+bool ParseFrameSize(const QString& text, QSize* size) {
     static const QRegularExpression kSize(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
     const QRegularExpressionMatch match = kSize.match(text);
     if (!match.hasMatch()) return false;
@@ -26,8 +28,6 @@ bool ParseSize(const QString& text, QSize* size) {
     *size = QSize(width, height);
     return true;
 }
-
-}  // namespace
 
 QString CFrameOptions::Usage() {
     return QStringLiteral(
@@ -48,6 +48,19 @@ QString CFrameOptions::Usage() {
         "Exit status: 0 closed, 1 the UI refused to close in --screenshot or --script mode,\n"
         "2 bad arguments, 3 component not found or not loaded, 4 unreadable or invalid\n"
         "profile, 5 a script line that is wrong or cannot be carried out.\n");
+}
+
+CFrameHostSettings CFrameOptions::HostSettings() const {
+    CFrameHostSettings settings;
+    settings.dtmProfile = dtmProfile;
+    settings.trace = trace;
+    settings.invokeId = invokeId;
+    settings.functionId = functionId;
+    settings.screenshot = screenshot;
+    settings.script = script;
+    settings.size = size;
+    settings.press = press;
+    return settings;
 }
 
 bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
@@ -113,7 +126,7 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
         } else if (name == QLatin1String("--script")) {
             script = value;
         } else if (name == QLatin1String("--size")) {
-            if (!ParseSize(value, &size)) {
+            if (!ParseFrameSize(value, &size)) {
                 *error = QStringLiteral("--size needs WIDTHxHEIGHT in pixels, not '%1'").arg(value);
                 return false;
             }

@@ -1,6 +1,8 @@
 // The command line of tavrik-frame.
 #pragma once
 
+#include "frame/frame_host.h"
+
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -10,12 +12,17 @@
 
 namespace tavrik {
 
+// "WIDTHxHEIGHT" in pixels, each from 1 to 99999, as --size takes it.
+bool ParseFrameSize(const QString& text, QSize* size);
+
 class CFrameOptions {
 public:
     // Parses the arguments after the program name. False with a one-line `error` for an
     // unknown option, a missing or malformed value.
     bool Parse(const QStringList& arguments, QString* error);
     static QString Usage();
+    // What the host needs of these options; the component is the caller's.
+    CFrameHostSettings HostSettings() const;
 
     QString component;   // a ProgID or a library path; empty = the default component
     QString dtmProfile;  // empty = the built-in device

@@ -39,9 +39,15 @@ QString Quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// The programs a command belongs to.
+constexpr unsigned kInFrame = 1u << static_cast<unsigned>(ScriptDialect::Frame);
+constexpr unsigned kInPreview = 1u << static_cast<unsigned>(ScriptDialect::Preview);
+constexpr unsigned kInBoth = kInFrame | kInPreview;
+
 class LineParser {
 public:
-    LineParser(const QString& line, int number) : m_rest(line), m_command() {
+    LineParser(const QString& line, int number, ScriptDialect dialect)
+        : m_rest(line), m_dialect(dialect), m_command() {
         m_command.line = number;
     }
 
@@ -54,26 +60,30 @@ public:
             const char* name;
             Kind kind;
             bool (LineParser::*parse)();
+            unsigned programs;
         };
         static const Entry kCommands[] = {
-            {"type", Kind::Type, &LineParser::ItemAndText},
-            {"clear", Kind::Clear, &LineParser::ItemOnly},
-            {"choose", Kind::Choose, &LineParser::ItemAndIndex},
-            {"folder", Kind::Folder, &LineParser::RestRequired},
-            {"pick", Kind::Pick, &LineParser::RestRequired},
-            {"press", Kind::Press, &LineParser::ActionButton},
-            {"toolbar", Kind::Toolbar, &LineParser::ToolbarButton},
-            {"key", Kind::Key, &LineParser::Keys},
-            {"answer", Kind::Answer, &LineParser::YesOrNo},
-            {"update", Kind::Update, &LineParser::KindAndText},
-            {"dtminfo", Kind::DtmInfo, &LineParser::Attributes},
-            {"resize", Kind::Resize, &LineParser::Size},
-            {"wait", Kind::Wait, &LineParser::Milliseconds},
-            {"dump", Kind::Dump, &LineParser::RestRequired},
-            {"screenshot", Kind::Screenshot, &LineParser::RestRequired},
+            {"type", Kind::Type, &LineParser::ItemAndText, kInBoth},
+            {"clear", Kind::Clear, &LineParser::ItemOnly, kInBoth},
+            {"choose", Kind::Choose, &LineParser::ItemAndIndex, kInBoth},
+            {"folder", Kind::Folder, &LineParser::RestRequired, kInFrame},
+            {"pick", Kind::Pick, &LineParser::RestRequired, kInFrame},
+            {"press", Kind::Press, &LineParser::ActionButton, kInBoth},
+            {"toolbar", Kind::Toolbar, &LineParser::ToolbarButton, kInFrame},
+            {"key", Kind::Key, &LineParser::Keys, kInBoth},
+            {"answer", Kind::Answer, &LineParser::YesOrNo, kInFrame},
+            {"update", Kind::Update, &LineParser::KindAndText, kInBoth},
+            {"dtminfo", Kind::DtmInfo, &LineParser::Attributes, kInBoth},
+            {"resize", Kind::Resize, &LineParser::Size, kInBoth},
+            {"wait", Kind::Wait, &LineParser::Milliseconds, kInBoth},
+            {"dump", Kind::Dump, &LineParser::RestRequired, kInBoth},
+            {"screenshot", Kind::Screenshot, &LineParser::RestRequired, kInBoth},
+            {"select", Kind::Select, &LineParser::NavigationPath, kInPreview},
+            {"tab", Kind::Tab, &LineParser::ViewAndTab, kInPreview},
         };
+        const unsigned program = 1u << static_cast<unsigned>(m_dialect);
         for (const Entry& entry : kCommands) {
-            if (name != QLatin1String(entry.name)) continue;
+            if (name != QLatin1String(entry.name) || !(entry.programs & program)) continue;
             m_command.kind = entry.kind;
             m_name = name;
             if (!(this->*entry.parse)()) {
@@ -93,11 +103,17 @@ private:
         return false;
     }
 
+    // The frame's widgets are its dialog items; the preview's carry the names its views and
+    // controls give them, tags among them, so any word will do.
     bool Item() {
         const auto [item, rest] = FirstWord(m_rest);
-        if (item.isEmpty()) return Fail(QStringLiteral("needs a dialog item id"));
-        if (!Number(item, 0, 0xFFFF))
-            return Fail(QStringLiteral("%1 is not a dialog item id").arg(Quoted(item)));
+        if (m_dialect == ScriptDialect::Preview) {
+            if (item.isEmpty()) return Fail(QStringLiteral("needs a widget name"));
+        } else {
+            if (item.isEmpty()) return Fail(QStringLiteral("needs a dialog item id"));
+            if (!Number(item, 0, 0xFFFF))
+                return Fail(QStringLiteral("%1 is not a dialog item id").arg(Quoted(item)));
+        }
         m_command.item = item;
         m_rest = rest;
         return true;
@@ -135,6 +151,32 @@ private:
         }
         m_command.text = m_rest;
         return true;
+    }
+
+    // Labels may hold blanks; '/' goes down one level, to a child entry.
+    bool NavigationPath() {
+        if (m_rest.isEmpty()) return Fail(QStringLiteral("needs the label of a navigation entry"));
+        const QStringList labels = m_rest.split(QLatin1Char('/'));
+        for (const QString& label : labels) {
+            if (label.isEmpty()) {
+                return Fail(QStringLiteral("%1 has an empty label in it").arg(Quoted(m_rest)));
+            }
+        }
+        m_command.text = m_rest;
+        return true;
+    }
+
+    bool ViewAndTab() {
+        const auto [view, afterView] = FirstWord(m_rest);
+        const auto [tab, rest] = FirstWord(afterView);
+        const auto viewId = Number(view, 0, 0xFFFFFFFFll);
+        if (!viewId) return Fail(QStringLiteral("%1 is not a view id").arg(Quoted(view)));
+        const auto index = Number(tab, 0, 0x7FFFFFFF);
+        if (!index) return Fail(QStringLiteral("%1 is not a tab index").arg(Quoted(tab)));
+        m_command.item = QStringLiteral("tabs%1").arg(*viewId);
+        m_command.number = *index;
+        m_rest = rest;
+        return NoMore();
     }
 
     bool ActionButton() {
@@ -250,6 +292,7 @@ private:
     }
 
     QString m_rest;
+    ScriptDialect m_dialect;
     QString m_name;
     QString m_error;
     ScriptCommand m_command;
@@ -287,7 +330,7 @@ bool CFrameScript::Parse(const QString& text, QString* error) {
         const int number = static_cast<int>(i + 1);
         ScriptCommand command;
         QString what;
-        if (!LineParser(line, number).Parse(&command, &what)) {
+        if (!LineParser(line, number, m_dialect).Parse(&command, &what)) {
             *error = QStringLiteral("%1: %2").arg(number).arg(what);
             return false;
         }

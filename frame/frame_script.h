@@ -1,5 +1,7 @@
-// A tavrik-frame script: one command per line, read and checked whole before anything
-// runs, so that a mistake on line 40 does not leave 39 lines done. See README, "Scripts".
+// A script of tavrik-frame or tavrik-preview: one command per line, read and checked whole
+// before anything runs, so that a mistake on line 40 does not leave 39 lines done. See
+// README, "Scripts". The two programs share the commands that apply to both; the frame
+// names its widgets by dialog item id, the preview by any object name.
 #pragma once
 
 #include <QKeyCombination>
@@ -28,21 +30,32 @@ struct ScriptCommand {
         Wait,        // wait MS
         Dump,        // dump FILE
         Screenshot,  // screenshot FILE
+        Select,      // select LABEL[/LABEL...]   (tavrik-preview)
+        Tab,         // tab VIEWID INDEX          (tavrik-preview)
     };
 
     Kind kind = Kind::Wait;
     int line = 0;
-    QString item;             // the object name of the widget aimed at: "207", "action3", "tool11"
-    QString text;             // TEXT, PATH, NAME or FILE
-    std::int64_t number = 0;  // INDEX, KIND, MS, W, or the answer (1 yes, 0 no)
+    QString item;  // the object name of the widget aimed at: "207", "action3", "tool11", "tabs3"
+    QString text;  // TEXT, PATH, NAME, FILE or the navigation path
+    std::int64_t number = 0;        // INDEX, KIND, MS, W, or the answer (1 yes, 0 no)
     std::int64_t secondNumber = 0;  // H
     QList<QKeyCombination> keys;
     QList<QPair<QString, QString>> attributes;
 };
 
+// Which program reads the script: what commands it knows and how it names widgets.
+enum class ScriptDialect {
+    Frame,    // every command but select and tab; widgets by dialog item id ("207")
+    Preview,  // type, clear, choose, key, press, update, dtminfo, resize, wait, dump,
+              // screenshot, select, tab; widgets by object name ("speed", "control20001")
+};
+
 class CFrameScript {
 public:
     enum class LoadResult { Ok, Unreadable, BadLine };
+
+    explicit CFrameScript(ScriptDialect dialect = ScriptDialect::Frame) : m_dialect(dialect) {}
 
     // Reads and checks the file; on failure `error` says "FILE: reason" or
     // "FILE:LINE: reason".
@@ -54,7 +67,10 @@ public:
     const QString& Path() const { return m_path; }
     bool IsEmpty() const { return m_path.isEmpty() && m_commands.isEmpty(); }
 
+    ScriptDialect Dialect() const { return m_dialect; }
+
 private:
+    ScriptDialect m_dialect;
     QString m_path;
     QList<ScriptCommand> m_commands;
 };

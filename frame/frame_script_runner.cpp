@@ -19,8 +19,10 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidget>
 
 namespace tavrik {
 
@@ -152,6 +154,10 @@ bool CFrameScriptRunner::Execute(const ScriptCommand& command) {
             return Dump(command);
         case Kind::Screenshot:
             return Screenshot(command);
+        case Kind::Select:
+            return Select(command);
+        case Kind::Tab:
+            return Tab(command);
     }
     return Fail(QStringLiteral("cannot be carried out"));
 }
@@ -305,6 +311,50 @@ bool CFrameScriptRunner::Keys(const ScriptCommand& command) {
         if (!target || target->window() != m_frameWindow) target = control;
         ClickKey(target, key);
     }
+    return true;
+}
+
+bool CFrameScriptRunner::Select(const ScriptCommand& command) {
+    auto* tree = qobject_cast<QTreeWidget*>(FindWidget(QStringLiteral("navigationTree")));
+    if (!tree) return Fail(QStringLiteral("there is no navigation tree"));
+    // The first entry with the label on each level, as a person reading down the tree finds it.
+    QTreeWidgetItem* entry = nullptr;
+    for (const QString& label : command.text.split(QLatin1Char('/'))) {
+        QTreeWidgetItem* next = nullptr;
+        const int count = entry ? entry->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count && !next; ++i) {
+            QTreeWidgetItem* candidate = entry ? entry->child(i) : tree->topLevelItem(i);
+            if (candidate->text(0) == label) next = candidate;
+        }
+        if (!next) {
+            return Fail(
+                QStringLiteral("the navigation tree shows no entry %1").arg(Quoted(command.text)));
+        }
+        entry = next;
+    }
+    if (!Reachable(tree)) return true;
+    // Opens the entries above it, as a person would before clicking it.
+    tree->scrollToItem(entry);
+    m_settle();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualItemRect(entry).center());
+    return true;
+}
+
+bool CFrameScriptRunner::Tab(const ScriptCommand& command) {
+    QWidget* widget = RequireWidget(command.item);
+    if (!widget) return false;
+    auto* bar = qobject_cast<QTabBar*>(widget);
+    if (!bar) return Fail(QStringLiteral("%1 is no tab bar").arg(command.item));
+    if (command.number >= bar->count()) {
+        return Fail(QStringLiteral("%1 has %2 tabs, so there is no tab %3")
+                        .arg(command.item)
+                        .arg(bar->count())
+                        .arg(command.number));
+    }
+    if (!Reachable(bar)) return true;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      bar->tabRect(static_cast<int>(command.number)).center());
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Carries out a script's commands on the hosted control as a person would: through key and
 // mouse events on its widgets, so that a disabled widget ignores them as it would ignore the
-// person. The DTM's side (answers, updates) goes through the demo DTM.
+// person. The DTM's side (answers, updates) goes through the demo DTM. tavrik-frame and
+// tavrik-preview both run their scripts here.
 #pragma once
 
 #include "frame/frame_script.h"
@@ -44,6 +45,8 @@ private:
     bool Pick(const ScriptCommand& command);
     bool Click(const ScriptCommand& command);
     bool Keys(const ScriptCommand& command);
+    bool Select(const ScriptCommand& command);
+    bool Tab(const ScriptCommand& command);
     bool Update(const ScriptCommand& command);
     bool Resize(const ScriptCommand& command);
     void Wait(int milliseconds) const;

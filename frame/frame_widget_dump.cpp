@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QVariant>
 #include <QWidget>
 
 namespace tavrik {
@@ -34,6 +37,59 @@ QString TextOf(const QWidget* widget) {
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
         return plain->toPlainText();
     return QString();
+}
+
+// Whether a text field takes typing; null for widgets that are no text field.
+QJsonValue ReadOnlyOf(const QWidget* widget) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) return text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) return plain->isReadOnly();
+    return QJsonValue::Undefined;
+}
+
+// The resource id of the icon an indicator window shows; the controls keep it beside the
+// picture, which alone would not tell the five states apart.
+QJsonValue IndicatorOf(const QWidget* widget) {
+    const QVariant icon = widget->property("tavrikIcon");
+    bool isNumber = false;
+    const int id = icon.toInt(&isNumber);
+    return icon.isValid() && isNumber ? QJsonValue(id) : QJsonValue(QJsonValue::Undefined);
+}
+
+bool IsViewPanel(const QWidget* widget) {
+    static const QRegularExpression kViewName(QStringLiteral("^view[0-9]+$"));
+    return kViewName.match(widget->objectName()).hasMatch();
+}
+
+// The panel's own scroll bars stay at its edges while the content moves under them.
+bool IsPanelScrollBar(const QWidget* widget, const QWidget* panel) {
+    return widget->parentWidget() == panel && qobject_cast<const QScrollBar*>(widget) &&
+           widget->objectName().startsWith(QLatin1String("view"));
+}
+
+// How far the panel has scrolled its content: the panel moves its children by hand and
+// keeps the offset in its two bars, which exist once a layout gave it a scroll size.
+QPoint ScrollOffsetOf(const QWidget* panel) {
+    QPoint offset;
+    for (auto* bar : panel->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        if (bar->objectName() == QLatin1String("viewHorizontalScrollBar"))
+            offset.setX(bar->value());
+        if (bar->objectName() == QLatin1String("viewVerticalScrollBar")) offset.setY(bar->value());
+    }
+    return offset;
+}
+
+// The rectangle in the client coordinates of the nearest application view around the
+// widget, the ones its layout manager placed it in whatever the view is scrolled to;
+// undefined outside a view.
+QJsonValue InViewOf(QWidget* widget, const QWidget* control) {
+    for (QWidget* panel = widget->parentWidget(); panel && panel != control;
+         panel = panel->parentWidget()) {
+        if (!IsViewPanel(panel)) continue;
+        if (IsPanelScrollBar(widget, panel)) return QJsonValue::Undefined;
+        return Rect(widget->mapTo(panel, QPoint(0, 0)) + ScrollOffsetOf(panel), widget->size());
+    }
+    return QJsonValue::Undefined;
 }
 
 // Entries and the current index of a list; false when the widget is no list.
@@ -73,6 +129,12 @@ QJsonObject Describe(QWidget* widget, QWidget* control) {
         {"focus", widget == QApplication::focusWidget()},
         {"toolTip", widget->toolTip()},
     };
+    const auto insertDefined = [&entry](const char* key, const QJsonValue& value) {
+        if (!value.isUndefined()) entry.insert(QLatin1String(key), value);
+    };
+    insertDefined("readOnly", ReadOnlyOf(widget));
+    insertDefined("indicator", IndicatorOf(widget));
+    insertDefined("inView", InViewOf(widget, control));
     QJsonArray entries;
     int current = -1;
     if (ListOf(widget, &entries, &current)) {

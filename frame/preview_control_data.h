@@ -1,0 +1,39 @@
+// The control data the preview stands for as a DTM would: the ControlData elements of the
+// author's data document, found by tag as the views find them (the first element of a tag
+// counts), with every value the user committed since kept in them.
+#pragma once
+
+#include "common/xml.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace tavrik {
+
+class CPreviewControlData {
+public:
+    // An empty store: no control has data.
+    CPreviewControlData();
+
+    // Takes the ControlData elements of the document; an empty text keeps the store empty.
+    // False (and the store empty) when the text is not a document.
+    bool Load(const QString& text);
+
+    // A document with the element of each tag that has one, in the order asked for.
+    QString Select(const QStringList& tags) const;
+    // The same for the tags of a ListOfControls document (a view's GetControlList).
+    QString SelectForControlList(const QString& controlList) const;
+
+    // The value becomes the element's "value" and the element is marked modified="1"; a tag
+    // without an element gets a new one.
+    void Commit(const QString& tag, const QString& value);
+
+private:
+    void Index();
+
+    XmlDocumentPtr m_document;
+    QHash<QString, XmlNode> m_byTag;
+};
+
+}  // namespace tavrik

@@ -1,0 +1,114 @@
+#include "frame/preview_options.h"
+
+#include "frame/frame_options.h"
+
+namespace tavrik {
+
+QString CPreviewOptions::Usage() {
+    return QStringLiteral(
+        "usage: tavrik-preview LAYOUT.xml [--data CONTROLDATA.xml] [--events FILE|-]\n"
+        "                      [--reject TAG=TEXT]... [--dtm PROFILE.json] [--script FILE]\n"
+        "                      [--screenshot FILE] [--size WxH]\n"
+        "Shows the layout description in the frame of the component, on the demo DTM.\n"
+        "  --data        ControlData elements the views get when they become active\n"
+        "  --events      write every UI event as a JSON line to FILE, '-' for standard output\n"
+        "  --reject      answer every event of TAG as failed with the message TEXT (repeatable)\n"
+        "  --dtm         a device profile (JSON) over the built-in demo device\n"
+        "  --script      run the commands of FILE as a person would, then close and exit\n"
+        "  --screenshot  save a PNG of the window, then close as Cancel does and exit\n"
+        "  --size        size of the control in pixels instead of its own extent\n"
+        "Exit status: 0 closed, 1 the UI refused to close in --screenshot or --script mode,\n"
+        "2 bad arguments or an events file that cannot be written, 4 a layout description,\n"
+        "control data or profile that cannot be read or is not valid, 5 a script line that is\n"
+        "wrong or cannot be carried out.\n");
+}
+
+bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
+    static const QStringList kWithValue = {
+        QStringLiteral("--data"), QStringLiteral("--events"), QStringLiteral("--reject"),
+        QStringLiteral("--dtm"),  QStringLiteral("--script"), QStringLiteral("--screenshot"),
+        QStringLiteral("--size"),
+    };
+    bool onlyFiles = false;  // after "--" every argument is the layout description
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        if (!onlyFiles && name == QLatin1String("--")) {
+            onlyFiles = true;
+            continue;
+        }
+        if (!onlyFiles && (name == QLatin1String("--help") || name == QLatin1String("-h"))) {
+            help = true;
+            continue;
+        }
+        if (onlyFiles || !name.startsWith(QLatin1Char('-')) || name == QLatin1String("-")) {
+            if (!layout.isEmpty()) {
+                *error = QStringLiteral("one layout description only, not '%1' as well as '%2'")
+                             .arg(name, layout);
+                return false;
+            }
+            layout = name;
+            continue;
+        }
+        QString value;
+        bool hasValue = false;
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (name.startsWith(QLatin1String("--")) && equals > 0) {
+            value = name.mid(equals + 1);
+            name = name.left(equals);
+            hasValue = true;
+        }
+        if (!kWithValue.contains(name)) {
+            *error = QStringLiteral("unknown argument '%1' (see --help)").arg(name);
+            return false;
+        }
+        if (!hasValue) {
+            if (i + 1 >= arguments.size()) {
+                *error = QStringLiteral("%1 needs a value (see --help)").arg(name);
+                return false;
+            }
+            value = arguments.at(++i);
+        }
+        if (value.isEmpty()) {
+            *error = QStringLiteral("%1 needs a value (see --help)").arg(name);
+            return false;
+        }
+        if (name == QLatin1String("--data")) {
+            controlData = value;
+        } else if (name == QLatin1String("--events")) {
+            events = value;
+        } else if (name == QLatin1String("--reject")) {
+            const qsizetype split = value.indexOf(QLatin1Char('='));
+            if (split <= 0) {
+                *error = QStringLiteral("--reject needs TAG=TEXT, not '%1'").arg(value);
+                return false;
+            }
+            // The last message given for a tag counts.
+            rejects.insert(value.left(split), value.mid(split + 1));
+        } else if (name == QLatin1String("--dtm")) {
+            dtmProfile = value;
+        } else if (name == QLatin1String("--script")) {
+            script = value;
+        } else if (name == QLatin1String("--screenshot")) {
+            screenshot = value;
+        } else if (name == QLatin1String("--size")) {
+            if (!ParseFrameSize(value, &size)) {
+                *error = QStringLiteral("--size needs WIDTHxHEIGHT in pixels, not '%1'").arg(value);
+                return false;
+            }
+        }
+    }
+    if (help) return true;
+    if (layout.isEmpty()) {
+        *error = QStringLiteral("needs a layout description to show (see --help)");
+        return false;
+    }
+    if (!script.isEmpty() && !screenshot.isEmpty()) {
+        *error = QStringLiteral(
+            "--script and --screenshot cannot be used together (a script takes its pictures "
+            "with its screenshot command)");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,485 @@
+// tavrik-preview run as an author runs it: a separate process on the offscreen platform that
+// shows a layout description in the component's frame, driven by scripts, looked at through
+// widget dumps, and telling what its edit model received through the events file.
+#include "tests/common/qstring_printer.h"
+#include "tests/e2e/frame_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+namespace tavrik {
+namespace {
+
+using testing::DumpWidget;
+using testing::FrameProcess;
+
+const QString kPreview = QStringLiteral(TAVRIK_BIN_DIR "/tavrik-preview");
+const QString kExamples = QStringLiteral(TAVRIK_SOURCE_DIR "/examples/layouts");
+
+// Two views behind nested entries: a single column of three text controls (one without a
+// tag) and a caption, and a tabbed container with two pages.
+const QByteArray kLayout = R"(<LayoutDescription>
+  <NavigationArea>
+    <Entry label="Device" assignedApplicationViewId="1">
+      <Entry label="Inputs" assignedApplicationViewId="2"/>
+    </Entry>
+  </NavigationArea>
+  <ApplicationArea>
+    <GenericView viewId="1" layoutManager="SingleColumnLayout">
+      <FdtTextControl tag="name" label="Name"/>
+      <FdtTextControl tag="speed" label="Speed" unit="rpm">
+        <Validator type="numericRange" min="0" max="100"/>
+      </FdtTextControl>
+      <FdtTextControl controlId="7" label="Untagged"/>
+      <FdtCaptionControl tag="title" label="Limits"/>
+    </GenericView>
+    <TabbedContainer viewId="2">
+      <GenericView viewId="21" label="Filter" layoutManager="SingleColumnLayout">
+        <FdtTextControl tag="filter" label="Filter"/>
+      </GenericView>
+      <GenericView viewId="22" label="Debounce" layoutManager="SingleColumnLayout">
+        <FdtTextControl tag="debounce" label="Debounce"/>
+      </GenericView>
+    </TabbedContainer>
+  </ApplicationArea>
+</LayoutDescription>
+)";
+
+const QByteArray kData = R"(<Data>
+  <ControlData tag="name" value="Pump 1" modified="1"/>
+  <ControlData tag="speed" value="50">
+    <Validator type="numericRange" min="0" max="100"/>
+  </ControlData>
+  <ControlData tag="debounce" value="3"/>
+</Data>
+)";
+
+struct PreviewRun {
+    bool finished = false;
+    int exitCode = -1;
+    QString errors;  // standard error without the platform plugin's own remarks
+    QList<QJsonObject> events;
+
+    QList<QJsonObject> Events(const QString& name) const {
+        QList<QJsonObject> found;
+        for (const QJsonObject& event : events) {
+            if (event.value("event").toString() == name) found.append(event);
+        }
+        return found;
+    }
+};
+
+class PreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }
+
+    // Runs the preview in the folder with these arguments and the events in "events.jsonl".
+    PreviewRun Run(QStringList arguments) const {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        variables.insert(QStringLiteral("TAVRIK_REGISTRY"), m_folder.Path("registry.ini"));
+        variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.Path("xdg"));
+        variables.insert(QStringLiteral("HOME"), m_folder.Folder());
+        const QString eventsFile = m_folder.Path("events.jsonl");
+        QFile::remove(eventsFile);
+        if (!arguments.contains(QStringLiteral("--events")))
+            arguments << QStringLiteral("--events") << eventsFile;
+        QProcess process;
+        process.setProcessEnvironment(variables);
+        process.setWorkingDirectory(m_folder.Folder());
+        process.start(kPreview, arguments);
+        PreviewRun run;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return run;
+        }
+        run.finished = true;
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        for (const QString& line : QString::fromLocal8Bit(process.readAllStandardError())
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1String("This plugin does not support")) ||
+                line.startsWith(QLatin1String("QStandardPaths:")) ||
+                line.contains(QLatin1String("propagateSizeHints"))) {
+                continue;
+            }
+            run.errors += line + QLatin1Char('\n');
+        }
+        for (const QByteArray& line : m_folder.Read("events.jsonl").split('\n')) {
+            if (!line.trimmed().isEmpty())
+                run.events.append(QJsonDocument::fromJson(line).object());
+        }
+        return run;
+    }
+
+    // The fixture's layout and data with a script, and any further arguments.
+    PreviewRun RunScript(const QByteArray& script, const QStringList& more = {}) const {
+        return Run(QStringList{m_folder.Write("layout.xml", kLayout), QStringLiteral("--data"),
+                               m_folder.Write("data.xml", kData), QStringLiteral("--script"),
+                               m_folder.Write("run.script", script)} +
+                   more);
+    }
+
+    static QJsonObject InView(const QJsonObject& dump, const QString& name) {
+        return DumpWidget(dump, name).value("inView").toObject();
+    }
+
+    FrameProcess m_folder;
+};
+
+QJsonObject Rect(int x, int y, int width, int height) {
+    return {{"x", x}, {"y", y}, {"width", width}, {"height", height}};
+}
+
+TEST_F(PreviewTest, TheDumpNamesTheWidgetsOfViewsAndControlsAndPlacesThemInTheirView) {
+    const PreviewRun run = RunScript("dump start.json\n");
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QJsonObject dump = m_folder.ReadJson("start.json");
+
+    for (const char* name : {"view1", "name", "name.label", "name.indicator", "name.unit", "speed",
+                             "control7", "control7.label", "title", "title.separator", "view2",
+                             "tabs2", "view21", "view22", "filter", "debounce"}) {
+        EXPECT_FALSE(DumpWidget(dump, name).isEmpty()) << name;
+    }
+    // Only the active view shows; the others wait hidden, not over the navigation tree.
+    EXPECT_TRUE(DumpWidget(dump, "view1").value("visible").toBool());
+    EXPECT_FALSE(DumpWidget(dump, "view2").value("visible").toBool());
+    EXPECT_EQ(DumpWidget(dump, "speed").value("text").toString(), QStringLiteral("50"));
+    EXPECT_EQ(DumpWidget(dump, "speed.unit").value("text").toString(), QStringLiteral("rpm"));
+    EXPECT_FALSE(DumpWidget(dump, "speed").value("readOnly").toBool(true));
+    // The indicators as the data left them: modified, plain, and no data at all.
+    EXPECT_EQ(DumpWidget(dump, "name.indicator").value("indicator").toInt(), 31);
+    EXPECT_EQ(DumpWidget(dump, "speed.indicator").value("indicator").toInt(), 34);
+    EXPECT_EQ(DumpWidget(dump, "control7.indicator").value("indicator").toInt(), 34);
+
+    // One column: rows 8 pixels apart from (8, 8), each as tall as its 32-pixel label; the
+    // indicator after the 160-pixel label column, the field 10 pixels after the indicator.
+    EXPECT_EQ(InView(dump, "name.label"), Rect(8, 8, 160, 32));
+    EXPECT_EQ(InView(dump, "name.indicator"), Rect(168, 8, 16, 16));
+    EXPECT_EQ(InView(dump, "name"), Rect(194, 8, 150, 24));
+    EXPECT_EQ(InView(dump, "speed.label"), Rect(8, 48, 160, 32));
+    EXPECT_EQ(InView(dump, "control7.label").value("y").toInt(), 88);
+    EXPECT_EQ(InView(dump, "title").value("y").toInt(), 128);
+    // Outside any view there is no place in one.
+    EXPECT_FALSE(DumpWidget(dump, "action3").contains("inView"));
+    EXPECT_FALSE(DumpWidget(dump, "navigationTree").contains("inView"));
+}
+
+TEST_F(PreviewTest, PlacesInTheViewStayWhenTheViewScrolls) {
+    const PreviewRun run = RunScript(
+        "resize 560 250\n"
+        "dump top.json\n"
+        "type name x\n"
+        "key PgDown\n"
+        "dump scrolled.json\n");
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QJsonObject top = m_folder.ReadJson("top.json");
+    const QJsonObject scrolled = m_folder.ReadJson("scrolled.json");
+    const auto y = [](const QJsonObject& dump, const char* name, const char* key) {
+        return DumpWidget(dump, name).value(key).toObject().value("y").toInt();
+    };
+    // The content moved up under the panel...
+    ASSERT_TRUE(DumpWidget(scrolled, "viewVerticalScrollBar").value("visible").toBool());
+    EXPECT_LT(y(scrolled, "title", "geometry"), y(top, "title", "geometry"));
+    // ... and still stands where the layout put it.
+    EXPECT_EQ(InView(scrolled, "title"), InView(top, "title"));
+    EXPECT_EQ(InView(scrolled, "speed.label"), Rect(8, 48, 160, 32));
+}
+
+TEST_F(PreviewTest, ACommittedValueIsKeptAndSentBackModified) {
+    const PreviewRun run = RunScript(
+        "clear speed\n"
+        "type speed 42\n"
+        "key Return\n"
+        "dump committed.json\n"
+        "select Device/Inputs\n"
+        "select Device\n"
+        "dump again.json\n");
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    const QList<QJsonObject> sets = run.Events("TextDataSet");
+    ASSERT_EQ(sets.size(), 1);
+    const QJsonObject set = sets.first();
+    EXPECT_EQ(set.value("kind").toInt(), 2);
+    EXPECT_EQ(set.value("viewId").toInt(), 1);
+    EXPECT_EQ(set.value("tag").toString(), QStringLiteral("speed"));
+    EXPECT_EQ(set.value("text").toString(), QStringLiteral("42"));
+    EXPECT_EQ(set.value("valid"), QJsonValue(true));
+    EXPECT_EQ(set.value("failed"), QJsonValue(false));
+    EXPECT_EQ(set.value("message").toString(), QString());
+    EXPECT_TRUE(set.value("controlId").isDouble());
+
+    for (const char* file : {"committed.json", "again.json"}) {
+        SCOPED_TRACE(file);
+        const QJsonObject dump = m_folder.ReadJson(file);
+        EXPECT_EQ(DumpWidget(dump, "speed").value("text").toString(), QStringLiteral("42"));
+        EXPECT_EQ(DumpWidget(dump, "speed.indicator").value("indicator").toInt(), 31);
+    }
+}
+
+TEST_F(PreviewTest, ARejectedTagFailsItsEventsAndShowsTheMessageAtTheControl) {
+    const PreviewRun run = RunScript(
+        "clear speed\n"
+        "type speed 42\n"
+        "key Return\n"
+        "dump rejected.json\n"
+        "select Device/Inputs\n"
+        "select Device\n"
+        "dump again.json\n",
+        {"--reject", "speed=Only the DTM sets the speed", "--reject", "other=x"});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    const QJsonObject set = run.Events("TextDataSet").value(0);
+    EXPECT_EQ(set.value("failed"), QJsonValue(true));
+    EXPECT_EQ(set.value("message").toString(), QStringLiteral("Only the DTM sets the speed"));
+    const QJsonObject indicator = DumpWidget(m_folder.ReadJson("rejected.json"), "speed.indicator");
+    EXPECT_EQ(indicator.value("indicator").toInt(), 30);
+    EXPECT_TRUE(indicator.value("toolTip").toString().contains("Only the DTM sets the speed"));
+    // Nothing was kept: the view gets the value of the data again.
+    EXPECT_EQ(DumpWidget(m_folder.ReadJson("again.json"), "speed").value("text").toString(),
+              QStringLiteral("50"));
+}
+
+TEST_F(PreviewTest, SelectAndTabReachEntriesAndPagesAndEachActivationBringsItsData) {
+    const PreviewRun run = RunScript(
+        "select Device/Inputs\n"
+        "dump first-page.json\n"
+        "tab 2 1\n"
+        "dump second-page.json\n");
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    QList<int> activated;
+    for (const QJsonObject& event : run.Events("ViewActivated")) {
+        EXPECT_EQ(event.value("kind").toInt(), 9);
+        activated << event.value("viewId").toInt();
+    }
+    // The start, then the container with its first page, then the second page.
+    EXPECT_EQ(activated, QList<int>({1, 21, 2, 22}));
+    QList<int> seqs;
+    for (const QJsonObject& event : run.events) seqs << event.value("seq").toInt();
+    for (qsizetype i = 0; i < seqs.size(); ++i) EXPECT_EQ(seqs.at(i), i + 1);
+
+    const QJsonObject first = m_folder.ReadJson("first-page.json");
+    EXPECT_TRUE(DumpWidget(first, "view21").value("visible").toBool());
+    EXPECT_FALSE(DumpWidget(first, "view1").value("visible").toBool());
+    const QJsonObject second = m_folder.ReadJson("second-page.json");
+    EXPECT_EQ(DumpWidget(second, "tabs2").value("currentIndex").toInt(), 1);
+    EXPECT_TRUE(DumpWidget(second, "view22").value("visible").toBool());
+    EXPECT_EQ(DumpWidget(second, "debounce").value("text").toString(), QStringLiteral("3"));
+}
+
+TEST_F(PreviewTest, AScriptLineThatCannotBeCarriedOutEndsWithStatusFive) {
+    const struct {
+        const char* script;
+        const char* says;
+    } cases[] = {
+        {"select Device/Outputs\n",
+         "run.script:1: the navigation tree shows no entry \"Device/Outputs\""},
+        {"select Inputs\n", "run.script:1: the navigation tree shows no entry \"Inputs\""},
+        {"tab 2 2\n", "run.script:1: tabs2 has 2 tabs, so there is no tab 2"},
+        {"tab 9 0\n", "run.script:1: unknown widget \"tabs9\""},
+        {"tab 2\n", "run.script:1: tab: \"\" is not a tab index"},
+        {"select Device//Inputs\n", "run.script:1: select: \"Device//Inputs\" has an empty label"},
+        {"type nothing x\n", "run.script:1: unknown widget \"nothing\""},
+        // What only the export dialog has is not a preview command.
+        {"folder /tmp\n", "run.script:1: unknown command \"folder\""},
+        {"answer yes\n", "run.script:1: unknown command \"answer\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const PreviewRun run = RunScript(c.script);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.errors.count(QLatin1Char('\n')), 1) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.startsWith("tavrik-preview: " + m_folder.Path("run.script")))
+            << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.says))) << run.errors.toStdString();
+    }
+}
+
+TEST_F(PreviewTest, TheFrameKeepsItsOwnCommandsAndDialogItemIds) {
+    // One script reader for both programs: the preview's commands are not the frame's.
+    const QString script = m_folder.Write("frame.script", "select Device\n");
+    QProcess process;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(variables);
+    process.start(QStringLiteral(TAVRIK_BIN_DIR "/tavrik-frame"), {"--script", script});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 5);
+    EXPECT_TRUE(
+        process.readAllStandardError().contains("frame.script:1: unknown command \"select\""));
+}
+
+TEST_F(PreviewTest, OkAndCancelCloseThePreviewAndHelpOnlyWritesItsEvent) {
+    // A DTM without IDtmUiServices cannot be asked to close the UI; the preview closes all
+    // the same.
+    const QString noServices = m_folder.Write(
+        "no-services.json", R"({"interfaces": ["IDtmUiRegistration", "IDtmUiData"]})");
+    const struct {
+        const char* button;
+        int actionId;
+        QStringList more;
+    } cases[] = {
+        {"ok", 3, {}},
+        {"cancel", 4, {}},
+        {"ok", 3, {"--dtm", noServices}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.more.isEmpty() ? "" : " without services"));
+        QFile::remove(m_folder.Path("after.json"));
+        const PreviewRun run =
+            RunScript(QByteArray("press help\npress ") + c.button + "\ndump after.json\n", c.more);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+        QList<int> actions;
+        for (const QJsonObject& event : run.Events("Action")) {
+            EXPECT_EQ(event.value("kind").toInt(), 3);
+            EXPECT_EQ(event.value("checkState").toInt(), 2);
+            EXPECT_EQ(event.value("failed"), QJsonValue(false));
+            actions << event.value("actionId").toInt();
+        }
+        EXPECT_EQ(actions, QList<int>({2, c.actionId}));
+        // The script ended with the close: Help left the UI open, OK and Cancel did not.
+        EXPECT_FALSE(QFile::exists(m_folder.Path("after.json")));
+    }
+}
+
+TEST_F(PreviewTest, ALayoutDescriptionThatCannotBeBuiltExitsFourWithFileAndLine) {
+    const struct {
+        const char* name;
+        const char* layout;
+        const char* says;  // after "PATH"
+    } cases[] = {
+        {"not well-formed",
+         "<LayoutDescription>\n  <ApplicationArea>\n    <GenericView viewId=\"1\">\n"
+         "  </ApplicationArea>\n</LayoutDescription>\n",
+         ":4: Opening and ending tag mismatch"},
+        {"autoSizeLables in capitals",
+         "<LayoutDescription>\n  <ApplicationArea>\n    <GenericView viewId=\"1\"/>\n"
+         "    <GenericView viewId=\"2\" autoSizeLables=\"TRUE\"/>\n"
+         "  </ApplicationArea>\n</LayoutDescription>\n",
+         ":4: Input format is not valid"},
+        {"empty", "", ": "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_folder.Write("layout.xml", c.layout);
+        const PreviewRun run = Run({path});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 4);
+        EXPECT_EQ(run.errors.count(QLatin1Char('\n')), 1) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.startsWith(path + QString::fromUtf8(c.says)))
+            << run.errors.toStdString();
+    }
+    // Control data are an author's document as well.
+    const PreviewRun run =
+        Run({m_folder.Write("layout.xml", kLayout), "--data",
+             m_folder.Write("data.xml", "<Data>\n<ControlData tag='a'>\n</Data>\n")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_TRUE(run.errors.startsWith(m_folder.Path("data.xml") + ":3: "))
+        << run.errors.toStdString();
+}
+
+TEST_F(PreviewTest, TheCommandLineRefusesWhatItCannotUse) {
+    const QString layout = m_folder.Write("layout.xml", kLayout);
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {{}, 2, "needs a layout description"},
+        {{layout, layout}, 2, "one layout description only"},
+        {{layout, "--reject", "speed"}, 2, "--reject needs TAG=TEXT, not 'speed'"},
+        {{layout, "--reject", "=text"}, 2, "--reject needs TAG=TEXT"},
+        {{layout, "--size", "wide"}, 2, "--size needs WIDTHxHEIGHT"},
+        {{layout, "--trace", "x"}, 2, "unknown argument '--trace'"},
+        {{layout, "--events", m_folder.Path("no/such/folder/events.jsonl")},
+         2,
+         "cannot write the events"},
+        {{layout, "--events", "/dev/full", "--screenshot", m_folder.Path("shot.png")},
+         2,
+         "cannot write the events /dev/full"},
+        {{m_folder.Path("absent.xml")}, 4, "absent.xml: cannot be read"},
+        {{layout, "--dtm", m_folder.Write("profile.json", R"({"colour": 1})")},
+         4,
+         "profile.json:1:2: unknown key \"colour\""},
+        {{m_folder.Folder()}, 4, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const PreviewRun run = Run(c.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.errors.count(QLatin1Char('\n')), 1) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.says))) << run.errors.toStdString();
+    }
+}
+
+TEST_F(PreviewTest, AnObserverGetsReadOnlyFields) {
+    const PreviewRun run = RunScript(
+        "dtminfo userLevel=observer\n"
+        "dump observer.json\n"
+        "type speed 1\n"
+        "key Return\n");
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QJsonObject dump = m_folder.ReadJson("observer.json");
+    EXPECT_TRUE(DumpWidget(dump, "speed").value("readOnly").toBool());
+    EXPECT_TRUE(run.Events("TextDataSet").isEmpty());
+}
+
+TEST_F(PreviewTest, EveryExampleLayoutOpensWithItsData) {
+    QStringList layouts;
+    for (const QString& name : QDir(kExamples).entryList({"*.xml"}, QDir::Files)) {
+        if (!name.endsWith(QLatin1String("-data.xml"))) layouts << name;
+    }
+    ASSERT_FALSE(layouts.isEmpty());
+    for (const QString& name : layouts) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList arguments{QDir(kExamples).filePath(name), "--screenshot",
+                              m_folder.Path("example.png")};
+        const QString data = QDir(kExamples).filePath(QString(name).replace(".xml", "-data.xml"));
+        if (QFile::exists(data)) arguments << "--data" << data;
+        const PreviewRun run = Run(arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+        EXPECT_FALSE(QImage(m_folder.Path("example.png")).isNull());
+        // The screenshot closes as Cancel does.
+        EXPECT_EQ(run.Events("Action").value(0).value("actionId").toInt(), 4);
+    }
+}
+
+TEST_F(PreviewTest, TheScriptOfMakePreviewPicturesTheInputsPage) {
+    QDir().mkpath(m_folder.Path("demo-output"));
+    const QString example = kExamples + "/device-settings";
+    const PreviewRun run = Run({example + ".xml", "--data", example + "-data.xml", "--size",
+                                "800x560", "--script", example + ".script"});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    // The Inputs container came up with its first page.
+    QList<int> activated;
+    for (const QJsonObject& event : run.Events("ViewActivated"))
+        activated << event.value("viewId").toInt();
+    EXPECT_EQ(activated, QList<int>({1, 21, 2}));
+    const QImage picture(m_folder.Path("demo-output/preview.png"));
+    EXPECT_EQ(picture.width(), 800);
+}
+
+}  // namespace
+}  // namespace tavrik
