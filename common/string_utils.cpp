@@ -92,4 +92,27 @@ quint32 ParseUnsigned(const QString& text) {
     return static_cast<quint32>(value);
 }
 
+quint32 ParseLenientUnsigned(const QString& text) {
+    constexpr quint64 kMax = 0xFFFFFFFFu;
+    // isspace in the C locale.
+    const auto isCSpace = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    while (i < size && isCSpace(text.at(i).unicode())) ++i;
+    bool negative = false;
+    if (i < size && (text.at(i) == u'+' || text.at(i) == u'-')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    quint64 value = 0;
+    for (; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9') break;
+        value = value * 10 + (c - u'0');
+        // Out of range the C library answers the largest value, whatever the sign.
+        if (value > kMax) return static_cast<quint32>(kMax);
+    }
+    return static_cast<quint32>(negative ? (0 - value) & kMax : value);
+}
+
 }  // namespace tavrik

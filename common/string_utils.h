@@ -30,4 +30,10 @@ QString FolderOf(const QString& path);
 // A run of digits beyond the 32-bit range saturates at 4294967295.
 quint32 ParseUnsigned(const QString& text);
 
+// The C library's unsigned decimal reading: leading white space and one sign are taken,
+// reading stops at the first character that is not a digit, a text without digits gives 0,
+// a negative number wraps to its unsigned 32-bit value and one beyond the range gives the
+// largest value. Never an error.
+quint32 ParseLenientUnsigned(const QString& text);
+
 }  // namespace tavrik

@@ -7,10 +7,6 @@ namespace tavrik {
 
 namespace {
 
-bool IsCSpace(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
-}
-
 // What an unprefixed name step of XPath 1.0 matches: that local name in no namespace.
 bool IsElementNamed(const XmlNode& node, QLatin1String name) {
     return node.IsElement() && node.LocalName() == name && node.NamespaceUri().isEmpty();
@@ -37,30 +33,6 @@ bool FlagOne(const QString& text) {
 
 bool FlagNotZero(const QString& text) {
     return text != QLatin1String("0");
-}
-
-quint32 ParseLenientUnsigned(const QString& text) {
-    constexpr quint64 kMax = 0xFFFFFFFFu;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && IsCSpace(text[i].unicode())) ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    quint64 value = 0;
-    bool overflow = false;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') break;
-        if (overflow) continue;
-        value = value * 10 + (c - u'0');
-        if (value > kMax) overflow = true;
-    }
-    if (overflow) return static_cast<quint32>(kMax);
-    const auto result = static_cast<quint32>(value);
-    return negative ? 0u - result : result;
 }
 
 QString CControlDescription::Attribute(QLatin1String name, const QString& defaultValue) const {

@@ -20,7 +20,6 @@ bool FlagNotZero(const QString& text);
 // digits up to the first other character count, no digits give 0, a run beyond 32 bits
 // saturates and a minus wraps to the unsigned 32-bit value ("-1" is all bits set). Never
 // an error.
-quint32 ParseLenientUnsigned(const QString& text);
 
 class CControlDescription {
 public:

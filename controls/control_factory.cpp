@@ -1,5 +1,6 @@
 #include "controls/control_factory.h"
 
+#include "common/string_utils.h"
 #include "common/xml.h"
 #include "controls/caption_control.h"
 #include "controls/control_description.h"

@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -264,6 +265,10 @@ void CFdtControlBase::ShowIndicator(QWidget* indicatorWindow, const IndicatorInp
 
 void CFdtControlBase::ShowIndicatorIconId(QWidget* window, unsigned int icon) {
     if (!window) return;
+    // A new picture asks the view to lay out again (a posted request that Qt compares with
+    // every one still queued): an update that leaves the state as it was changes nothing.
+    const QVariant shown = window->property(kIndicatorIconProperty);
+    if (shown.isValid() && shown.toInt() == static_cast<int>(icon)) return;
     window->setProperty(kIndicatorIconProperty, static_cast<int>(icon));
     ShowIndicatorIcon(window, GetIcon(icon));
 }

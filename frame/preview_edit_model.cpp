@@ -1,5 +1,6 @@
 #include "frame/preview_edit_model.h"
 
+#include "common/string_utils.h"
 #include "common/xml.h"
 #include "controller/action_area.h"
 #include "controller/identification_area.h"
@@ -48,7 +49,7 @@ std::optional<int> FirstViewId(const QString& layoutDescription) {
     for (const XmlNode& child : area.ChildElements()) {
         if (child.Name() != lf::kGenericView && child.Name() != lf::kTabbedContainer) continue;
         const QString id = lf::AttributeOr(child, lf::kViewId, lf::kNumberDefault);
-        return static_cast<int>(lf::ParseLenientUnsigned(id));
+        return static_cast<int>(ParseLenientUnsigned(id));
     }
     return std::nullopt;
 }

@@ -64,7 +64,6 @@ bool IsChildStep(const XmlNode& node, const QString& name);
 // The C library's unsigned decimal parse, 32 bits wide: leading white space and one sign
 // accepted, stops at the first non-digit, 0 without digits, a negative value wraps, a value
 // beyond the range gives the largest one. Never an error.
-quint32 ParseLenientUnsigned(const QString& text);
 
 // "1" and "true" are true; "0", "false" and the empty text false; anything else raises
 // the "Input format is not valid" error.

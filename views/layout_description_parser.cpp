@@ -1,5 +1,6 @@
 #include "views/layout_description_parser.h"
 
+#include "common/string_utils.h"
 #include "common/xml.h"
 #include "controller/navigation_area.h"
 #include "controls/control_factory.h"
@@ -52,7 +53,7 @@ struct ViewSettings {
 };
 
 quint32 ReadUnsigned(const XmlNode& element, const QString& name) {
-    return lf::ParseLenientUnsigned(lf::AttributeOr(element, name, lf::kNumberDefault));
+    return ParseLenientUnsigned(lf::AttributeOr(element, name, lf::kNumberDefault));
 }
 
 bool ReadAutoSizeLabels(const XmlNode& element) {

@@ -115,5 +115,40 @@ TEST(StringUtils, ParseUnsignedTakesLeadingDigitsAndSaturates) {
     for (const Case& c : cases) EXPECT_EQ(ParseUnsigned(S(c.text)), c.expected) << c.text;
 }
 
+// Control ids, view ids and positions of layout descriptions read as the C library reads
+// unsigned numbers, never failing.
+TEST(StringUtilsTest, LenientUnsignedReadsAsTheCLibraryDoes) {
+    const struct {
+        const char* text;
+        quint32 expected;
+    } cases[] = {
+        {"12", 12},
+        {"12abc", 12},
+        {"  \t\n42", 42},
+        {"+7", 7},
+        {"-1", 4294967295u},
+        {"-0", 0},
+        {"-4294967295", 1},
+        {"4294967295", 4294967295u},
+        // Beyond the range the largest value, whatever the sign.
+        {"4294967296", 4294967295u},
+        {"-4294967296", 4294967295u},
+        {"-99999999999999999999", 4294967295u},
+        {"0x1A", 0},
+        {"", 0},
+        {"abc", 0},
+        {"+", 0},
+        {"- 5", 0},
+        {"+-5", 0},
+        {"007", 7},
+        {"00000000000000000000007", 7},
+        {"3.9", 3},
+        // Digits of other scripts are not decimal digits here.
+        {"\xd9\xa3", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseLenientUnsigned(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
 }  // namespace
 }  // namespace tavrik

@@ -122,29 +122,6 @@ TEST_F(ControlFactoryTest, MissingZeroAndNonNumericIdsDrawAutomaticIds) {
     EXPECT_EQ(CFdtControlFactory::NextAutomaticControlId(), next + 4);
 }
 
-TEST(LenientUnsignedTest, ReadsAsTheCLibraryDoesWithoutFailing) {
-    struct Case {
-        const char* text;
-        quint32 expected;
-    };
-    const Case cases[] = {
-        {"", 0},
-        {"abc", 0},
-        {"12", 12},
-        {" \t\n12abc", 12},
-        {"+5", 5},
-        {"-1", 0xFFFFFFFFu},
-        {"-0", 0},
-        {"- 1", 0},
-        {"4294967295", 0xFFFFFFFFu},
-        {"4294967296", 0xFFFFFFFFu},
-        {"-4294967296", 0xFFFFFFFFu},
-        {"00000000000000000000007", 7},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseLenientUnsigned(QString::fromUtf8(c.text)), c.expected) << c.text;
-}
-
 TEST_F(ControlFactoryTest, StrictAttributesThatDoNotConvertEndTheCreation) {
     struct Case {
         const char* xml;

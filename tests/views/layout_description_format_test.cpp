@@ -12,38 +12,6 @@ namespace {
 
 using namespace layout_format;
 
-TEST(LayoutFormatTest, LenientUnsignedReadsAsTheCLibraryDoes) {
-    const struct {
-        const char* text;
-        quint32 expected;
-    } cases[] = {
-        {"12", 12},
-        {"12abc", 12},
-        {"  \t\n42", 42},
-        {"+7", 7},
-        {"-1", 4294967295u},
-        {"-4294967295", 1},
-        {"4294967295", 4294967295u},
-        // Beyond the range the largest value, whatever the sign.
-        {"4294967296", 4294967295u},
-        {"-99999999999999999999", 4294967295u},
-        {"0x1A", 0},
-        {"", 0},
-        {"abc", 0},
-        {"+", 0},
-        {"- 5", 0},
-        {"+-5", 0},
-        {"007", 7},
-        {"3.9", 3},
-        // Digits of other scripts are not decimal digits here.
-        {"\xd9\xa3", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(ParseLenientUnsigned(QString::fromUtf8(c.text)), c.expected);
-    }
-}
-
 TEST(LayoutFormatTest, FlagAcceptsOnlyTheBooleanWords) {
     for (const char* text : {"1", "true"}) EXPECT_TRUE(ParseFlag(QString::fromLatin1(text)));
     for (const char* text : {"0", "false", ""}) EXPECT_FALSE(ParseFlag(QString::fromLatin1(text)));
