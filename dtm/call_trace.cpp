@@ -1,5 +1,7 @@
 #include "dtm/call_trace.h"
 
+#include "dtm/json_lines_file.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,49 +12,31 @@ namespace tavrik {
 
 namespace {
 
-// QJsonDocument only writes arrays and objects; a single value goes through a one-element
-// array whose brackets are cut off.
 QByteArray Encode(const QJsonValue& value) {
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
+    return CJsonLinesFile::Encode(value);
 }
 
 }  // namespace
 
 std::unique_ptr<CCallTrace> CCallTrace::Open(const QString& target, QString* error) {
-    auto file = std::make_unique<QFile>();
-    // Unbuffered, so that a failing write shows at the line that failed.
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    const bool opened = target == QLatin1String("-")
-                            ? file->open(stdout, mode)
-                            : (file->setFileName(target), file->open(mode | QIODevice::Truncate));
-    if (!opened) {
-        if (error) *error = file->errorString();
-        return nullptr;
-    }
-    return std::make_unique<CCallTrace>(std::move(file));
+    std::unique_ptr<QIODevice> device = CJsonLinesFile::Open(target, error);
+    if (!device) return nullptr;
+    return std::make_unique<CCallTrace>(std::move(device));
 }
 
-CCallTrace::CCallTrace(std::unique_ptr<QIODevice> device) : m_device(std::move(device)) {}
+CCallTrace::CCallTrace(std::unique_ptr<QIODevice> device) : m_file(std::move(device)) {}
 
 CCallTrace::~CCallTrace() {
     Close(nullptr);
 }
 
 bool CCallTrace::Close(QString* error) {
-    if (!m_closed) {
+    if (!m_file.IsClosed()) {
         for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-            WriteLine(it->head + (it->finished ? it->tail : QByteArray("}")));
+            m_file.WriteLine(it->head + (it->finished ? it->tail : QByteArray("}")));
         m_pending.clear();
-        m_closed = true;
-        m_device->close();
-        // A file system that writes back late reports a full disk only when the file closes.
-        auto* file = qobject_cast<QFileDevice*>(m_device.get());
-        if (file && file->error() != QFileDevice::NoError && m_error.isEmpty())
-            m_error = file->errorString();
     }
-    if (error) *error = m_error;
-    return m_error.isEmpty();
+    return m_file.Close(error);
 }
 
 HRESULT CCallTrace::Record(CCallTrace* trace, const char* to, const char* interfaceName,
@@ -99,7 +83,7 @@ QString CCallTrace::StatusText(HRESULT hr) {
 
 std::int64_t CCallTrace::Begin(const char* to, const char* interfaceName, const char* call,
                                const QJsonObject& args) {
-    if (m_closed) return 0;
+    if (m_file.IsClosed()) return 0;
     const std::int64_t seq = m_nextSeq++;
     Pending& line = m_pending[seq];
     line.head = "{\"seq\":" + QByteArray::number(seq) + ",\"to\":" + Encode(QString::fromUtf8(to)) +
@@ -121,18 +105,8 @@ void CCallTrace::WriteFinished() {
     while (!m_pending.isEmpty() && m_pending.firstKey() == m_nextToWrite &&
            m_pending.first().finished) {
         const Pending line = m_pending.take(m_nextToWrite);
-        WriteLine(line.head + line.tail);
+        m_file.WriteLine(line.head + line.tail);
         ++m_nextToWrite;
-    }
-}
-
-void CCallTrace::WriteLine(const QByteArray& line) {
-    if (m_closed || !m_error.isEmpty()) return;
-    const QByteArray text = line + '\n';
-    auto* file = qobject_cast<QFileDevice*>(m_device.get());
-    if (m_device->write(text) != text.size() || (file && !file->flush())) {
-        m_error = m_device->errorString();
-        if (m_error.isEmpty()) m_error = QStringLiteral("the line was not written whole");
     }
 }
 

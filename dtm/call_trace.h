@@ -5,6 +5,8 @@
 // around them, so a finished line waits until every call that started earlier is written.
 #pragma once
 
+#include "dtm/json_lines_file.h"
+
 #include "common/com.h"
 #include "common/variant.h"
 
@@ -64,14 +66,11 @@ private:
                        const QJsonObject& args);
     void End(std::int64_t seq, const QJsonValue& result, HRESULT hr);
     void WriteFinished();
-    void WriteLine(const QByteArray& line);
 
-    std::unique_ptr<QIODevice> m_device;
+    CJsonLinesFile m_file;
     std::int64_t m_nextSeq = 1;
     std::int64_t m_nextToWrite = 1;
     QMap<std::int64_t, Pending> m_pending;
-    bool m_closed = false;
-    QString m_error;  // the first write that failed
 };
 
 }  // namespace tavrik

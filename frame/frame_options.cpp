@@ -63,6 +63,28 @@ CFrameHostSettings CFrameOptions::HostSettings() const {
     return settings;
 }
 
+bool ReadOptionValue(const QStringList& arguments, const QStringList& withValue, qsizetype* index,
+                     QString* name, QString* value, QString* error) {
+    bool hasValue = false;
+    const qsizetype equals = name->indexOf(QLatin1Char('='));
+    if (name->startsWith(QLatin1String("--")) && equals > 0) {
+        *value = name->mid(equals + 1);
+        *name = name->left(equals);
+        hasValue = true;
+    }
+    if (!withValue.contains(*name)) {
+        *error = QStringLiteral("unknown argument '%1' (see --help)").arg(*name);
+        return false;
+    }
+    if (hasValue) return true;
+    if (*index + 1 >= arguments.size()) {
+        *error = QStringLiteral("%1 needs a value (see --help)").arg(*name);
+        return false;
+    }
+    *value = arguments.at(++*index);
+    return true;
+}
+
 bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
     static const QStringList kWithValue = {
         QStringLiteral("--component"),  QStringLiteral("--dtm"),         QStringLiteral("--trace"),
@@ -76,24 +98,7 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
             continue;
         }
         QString value;
-        bool hasValue = false;
-        const qsizetype equals = name.indexOf(QLatin1Char('='));
-        if (name.startsWith(QLatin1String("--")) && equals > 0) {
-            value = name.mid(equals + 1);
-            name = name.left(equals);
-            hasValue = true;
-        }
-        if (!kWithValue.contains(name)) {
-            *error = QStringLiteral("unknown argument '%1' (see --help)").arg(name);
-            return false;
-        }
-        if (!hasValue) {
-            if (i + 1 >= arguments.size()) {
-                *error = QStringLiteral("%1 needs a value (see --help)").arg(name);
-                return false;
-            }
-            value = arguments.at(++i);
-        }
+        if (!ReadOptionValue(arguments, kWithValue, &i, &name, &value, error)) return false;
         if (name == QLatin1String("--component")) {
             if (value.isEmpty()) {
                 *error = QStringLiteral("--component needs a ProgID or a path");

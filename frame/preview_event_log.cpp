@@ -1,5 +1,7 @@
 #include "frame/preview_event_log.h"
 
+#include "dtm/json_lines_file.h"
+
 #include "model/action_event.h"
 #include "model/bit_enum_set_event.h"
 #include "model/choice.h"
@@ -18,11 +20,8 @@ namespace tavrik {
 
 namespace {
 
-// QJsonDocument only writes arrays and objects; a single value goes through a one-element
-// array whose brackets are cut off.
 QByteArray Encode(const QJsonValue& value) {
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
+    return CJsonLinesFile::Encode(value);
 }
 
 QJsonValue Entry(const CChoice& choice) {
@@ -32,21 +31,12 @@ QJsonValue Entry(const CChoice& choice) {
 }  // namespace
 
 std::unique_ptr<CPreviewEventLog> CPreviewEventLog::Open(const QString& target, QString* error) {
-    auto file = std::make_unique<QFile>();
-    // Unbuffered, so that a failing write shows at the line that failed.
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    const bool opened = target == QLatin1String("-")
-                            ? file->open(stdout, mode)
-                            : (file->setFileName(target), file->open(mode | QIODevice::Truncate));
-    if (!opened) {
-        if (error) *error = file->errorString();
-        return nullptr;
-    }
-    return std::make_unique<CPreviewEventLog>(std::move(file));
+    std::unique_ptr<QIODevice> device = CJsonLinesFile::Open(target, error);
+    if (!device) return nullptr;
+    return std::make_unique<CPreviewEventLog>(std::move(device));
 }
 
-CPreviewEventLog::CPreviewEventLog(std::unique_ptr<QIODevice> device)
-    : m_device(std::move(device)) {}
+CPreviewEventLog::CPreviewEventLog(std::unique_ptr<QIODevice> device) : m_file(std::move(device)) {}
 
 CPreviewEventLog::~CPreviewEventLog() {
     Close(nullptr);
@@ -104,7 +94,7 @@ void CPreviewEventLog::Record(const COptionSetEvent& event) {
 
 void CPreviewEventLog::Write(const char* name, const CUIEventBase& event,
                              std::initializer_list<Field> data) {
-    if (m_closed) return;
+    if (m_file.IsClosed()) return;
     // Written by hand: a QJsonObject would sort the keys, and the line reads best in the
     // order seq, event, kind, the event's data, the answer.
     QByteArray line = "{\"seq\":" + QByteArray::number(m_nextSeq++) +
@@ -114,30 +104,11 @@ void CPreviewEventLog::Write(const char* name, const CUIEventBase& event,
         line += ",\"" + QByteArray(field.first) + "\":" + Encode(field.second);
     line += ",\"failed\":" + Encode(event.IsFailed()) +
             ",\"message\":" + Encode(event.GetFailureText()) + "}";
-    WriteLine(line);
-}
-
-void CPreviewEventLog::WriteLine(const QByteArray& line) {
-    if (m_closed || !m_error.isEmpty()) return;
-    const QByteArray text = line + '\n';
-    auto* file = qobject_cast<QFileDevice*>(m_device.get());
-    if (m_device->write(text) != text.size() || (file && !file->flush())) {
-        m_error = m_device->errorString();
-        if (m_error.isEmpty()) m_error = QStringLiteral("the line was not written whole");
-    }
+    m_file.WriteLine(line);
 }
 
 bool CPreviewEventLog::Close(QString* error) {
-    if (!m_closed) {
-        m_closed = true;
-        m_device->close();
-        // A file system that writes back late reports a full disk only when the file closes.
-        auto* file = qobject_cast<QFileDevice*>(m_device.get());
-        if (file && file->error() != QFileDevice::NoError && m_error.isEmpty())
-            m_error = file->errorString();
-    }
-    if (error) *error = m_error;
-    return m_error.isEmpty();
+    return m_file.Close(error);
 }
 
 }  // namespace tavrik

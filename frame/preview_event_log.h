@@ -3,6 +3,8 @@
 // "failed":BOOL,"message":TEXT}, written and flushed when the model has answered it.
 #pragma once
 
+#include "dtm/json_lines_file.h"
+
 #include <QIODevice>
 #include <QJsonValue>
 #include <QString>
@@ -52,12 +54,9 @@ public:
 private:
     using Field = std::pair<const char*, QJsonValue>;
     void Write(const char* name, const CUIEventBase& event, std::initializer_list<Field> data);
-    void WriteLine(const QByteArray& line);
 
-    std::unique_ptr<QIODevice> m_device;
+    CJsonLinesFile m_file;
     std::int64_t m_nextSeq = 1;
-    bool m_closed = false;
-    QString m_error;  // the first write that failed
 };
 
 }  // namespace tavrik

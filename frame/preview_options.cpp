@@ -50,24 +50,7 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
             continue;
         }
         QString value;
-        bool hasValue = false;
-        const qsizetype equals = name.indexOf(QLatin1Char('='));
-        if (name.startsWith(QLatin1String("--")) && equals > 0) {
-            value = name.mid(equals + 1);
-            name = name.left(equals);
-            hasValue = true;
-        }
-        if (!kWithValue.contains(name)) {
-            *error = QStringLiteral("unknown argument '%1' (see --help)").arg(name);
-            return false;
-        }
-        if (!hasValue) {
-            if (i + 1 >= arguments.size()) {
-                *error = QStringLiteral("%1 needs a value (see --help)").arg(name);
-                return false;
-            }
-            value = arguments.at(++i);
-        }
+        if (!ReadOptionValue(arguments, kWithValue, &i, &name, &value, error)) return false;
         if (value.isEmpty()) {
             *error = QStringLiteral("%1 needs a value (see --help)").arg(name);
             return false;
