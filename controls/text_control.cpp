@@ -50,9 +50,15 @@ void CFdtTextControl::Create() {
     QWidget* parent = ParentWindow();
     if (!parent || m_edit) return;
     const QFont font = DefaultGuiFont();
+    // Windows inherit their parent's font; only a view in another font needs it set on each,
+    // and a setFont on thousands of windows is a good part of building a large view.
+    const bool inheritFont = parent->font() == font;
+    const auto useFont = [&](QWidget* window) {
+        if (!inheritFont) window->setFont(font);
+    };
 
     m_labelWindow = new QLabel(parent);
-    m_labelWindow->setFont(font);
+    useFont(m_labelWindow);
     m_labelWindow->setTextFormat(Qt::PlainText);
     m_labelWindow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_labelWindow->setWordWrap(true);
@@ -71,13 +77,13 @@ void CFdtTextControl::Create() {
 
     const qint64 editX = qint64(m_labelWidth) + m_labelGap + kIndicatorSize + m_iconGap;
     m_edit = new CFdtEdit(this, parent);
-    m_edit->setFont(font);
+    useFont(m_edit);
     m_edit->setGeometry(ClampCoordinate(editX), 0, ClampExtent(m_controlWidth),
                         ClampExtent(m_controlHeight));
     if (m_limit >= 0) m_edit->setMaxLength(EditLimit(m_limit));
 
     m_unitWindow = new QLabel(parent);
-    m_unitWindow->setFont(font);
+    useFont(m_unitWindow);
     m_unitWindow->setTextFormat(Qt::PlainText);
     m_unitWindow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_unitWindow->setGeometry(ClampCoordinate(editX + m_controlWidth + m_unitGap), 0,

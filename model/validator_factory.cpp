@@ -13,19 +13,32 @@ namespace tavrik {
 
 namespace {
 
+// What "./@name" selects, read directly: every control of a view reads these, and a
+// compiled selection costs more than the walk over an element's few attributes. An
+// unprefixed name is the attribute of that name in no namespace either way.
+QString AttributeOf(const XmlNode& element, const char* name) {
+    return element.Attribute(QLatin1String(name));
+}
+
+// What "./Validator" selects: the first child element of that name in no namespace.
+XmlNode ValidatorElementOf(const XmlNode& description) {
+    for (const XmlNode& child : description.ChildElements())
+        if (child.LocalName() == QLatin1String("Validator") && child.NamespaceUri().isEmpty())
+            return child;
+    return {};
+}
+
 std::unique_ptr<IValidator> CreateBuiltIn(const XmlNode& validator, const QString& type,
                                           ITextResource* textResource) {
-    const QString min = SelectValue(validator, QStringLiteral("./@min"), QString());
-    const QString max = SelectValue(validator, QStringLiteral("./@max"), QString());
+    const QString min = AttributeOf(validator, "min");
+    const QString max = AttributeOf(validator, "max");
 
     if (type == QLatin1String("numericRange")) {
-        const QString editFormat =
-            SelectValue(validator, QStringLiteral("../@editFormat"), QString());
+        const QString editFormat = AttributeOf(validator.Parent(), "editFormat");
         if (editFormat == QLatin1String("%b"))
             return std::make_unique<CValidatorNumericRangeBase2>(min, max, textResource);
-        const QString step = SelectValue(validator, QStringLiteral("./@step"), QString());
-        const QString valueType =
-            SelectValue(validator, QStringLiteral("../@valueType"), QString());
+        const QString step = AttributeOf(validator, "step");
+        const QString valueType = AttributeOf(validator.Parent(), "valueType");
         if (StartsWith(valueType, QStringLiteral("EUInt")))
             return std::make_unique<CValidatorNumericRangeUnsigned>(min, max, step, textResource);
         return std::make_unique<CValidatorNumericRange>(min, max, step, textResource);
@@ -54,10 +67,9 @@ std::unique_ptr<IValidator> CreateValidator(const XmlNode& controlDescription,
     // control without a validator rather than failing the control.
     try {
         if (controlDescription.IsNull()) return nullptr;
-        const XmlNode validator =
-            controlDescription.SelectSingleNode(QStringLiteral("./Validator"));
+        const XmlNode validator = ValidatorElementOf(controlDescription);
         if (validator.IsNull()) return nullptr;
-        const QString type = SelectValue(validator, QStringLiteral("./@type"), QString());
+        const QString type = AttributeOf(validator, "type");
         if (IsBuiltInType(type)) return CreateBuiltIn(validator, type, textResource);
         if (!custom) return nullptr;
         return custom->CreateValidator(controlDescription, textResource);
