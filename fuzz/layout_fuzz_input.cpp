@@ -25,7 +25,7 @@ std::set<int> CandidateViewIds(const QString& layout) {
     const XmlDocumentPtr document = LoadXmlDocument(layout);
     if (!document) return ids;
     for (const XmlNode& attribute : document->SelectNodes(QStringLiteral("//@viewId")))
-        ids.insert(static_cast<int>(ParseUnsigned(attribute.Text().trimmed())));
+        ids.insert(static_cast<int>(ParseLenientUnsigned(attribute.Text())));
     ids.insert(0);
     return ids;
 }
