@@ -48,7 +48,8 @@ public:
     QString Attribute(const QString& name) const;
     bool HasAttribute(const QString& name) const;
 
-    // The line of the source text the node started on; 0 when unknown (a built node).
+    // The line of the source text the node stands on, as the parser counts it: for an
+    // element, the line its start tag ends on. 0 when unknown (a built node).
     int Line() const;
 
     XmlNode Parent() const;
