@@ -15,12 +15,13 @@
 #include "views/layout_manager_factory.h"
 
 #include <QFontDatabase>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -272,13 +273,15 @@ void CLayoutDescriptionParser::AddControls(TView& view, const XmlNode& element) 
 
 int CLayoutDescriptionParser::MeasureLabels(const XmlNode& element, const QWidget* window) {
     if (!window) return 0;
-    const QFontMetrics metrics(window->font());
-    int widest = 0;
+    // Fractional advances, rounded up: a column one pixel short of what the label lays out
+    // in would wrap the widest label onto a second line.
+    const QFontMetricsF metrics(window->font());
+    qreal widest = 0;
     for (const XmlNode& child : element.ChildElements()) {
         if (!child.HasAttribute(lf::kLabel)) continue;
         widest = std::max(widest, metrics.horizontalAdvance(child.Attribute(lf::kLabel)));
     }
-    return widest;
+    return static_cast<int>(std::ceil(widest));
 }
 
 }  // namespace tavrik

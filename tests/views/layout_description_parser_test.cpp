@@ -288,10 +288,11 @@ TEST_F(LayoutParserTest, RepeatedViewIdReplacesTheEarlierViewAndTheShownViewStay
 
 TEST_F(LayoutParserTest, ViewsWaitHiddenUntilTheyAreShown) {
     m_frame.window.hide();
-    ASSERT_TRUE(Parse("<L><NavigationArea><Entry assignedApplicationViewId='2'/></NavigationArea>"
-                      "<ApplicationArea><GenericView viewId='1'/><GenericView viewId='2'/>"
-                      "<TabbedContainer viewId='3'><GenericView viewId='31'/></TabbedContainer>"
-                      "</ApplicationArea></L>"));
+    ASSERT_TRUE(
+        Parse("<L><NavigationArea><Entry assignedApplicationViewId='2'/></NavigationArea>"
+              "<ApplicationArea><GenericView viewId='1'/><GenericView viewId='2'/>"
+              "<TabbedContainer viewId='3'><GenericView viewId='31'/></TabbedContainer>"
+              "</ApplicationArea></L>"));
     m_frame.window.show();
     EXPECT_FALSE(m_frame.ViewWindow(1)->isVisible());
     EXPECT_TRUE(m_frame.ViewWindow(2)->isVisible());
@@ -316,9 +317,8 @@ TEST_F(LayoutParserTest, AutoSizedLabelsTakeTheWidestDirectChildLabelForThatView
               "<GenericView viewId='2'><FakeControl id='1' label='Id'/></GenericView>"
               "<GenericView viewId='3' autoSizeLables='1'><FakeControl id='1'/></GenericView>"
               "</ApplicationArea></L>"));
-    const QFontMetrics metrics(View(1)->GetWindow()->font());
-    const int widest = metrics.horizontalAdvance(S("A much longer label"));
-    ASSERT_GT(widest, metrics.horizontalAdvance(S("Id")));
+    const int widest = testing::LabelColumnFor(View(1)->GetWindow(), S("A much longer label"));
+    ASSERT_GT(widest, testing::LabelColumnFor(View(1)->GetWindow(), S("Id")));
     EXPECT_EQ(Control(1, 1)->m_labelColumnWidth, widest);
     EXPECT_EQ(Control(1, 2)->m_labelColumnWidth, widest);
     EXPECT_EQ(Control(2, 1)->m_labelColumnWidth, kDefaultLabelColumnWidth);

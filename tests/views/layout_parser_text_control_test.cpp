@@ -38,8 +38,7 @@ TEST(LayoutParserTextControlTest, TextControlsAreSizedLaidOutAndDuplicatesDestro
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->GetTag(), S("a"));
 
-    const int widest =
-        QFontMetrics(view->GetWindow()->font()).horizontalAdvance(S("A longer label"));
+    const int widest = testing::LabelColumnFor(view->GetWindow(), S("A longer label"));
     EXPECT_EQ(first->LabelWindow()->width(), widest);
     EXPECT_EQ(GetLabelColumnWidth(), kDefaultLabelColumnWidth);
     EXPECT_EQ(first->LabelWindow()->pos(), QPoint(8, 8));

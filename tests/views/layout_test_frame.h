@@ -12,11 +12,21 @@
 #include "tests/support/fake_text_resource.h"
 #include "tests/views/fake_layout_controls.h"
 
+#include <QFontMetricsF>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <QWidget>
+#include <cmath>
+
 namespace tavrik::testing {
+
+// The label column an automatically sized view takes for `text` in the window's font: the
+// text's advance, rounded up.
+inline int LabelColumnFor(const QWidget* window, const QString& text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(window->font()).horizontalAdvance(text)));
+}
 
 // Records the view activations and help requests that reach it as "shown <id>", "help <origin>
 // <context>"; view requests are answered without building anything.

@@ -235,11 +235,10 @@ TEST(TabbedContainerTest, LabelsOfThePagesSizeTheColumnForPagesThatDoNotSizeThei
         auto* view = dynamic_cast<CGenericTabbedPage*>(tabs.GetPage(page));
         return dynamic_cast<FakeLayoutControl*>(view->GetControl(1));
     };
-    const QFontMetrics containerFont(container->GetWindow()->font());
-    const QFontMetrics pageFont(tabs.GetPage(1)->GetWindow()->font());
     EXPECT_EQ(control(0)->m_labelColumnWidth,
-              containerFont.horizontalAdvance(S("A rather long page caption")));
-    EXPECT_EQ(control(1)->m_labelColumnWidth, pageFont.horizontalAdvance(S("Control label")));
+              testing::LabelColumnFor(container->GetWindow(), S("A rather long page caption")));
+    EXPECT_EQ(control(1)->m_labelColumnWidth,
+              testing::LabelColumnFor(tabs.GetPage(1)->GetWindow(), S("Control label")));
     EXPECT_EQ(GetLabelColumnWidth(), kDefaultLabelColumnWidth);
 }
 
