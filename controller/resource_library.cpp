@@ -1,6 +1,7 @@
 #include "controller/resource_library.h"
 
 #include "common/module_path.h"
+#include "controller/picture_file_reader.h"
 
 #include <QFile>
 #include <QImage>
@@ -12,6 +13,12 @@
 
 #include <map>
 #include <utility>
+
+// The pictures' resources sit in the static library: the linker only takes them along when
+// something names their initialiser, and the macro must be used outside any namespace.
+static void InitPictureResources() {
+    Q_INIT_RESOURCE(tavrik_pictures);
+}
 
 namespace tavrik {
 
@@ -117,6 +124,16 @@ QIcon GetIcon(unsigned int id) {
     const auto& icons = Cache().icons;
     const auto it = icons.find(id);
     return it != icons.end() ? it->second : QIcon();
+}
+
+QString PictureResourcePath(unsigned int number) {
+    return QStringLiteral(":/tavrik/pictures/%1").arg(number);
+}
+
+QImage ReadPicture(unsigned int number) {
+    static const bool initialised = (InitPictureResources(), true);
+    Q_UNUSED(initialised);
+    return CPictureFileReader::Read(PictureResourcePath(number));
 }
 
 void SetResourceLibraryCandidatesForTest(std::optional<QStringList> files) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,14 @@ void ReleaseIcons();
 // needs no icon engine plugin and stays valid after the cache is freed). A null QIcon when
 // the id is outside 1 to 37, the icon failed to load, or the cache is empty.
 QIcon GetIcon(unsigned int id);
+
+// The component's own pictures, by number: compiled into the library, not kept in
+// Quenlor.rcc, each at ":/tavrik/pictures/<number>". 1 a device (BMP, 32 x 32), 2 a fieldbus
+// line with three nodes (PNG, 48 x 32), 3 a nine-pin D-sub connector (SVG, 64 x 64).
+QString PictureResourcePath(unsigned int number);
+// The picture with that number, read as any picture is (CPictureFileReader); a null image
+// when there is none.
+QImage ReadPicture(unsigned int number);
 
 // Test hooks. The search tries exactly these files instead; std::nullopt restores it.
 void SetResourceLibraryCandidatesForTest(std::optional<QStringList> files);

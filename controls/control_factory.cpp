@@ -2,10 +2,16 @@
 
 #include "common/string_utils.h"
 #include "common/xml.h"
+#include "controls/bit_enumerated_control.h"
+#include "controls/button_control.h"
 #include "controls/caption_control.h"
+#include "controls/combo_box_control.h"
 #include "controls/control_description.h"
 #include "controls/control_names.h"
 #include "controls/fdt_control.h"
+#include "controls/image_control.h"
+#include "controls/ip_address_control.h"
+#include "controls/option_control.h"
 #include "controls/packed_ascii_control.h"
 #include "controls/static_text_control.h"
 #include "controls/text_control.h"
@@ -152,10 +158,129 @@ std::unique_ptr<IFdtControl> CreateTextDisplay(const CreationArgs& args) {
     return control;
 }
 
-// A type whose control is not built yet: known by name, so never the custom factory's, but
-// it yields no control.
-std::unique_ptr<IFdtControl> CreateNothing(const CreationArgs& /*args*/) {
-    return nullptr;
+std::unique_ptr<IFdtControl> CreateComboBoxControl(const CreationArgs& args) {
+    const CControlDescription& description = args.description;
+    auto control = std::make_unique<CFdtComboBoxControl>(
+        ReadControlId(description), args.parentView, args.controller, args.enableIconTooltip);
+    const int width = OverwriteWidth(description);
+    if (width > 0) control->SetControlWidth(width);
+    ApplyLabelLines(*control, description);
+    control->Create();
+    ApplyEnabled(*control, description);
+    ApplyLabel(*control, description);
+    ApplyTag(*control, description);
+    control->SetUnitText(description.Attribute(control_names::kUnit, QString()));
+    ApplyNewRow(*control, description);
+    ApplyColumn(*control, description);
+    ApplyLocation(*control, description);
+    control->SetChoices(ReadChoices(description.Element()));
+    ApplyGroupType(*control, description);
+    return control;
+}
+
+std::unique_ptr<IFdtControl> CreateBitEnumeratedControl(const CreationArgs& args) {
+    const CControlDescription& description = args.description;
+    auto control = std::make_unique<CFdtBitEnumeratedControl>(
+        ReadControlId(description), args.parentView, args.controller, args.enableIconTooltip);
+    ApplyLabelLines(*control, description);
+    control->SetEnumerators(ReadBitEnumerators(description.Element()));
+    control->Create();
+    ApplyLabel(*control, description);
+    ApplyTag(*control, description);
+    ApplyNewRow(*control, description);
+    ApplyColumn(*control, description);
+    ApplyLocation(*control, description);
+    ApplyEnabled(*control, description);
+    IUIController* controller = args.controller;
+    control->SetValidator(
+        CreateValidator(description.Element(), controller ? controller->GetTextResource() : nullptr,
+                        controller ? controller->GetCustomValidatorFactory() : nullptr));
+    ApplyGroupType(*control, description);
+    return control;
+}
+
+std::unique_ptr<IFdtControl> CreateOptionControl(const CreationArgs& args) {
+    const CControlDescription& description = args.description;
+    auto control = std::make_unique<CFdtOptionControl>(ReadControlId(description), args.parentView,
+                                                       args.controller, args.enableIconTooltip);
+    ApplyLabelLines(*control, description);
+    control->SetChoices(ReadChoices(description.Element()));
+    control->Create();
+    ApplyLabel(*control, description);
+    ApplyTag(*control, description);
+    ApplyNewRow(*control, description);
+    ApplyColumn(*control, description);
+    ApplyLocation(*control, description);
+    ApplyEnabled(*control, description);
+    ApplyGroupType(*control, description);
+    return control;
+}
+
+// The action id of a button or an image, -1 when absent.
+int ReadActionId(const CControlDescription& description) {
+    return static_cast<int>(ParseLenientUnsigned(
+        description.Attribute(control_names::kActionId, QStringLiteral("-1"))));
+}
+
+std::unique_ptr<IFdtControl> CreateButtonControl(const CreationArgs& args) {
+    const CControlDescription& description = args.description;
+    auto control = std::make_unique<CFdtButtonControl>(ReadControlId(description), args.parentView,
+                                                       args.controller);
+    control->Create();
+    control->SetActionId(ReadActionId(description));
+    ApplyEnabled(*control, description);
+    ApplyLabel(*control, description);
+    ApplyTag(*control, description);
+    ApplyNewRow(*control, description);
+    ApplyColumn(*control, description);
+    ApplyLocation(*control, description);
+    control->Update(description.Element());
+    ApplyGroupType(*control, description);
+    return control;
+}
+
+// No control when its picture does not load.
+std::unique_ptr<IFdtControl> CreateImageControl(const CreationArgs& args) {
+    const CControlDescription& description = args.description;
+    auto control = std::make_unique<CFdtImageControl>(ReadControlId(description), args.parentView,
+                                                      args.controller);
+    const QString imagePath = description.Attribute(control_names::kImagePath, QString());
+    if (!imagePath.isEmpty())
+        control->SetImagePath(imagePath);
+    else
+        control->SetResourceId(ParseLenientUnsigned(
+            description.Attribute(control_names::kResourceId, QStringLiteral("0"))));
+    control->SetSize(static_cast<int>(ParseLenientUnsigned(
+                         description.Attribute(control_names::kWidth, QStringLiteral("0")))),
+                     static_cast<int>(ParseLenientUnsigned(
+                         description.Attribute(control_names::kHeight, QStringLiteral("0")))));
+    control->SetActionId(ReadActionId(description));
+    control->Create();
+    if (!control->HasPicture()) return nullptr;
+    ApplyNewRow(*control, description);
+    ApplyColumn(*control, description);
+    ApplyLocation(*control, description);
+    ApplyGroupType(*control, description);
+    ApplyLabel(*control, description);
+    ApplyTag(*control, description);
+    return control;
+}
+
+std::unique_ptr<IFdtControl> CreateIPAddressControl(const CreationArgs& args) {
+    const CControlDescription& description = args.description;
+    auto control = std::make_unique<CFdtIPAddressControl>(
+        ReadControlId(description), args.parentView, args.controller, args.enableIconTooltip);
+    control->Create();
+    ApplyLabel(*control, description);
+    ApplyTag(*control, description);
+    ApplyNewRow(*control, description);
+    ApplyColumn(*control, description);
+    ApplyLocation(*control, description);
+    ApplyEnabled(*control, description);
+    ApplyGroupType(*control, description);
+    // A description may carry a first value.
+    control->Update(description.Element());
+    return control;
 }
 
 struct ControlType {
@@ -167,14 +292,14 @@ struct ControlType {
 constexpr std::array<ControlType, 10> kControlTypes = {{
     {control_names::kTextControl, &CreateTextControl<CFdtTextControl>},
     {control_names::kPackedAsciiControl, &CreateTextControl<CFdtPackedAsciiControl>},
-    {control_names::kButtonControl, &CreateNothing},
-    {control_names::kComboBoxControl, &CreateNothing},
-    {control_names::kImageControl, &CreateNothing},
-    {control_names::kBitEnumeratedControl, &CreateNothing},
+    {control_names::kButtonControl, &CreateButtonControl},
+    {control_names::kComboBoxControl, &CreateComboBoxControl},
+    {control_names::kImageControl, &CreateImageControl},
+    {control_names::kBitEnumeratedControl, &CreateBitEnumeratedControl},
     {control_names::kCaptionControl, &CreateTextDisplay<CFdtCaptionControl>},
     {control_names::kStaticTextControl, &CreateTextDisplay<CFdtStaticTextControl>},
-    {control_names::kOptionControl, &CreateNothing},
-    {control_names::kIPAddressControl, &CreateNothing},
+    {control_names::kOptionControl, &CreateOptionControl},
+    {control_names::kIPAddressControl, &CreateIPAddressControl},
 }};
 
 }  // namespace

@@ -46,4 +46,18 @@ inline constexpr QLatin1String kSemanticError{"semanticError"};
 inline constexpr QLatin1String kVisible{"visible"};
 inline constexpr QLatin1String kTooltip{"tooltip"};
 
+// Choice and bit-enumerated controls.
+inline constexpr QLatin1String kChoice{"Choice"};
+inline constexpr QLatin1String kCaption{"caption"};
+inline constexpr QLatin1String kChoiceCollection{"ChoiceCollection"};
+inline constexpr QLatin1String kBitEnumerator{"BitEnumerator"};
+inline constexpr QLatin1String kInconsistentFlag{"inconsistentFlag"};
+
+// Button and image.
+inline constexpr QLatin1String kActionId{"actionId"};
+inline constexpr QLatin1String kImagePath{"imagePath"};
+inline constexpr QLatin1String kResourceId{"resourceId"};
+inline constexpr QLatin1String kWidth{"width"};
+inline constexpr QLatin1String kHeight{"height"};
+
 }  // namespace tavrik::control_names

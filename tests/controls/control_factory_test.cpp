@@ -41,13 +41,13 @@ TEST_F(ControlFactoryTest, ElementNameSelectsTheTypeExactly) {
         {"<FdtTextcontrol/>", nullptr},
         {"<FdtText/>", nullptr},
         {"<x:FdtTextControl xmlns:x='urn:x'/>", nullptr},
-        // Known types whose controls are not built here.
-        {"<FdtButtonControl/>", nullptr},
-        {"<FdtComboBoxControl/>", nullptr},
+        {"<FdtButtonControl/>", "FdtButtonControl"},
+        {"<FdtComboBoxControl/>", "FdtComboBoxControl"},
+        {"<FdtBitEnumeratedControl/>", "FdtBitEnumeratedControl"},
+        {"<FdtOptionControl/>", "FdtOptionControl"},
+        {"<FdtIPAddressControl/>", "FdtIPAddressControl"},
+        // An image whose picture does not load is no control.
         {"<FdtImageControl/>", nullptr},
-        {"<FdtBitEnumeratedControl/>", nullptr},
-        {"<FdtOptionControl/>", nullptr},
-        {"<FdtIPAddressControl/>", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -91,9 +91,9 @@ TEST_F(ControlFactoryTest, OnlyUnknownNamesGoToTheCustomFactory) {
         factory.CreateControl(Element("<MyControl/>"), &m_view, &m_controller, &custom);
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->GetControlId(), 5);
-    // A known name that yields no control is not handed on.
+    // A known name that yields no control (an image without a picture) is not handed on.
     EXPECT_EQ(
-        factory.CreateControl(Element("<FdtButtonControl/>"), &m_view, &m_controller, &custom),
+        factory.CreateControl(Element("<FdtImageControl/>"), &m_view, &m_controller, &custom),
         nullptr);
     EXPECT_NE(factory.CreateControl(Element("<FdtTextControl/>"), &m_view, &m_controller, &custom),
               nullptr);

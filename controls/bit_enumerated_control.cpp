@@ -1,0 +1,232 @@
+#include "controls/bit_enumerated_control.h"
+
+#include "common/block_events.h"
+#include "common/xml.h"
+#include "controls/combo_box_control.h"
+#include "controls/control_names.h"
+#include "controls/label_column.h"
+#include "model/bit_enum_set_event.h"
+#include "model/ui_controller.h"
+#include "model/validator_factory.h"
+#include "model/value_conversion.h"
+#include "views/application_view.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+
+namespace tavrik {
+
+namespace {
+
+constexpr int kIndicatorSize = 16;
+// Room for the box itself and its gap before the label text.
+constexpr int kCheckMarkWidth = 30;
+
+// "bit<N>" after the lowest bit of the mask; a mask without bits has no bit number.
+QString CheckBoxSuffix(quint32 mask) {
+    if (mask == 0) return QStringLiteral("bitnone");
+    return QStringLiteral("bit%1").arg(std::countr_zero(mask));
+}
+
+}  // namespace
+
+CFdtBitEnumeratedControl::CFdtBitEnumeratedControl(int controlId, IApplicationView* parentView,
+                                                   IUIController* controller,
+                                                   bool enableIconTooltip)
+    : CFdtControlBase(controlId, parentView, controller, enableIconTooltip) {
+    m_labelWidth = GetLabelColumnWidth();
+    m_labelHeight = 32;
+    m_labelGap = 0;
+    m_iconGap = 10;
+    m_controlHeight = 16;
+}
+
+CFdtBitEnumeratedControl::~CFdtBitEnumeratedControl() {
+    DestroyWindows();
+}
+
+void CFdtBitEnumeratedControl::Create() {
+    QWidget* parent = ParentWindow();
+    if (!parent || m_labelWindow) return;
+    m_labelWindow = CreateLabelWindow(parent, m_labelWidth, m_labelHeight);
+    m_indicatorWindow =
+        CreateIndicatorWindow(parent, ClampCoordinate(qint64(m_labelWidth) + m_labelGap));
+    ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
+
+    const QFontMetrics metrics(DefaultGuiFont());
+    for (const CBitEnumerator& enumerator : m_enumerators)
+        m_widestLabel = std::max(m_widestLabel, metrics.horizontalAdvance(enumerator.GetLabel()));
+
+    const int x = ClampCoordinate(qint64(m_labelWidth) + m_labelGap + kIndicatorSize + m_iconGap);
+    const int width = ClampExtent(qint64(m_widestLabel) + kCheckMarkWidth);
+    qint64 y = 0;
+    for (CBitEnumerator& enumerator : m_enumerators) {
+        if (CBitEnumeratedCheckBox* old = enumerator.GetCheckBox()) {
+            old->DetachOwner();
+            DestroyWidget(old);
+        }
+        auto* box = new CBitEnumeratedCheckBox(enumerator.GetMask(), this, parent);
+        UseDefaultGuiFont(box);
+        box->setText(enumerator.GetLabel());
+        box->setGeometry(x, ClampCoordinate(y), width, ClampExtent(m_controlHeight));
+        enumerator.SetCheckBox(box);
+        if (!enumerator.GetTooltip().isEmpty() && m_parentView)
+            m_parentView->SetToolTip(box, enumerator.GetTooltip());
+        y += qint64(m_controlHeight) + m_checkBoxSpacing;
+    }
+    ShowValue();
+    NameWindows();
+    for (QWidget* window : LayoutWindows()) window->show();
+}
+
+void CFdtBitEnumeratedControl::DestroyWindows() {
+    DestroyWindow(m_labelWindow);
+    DestroyWindow(m_indicatorWindow);
+    DestroyCheckBoxes();
+}
+
+void CFdtBitEnumeratedControl::DestroyCheckBoxes() {
+    for (CBitEnumerator& enumerator : m_enumerators) {
+        CBitEnumeratedCheckBox* box = enumerator.GetCheckBox();
+        enumerator.SetCheckBox(nullptr);
+        if (!box) continue;
+        box->DetachOwner();
+        DestroyWidget(box);
+    }
+}
+
+void CFdtBitEnumeratedControl::SetLabel(const QString& label) {
+    if (m_labelWindow) m_labelWindow->setText(label);
+}
+
+QString CFdtBitEnumeratedControl::GetTypeName() {
+    return control_names::kBitEnumeratedControl;
+}
+
+void CFdtBitEnumeratedControl::Update(const XmlNode& data) {
+    CBlockEvents block(m_blockEvents);
+    IUIController* controller = Controller();
+    SetValidator(CreateValidator(data, TextResource(),
+                                 controller ? controller->GetCustomValidatorFactory() : nullptr));
+    ApplyTooltipAttribute(data, m_labelWindow);
+    ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
+    ReadRefreshing(data);
+    ReadAvailable(data);
+    const QString value(control_names::kValue);
+    if (!m_available) {
+        m_value = 0;
+        ShowValue();
+    } else if (data.HasAttribute(value)) {
+        // A value that is not an unsigned 32-bit number keeps the one shown.
+        try {
+            m_value = ParseUInt32(data.Attribute(value), 10);
+            ShowValue();
+        } catch (const std::exception&) {
+        }
+    }
+    const QString inconsistent(control_names::kInconsistentFlag);
+    m_hasSemanticError = data.HasAttribute(inconsistent);
+    m_semanticErrorText = m_hasSemanticError ? data.Attribute(inconsistent) : QString();
+    ReadEnabled(data);
+    RefreshEnabledState();
+    ReadModified(data);
+    ReadRefreshing(data);
+    RefreshIndicator();
+}
+
+void CFdtBitEnumeratedControl::RefreshEnabledState() {
+    if (m_disabledByDescription) return;
+    const bool editable = IsEditable();
+    for (const CBitEnumerator& enumerator : m_enumerators) {
+        if (CBitEnumeratedCheckBox* box = enumerator.GetCheckBox()) box->setEnabled(editable);
+    }
+}
+
+void CFdtBitEnumeratedControl::ApplyDescriptionEnabled(bool enabled) {
+    CFdtControlBase::ApplyDescriptionEnabled(enabled);
+    for (const CBitEnumerator& enumerator : m_enumerators) {
+        if (CBitEnumeratedCheckBox* box = enumerator.GetCheckBox()) box->setEnabled(enabled);
+    }
+}
+
+void CFdtBitEnumeratedControl::SetEnumerators(std::vector<CBitEnumerator> enumerators) {
+    DestroyCheckBoxes();
+    m_enumerators = std::move(enumerators);
+}
+
+void CFdtBitEnumeratedControl::SetValidator(std::unique_ptr<IValidator> validator) {
+    m_validator = std::move(validator);
+}
+
+bool CFdtBitEnumeratedControl::IsInputValid() {
+    if (!m_validator) return true;
+    if (m_validator->Validate(FormatUInt32(m_value))) {
+        m_validationMessage.clear();
+        return true;
+    }
+    m_validationMessage = m_validator->GetMessage();
+    return false;
+}
+
+void CFdtBitEnumeratedControl::RefreshIndicator() {
+    IndicatorInputs inputs = StateInputs();
+    inputs.inputInvalid = !IsInputValid();
+    inputs.validationMessage = m_validationMessage;
+    ShowIndicator(m_indicatorWindow, inputs);
+}
+
+void CFdtBitEnumeratedControl::ShowValue() {
+    for (const CBitEnumerator& enumerator : m_enumerators) {
+        if (CBitEnumeratedCheckBox* box = enumerator.GetCheckBox())
+            box->setChecked((m_value & enumerator.GetMask()) == enumerator.GetMask());
+    }
+}
+
+void CFdtBitEnumeratedControl::OnBitClick(quint32 mask, bool checked) {
+    const CWidgetCallback callback(*this);
+    const quint32 newValue = checked ? (m_value | mask) : (m_value & ~mask);
+    if (newValue != m_value) {
+        m_value = newValue;
+        if (IUIController* controller = Controller(); controller && !m_blockEvents) {
+            CBitEnumSetEventImpl event(m_viewId, m_controlId, m_tag, m_value, IsInputValid());
+            controller->FireEvent(event);
+            if (!callback.ControlAlive()) return;
+            if (event.IsFailed()) TakeEventFailure(event.GetFailureText());
+        }
+    }
+    // The boxes follow the value: a click that changed no bit, or bits another box shares,
+    // leaves no box out of step with it.
+    ShowValue();
+    RefreshIndicator();
+}
+
+CBitEnumeratedCheckBox* CFdtBitEnumeratedControl::CheckBox(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_enumerators.size())) return nullptr;
+    return m_enumerators[static_cast<size_t>(index)].GetCheckBox();
+}
+
+std::vector<QWidget*> CFdtBitEnumeratedControl::LayoutWindows() const {
+    std::vector<QWidget*> windows;
+    windows.reserve(m_enumerators.size() + 2);
+    if (m_labelWindow) windows.push_back(m_labelWindow);
+    if (m_indicatorWindow) windows.push_back(m_indicatorWindow);
+    for (const CBitEnumerator& enumerator : m_enumerators) {
+        if (CBitEnumeratedCheckBox* box = enumerator.GetCheckBox()) windows.push_back(box);
+    }
+    return windows;
+}
+
+void CFdtBitEnumeratedControl::NameWindows() {
+    const QString name = WindowName();
+    if (m_labelWindow) m_labelWindow->setObjectName(name + QStringLiteral(".label"));
+    if (m_indicatorWindow) m_indicatorWindow->setObjectName(name + QStringLiteral(".indicator"));
+    for (const CBitEnumerator& enumerator : m_enumerators) {
+        if (CBitEnumeratedCheckBox* box = enumerator.GetCheckBox())
+            box->setObjectName(name + QLatin1Char('.') + CheckBoxSuffix(enumerator.GetMask()));
+    }
+}
+
+}  // namespace tavrik

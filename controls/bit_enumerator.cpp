@@ -1,0 +1,41 @@
+#include "controls/bit_enumerator.h"
+
+#include "common/string_utils.h"
+#include "common/xml.h"
+#include "controls/bit_enumerated_control.h"
+#include "controls/combo_box_control.h"
+#include "controls/control_names.h"
+
+namespace tavrik {
+
+namespace {
+
+QString AttributeOrEmpty(const XmlNode& element, QLatin1String name) {
+    const QString attribute(name);
+    return element.HasAttribute(attribute) ? element.Attribute(attribute) : QString();
+}
+
+}  // namespace
+
+CBitEnumeratedCheckBox::CBitEnumeratedCheckBox(quint32 mask, CFdtBitEnumeratedControl* owner,
+                                               QWidget* parent)
+    : QCheckBox(parent), m_mask(mask), m_owner(owner) {
+    connect(this, &QAbstractButton::clicked, this, &CBitEnumeratedCheckBox::OnClicked);
+}
+
+void CBitEnumeratedCheckBox::OnClicked(bool checked) {
+    if (m_owner) m_owner->OnBitClick(m_mask, checked);
+}
+
+std::vector<CBitEnumerator> ReadBitEnumerators(const XmlNode& element) {
+    std::vector<CBitEnumerator> enumerators;
+    for (const XmlNode& node : DescendantElements(element, control_names::kBitEnumerator)) {
+        enumerators.emplace_back(
+            AttributeOrEmpty(node, control_names::kLabel),
+            AttributeOrEmpty(node, control_names::kTooltip),
+            ParseLenientUnsigned(AttributeOrEmpty(node, control_names::kValue)));
+    }
+    return enumerators;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,94 @@
+#include "controls/button_control.h"
+
+#include "common/block_events.h"
+#include "common/xml.h"
+#include "controls/control_names.h"
+#include "model/action_event.h"
+#include "model/ui_controller.h"
+
+namespace tavrik {
+
+CFdtButtonControl::CFdtButtonControl(int controlId, IApplicationView* parentView,
+                                     IUIController* controller)
+    : CFdtControlBase(controlId, parentView, controller, false) {
+    m_controlWidth = 150;
+    m_controlHeight = 28;
+}
+
+CFdtButtonControl::~CFdtButtonControl() {
+    DestroyWindows();
+}
+
+void CFdtButtonControl::Create() {
+    QWidget* parent = ParentWindow();
+    if (!parent || m_button) return;
+    m_button = new QPushButton(parent);
+    const QFont font = DefaultGuiFont();
+    if (parent->font() != font) m_button->setFont(font);
+    m_button->setFocusPolicy(Qt::StrongFocus);
+    m_button->setGeometry(0, 0, ClampExtent(m_controlWidth), ClampExtent(m_controlHeight));
+    m_clickConnection =
+        QObject::connect(m_button, &QPushButton::clicked, m_button, [this] { OnClicked(); });
+    NameWindows();
+    m_button->show();
+}
+
+void CFdtButtonControl::DestroyWindows() {
+    // A button deleted later must not call back into a control that is gone.
+    QObject::disconnect(m_clickConnection);
+    DestroyWindow(m_button);
+}
+
+void CFdtButtonControl::Destroy() {
+    DestroyWindows();
+}
+
+void CFdtButtonControl::SetLabel(const QString& label) {
+    if (m_button) m_button->setText(label);
+}
+
+QString CFdtButtonControl::GetTypeName() {
+    return control_names::kButtonControl;
+}
+
+void CFdtButtonControl::Update(const XmlNode& data) {
+    CBlockEvents block(m_blockEvents);
+    ApplyTooltipAttribute(data, m_button);
+    ReadEnabled(data);
+    const QString label(control_names::kLabel);
+    if (data.HasAttribute(label)) SetLabel(data.Attribute(label));
+    RefreshEnabledState();
+}
+
+void CFdtButtonControl::RefreshEnabledState() {
+    if (m_button) m_button->setEnabled(IsEditable());
+}
+
+void CFdtButtonControl::ApplyDescriptionEnabled(bool enabled) {
+    if (m_button) m_button->setEnabled(enabled);
+}
+
+void CFdtButtonControl::OnClicked() {
+    IUIController* controller = Controller();
+    if (!controller || m_blockEvents) return;
+    const CWidgetCallback callback(*this);
+    CActionEventImpl event(m_actionId);
+    event.SetTag(m_tag);
+    // What comes back is not looked at; and Qt must never see an exception come out of a
+    // signal it emits.
+    try {
+        controller->FireEvent(event);
+    } catch (...) {
+    }
+}
+
+std::vector<QWidget*> CFdtButtonControl::LayoutWindows() const {
+    if (!m_button) return {};
+    return {m_button.data()};
+}
+
+void CFdtButtonControl::NameWindows() {
+    if (m_button) m_button->setObjectName(WindowName());
+}
+
+}  // namespace tavrik

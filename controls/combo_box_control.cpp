@@ -1,0 +1,267 @@
+#include "controls/combo_box_control.h"
+
+#include "common/block_events.h"
+#include "common/xml.h"
+#include "controls/control_names.h"
+#include "controls/label_column.h"
+#include "model/combo_box_set_event.h"
+#include "model/ui_controller.h"
+#include "model/value_conversion.h"
+
+#include <QFontDatabase>
+#include <QSignalBlocker>
+
+#include <vector>
+
+namespace tavrik {
+
+namespace {
+
+constexpr int kIndicatorSize = 16;
+
+// What an unprefixed name step of XPath 1.0 matches: that local name in no namespace.
+bool IsElementNamed(const XmlNode& node, QLatin1String name) {
+    return node.IsElement() && node.LocalName() == name && node.NamespaceUri().isEmpty();
+}
+
+QString AttributeOrEmpty(const XmlNode& element, QLatin1String name) {
+    const QString attribute(name);
+    return element.HasAttribute(attribute) ? element.Attribute(attribute) : QString();
+}
+
+}  // namespace
+
+std::vector<XmlNode> DescendantElements(const XmlNode& element, QLatin1String name,
+                                        bool firstOnly) {
+    std::vector<XmlNode> found;
+    if (!element) return found;
+    // A stack of its own: nesting from outside must not deepen the call stack.
+    std::vector<XmlNode> pending;
+    const auto pushChildren = [&pending](const XmlNode& node) {
+        const std::vector<XmlNode> children = node.ChildElements();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    };
+    pushChildren(element);
+    while (!pending.empty()) {
+        const XmlNode node = pending.back();
+        pending.pop_back();
+        if (IsElementNamed(node, name)) {
+            found.push_back(node);
+            if (firstOnly) break;
+        }
+        pushChildren(node);
+    }
+    return found;
+}
+
+CChoiceCollection ReadChoices(const XmlNode& element) {
+    CChoiceCollection choices;
+    for (const XmlNode& choice : DescendantElements(element, control_names::kChoice)) {
+        choices.Add(CChoice(AttributeOrEmpty(choice, control_names::kCaption),
+                            AttributeOrEmpty(choice, control_names::kTag)));
+    }
+    return choices;
+}
+
+XmlNode FindChoiceCollection(const XmlNode& element) {
+    const std::vector<XmlNode> found =
+        DescendantElements(element, control_names::kChoiceCollection, true);
+    return found.empty() ? XmlNode() : found.front();
+}
+
+void UseDefaultGuiFont(QWidget* window) {
+    // Windows inherit their parent's font; setting it on each of thousands of windows is a
+    // good part of building a large view, so only a view in another font gets it.
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const QWidget* parent = window->parentWidget();
+    if (!parent || parent->font() != font) window->setFont(font);
+}
+
+QLabel* CreateLabelWindow(QWidget* parent, int width, int height) {
+    auto* label = new QLabel(parent);
+    UseDefaultGuiFont(label);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setGeometry(0, 0, ClampExtent(width), ClampExtent(height));
+    return label;
+}
+
+QLabel* CreateIndicatorWindow(QWidget* parent, int x) {
+    auto* indicator = new QLabel(parent);
+    indicator->setGeometry(x, 0, kIndicatorSize, kIndicatorSize);
+    return indicator;
+}
+
+CFdtComboBoxControl::CFdtComboBoxControl(int controlId, IApplicationView* parentView,
+                                         IUIController* controller, bool enableIconTooltip)
+    : CFdtControlBase(controlId, parentView, controller, enableIconTooltip) {
+    m_labelWidth = GetLabelColumnWidth();
+    m_labelHeight = 32;
+    m_labelGap = 0;
+    m_iconGap = 10;
+    m_controlWidth = 150;
+    m_controlHeight = 24;
+    m_unitGap = 10;
+    m_unitWidth = 50;
+    m_unitHeight = 24;
+}
+
+CFdtComboBoxControl::~CFdtComboBoxControl() {
+    DestroyWindows();
+}
+
+void CFdtComboBoxControl::Create() {
+    QWidget* parent = ParentWindow();
+    if (!parent || m_combo) return;
+    m_labelWindow = CreateLabelWindow(parent, m_labelWidth, m_labelHeight);
+    m_indicatorWindow =
+        CreateIndicatorWindow(parent, ClampCoordinate(qint64(m_labelWidth) + m_labelGap));
+    ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
+
+    const qint64 comboX = qint64(m_labelWidth) + m_labelGap + kIndicatorSize + m_iconGap;
+    m_combo = new QComboBox(parent);
+    UseDefaultGuiFont(m_combo);
+    m_combo->setEditable(false);
+    m_combo->setMaxVisibleItems(m_visibleItems);
+    m_combo->setGeometry(ClampCoordinate(comboX), 0, ClampExtent(m_controlWidth),
+                         ClampExtent(m_controlHeight));
+    m_selectionConnection = QObject::connect(m_combo, &QComboBox::currentIndexChanged, m_combo,
+                                             [this](int) { OnSelectionChange(); });
+
+    m_unitWindow = new QLabel(parent);
+    UseDefaultGuiFont(m_unitWindow);
+    m_unitWindow->setTextFormat(Qt::PlainText);
+    m_unitWindow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_unitWindow->setGeometry(ClampCoordinate(comboX + m_controlWidth + m_unitGap), 0,
+                              ClampExtent(m_unitWidth), ClampExtent(m_unitHeight));
+
+    Refill();
+    NameWindows();
+    for (QWidget* window : LayoutWindows()) window->show();
+}
+
+void CFdtComboBoxControl::DestroyWindows() {
+    QObject::disconnect(m_selectionConnection);
+    DestroyWindow(m_labelWindow);
+    DestroyWindow(m_indicatorWindow);
+    DestroyWindow(m_combo);
+    DestroyWindow(m_unitWindow);
+}
+
+void CFdtComboBoxControl::Destroy() {
+    DestroyWindows();
+}
+
+void CFdtComboBoxControl::SetLabel(const QString& label) {
+    if (m_labelWindow) m_labelWindow->setText(label);
+}
+
+QString CFdtComboBoxControl::GetTypeName() {
+    return control_names::kComboBoxControl;
+}
+
+void CFdtComboBoxControl::Update(const XmlNode& data) {
+    CBlockEvents block(m_blockEvents);
+    m_refreshing = false;
+    if (const XmlNode collection = FindChoiceCollection(data)) {
+        const CChoiceCollection choices = ReadChoices(collection);
+        if (!choices.Equals(m_choices)) SetChoices(choices);
+    }
+    ReadAvailable(data);
+    if (!m_available) ShowIndex(-1);
+    const QString value(control_names::kValue);
+    if (data.HasAttribute(value))
+        ShowIndex(m_choices.SelectByTag(data.Attribute(value)));
+    else
+        ShowIndex(-1);
+    ReadSemanticError(data);
+    ApplyTooltipAttribute(data, m_labelWindow);
+    ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
+    ApplyTextAttribute(data, control_names::kUnit, m_unitWindow);
+    ReadRefreshing(data);
+    ReadEnabled(data);
+    RefreshEnabledState();
+    Show(ReadVisible(data));
+    ReadModified(data);
+    RefreshIndicator();
+}
+
+void CFdtComboBoxControl::RefreshEnabledState() {
+    if (m_disabledByDescription || !m_combo) return;
+    m_combo->setEnabled(IsEditable());
+}
+
+void CFdtComboBoxControl::ApplyDescriptionEnabled(bool enabled) {
+    CFdtControlBase::ApplyDescriptionEnabled(enabled);
+    if (m_combo) m_combo->setEnabled(enabled);
+}
+
+void CFdtComboBoxControl::SetChoices(const CChoiceCollection& choices) {
+    m_choices = choices;
+    Refill();
+}
+
+void CFdtComboBoxControl::Refill() {
+    if (!m_combo) return;
+    const QSignalBlocker blocker(m_combo.data());
+    m_combo->clear();
+    QStringList captions;
+    captions.reserve(m_choices.Count());
+    for (int i = 0; i < m_choices.Count(); ++i) captions.append(m_choices.GetAt(i).GetCaption());
+    m_combo->addItems(captions);
+    // A Qt list selects its first entry when it gets entries; this one starts with none.
+    m_combo->setCurrentIndex(-1);
+}
+
+void CFdtComboBoxControl::ShowIndex(int index) {
+    if (!m_combo) return;
+    const QSignalBlocker blocker(m_combo.data());
+    m_combo->setCurrentIndex(index >= 0 && index < m_combo->count() ? index : -1);
+}
+
+void CFdtComboBoxControl::SetUnitText(const QString& text) {
+    if (m_unitWindow) m_unitWindow->setText(text);
+}
+
+void CFdtComboBoxControl::Show(bool visible) {
+    for (QWidget* window : LayoutWindows()) window->setVisible(visible);
+}
+
+void CFdtComboBoxControl::RefreshIndicator() {
+    ShowIndicator(m_indicatorWindow, StateInputs());
+}
+
+void CFdtComboBoxControl::OnSelectionChange() {
+    if (m_blockEvents) return;
+    const CWidgetCallback callback(*this);
+    if (IUIController* controller = Controller(); controller && m_combo) {
+        const int index = m_combo->currentIndex();
+        CComboBoxSetEventImpl event(m_viewId, m_controlId, m_tag, m_choices.GetAt(index), index);
+        controller->FireEvent(event);
+        if (!callback.ControlAlive()) return;
+        if (event.IsFailed()) TakeEventFailure(event.GetFailureText());
+    }
+    RefreshIndicator();
+}
+
+std::vector<QWidget*> CFdtComboBoxControl::LayoutWindows() const {
+    std::vector<QWidget*> windows;
+    for (QWidget* window :
+         {static_cast<QWidget*>(m_labelWindow.data()),
+          static_cast<QWidget*>(m_indicatorWindow.data()), static_cast<QWidget*>(m_combo.data()),
+          static_cast<QWidget*>(m_unitWindow.data())}) {
+        if (window) windows.push_back(window);
+    }
+    return windows;
+}
+
+void CFdtComboBoxControl::NameWindows() {
+    const QString name = WindowName();
+    if (m_combo) m_combo->setObjectName(name);
+    if (m_labelWindow) m_labelWindow->setObjectName(name + QStringLiteral(".label"));
+    if (m_indicatorWindow) m_indicatorWindow->setObjectName(name + QStringLiteral(".indicator"));
+    if (m_unitWindow) m_unitWindow->setObjectName(name + QStringLiteral(".unit"));
+}
+
+}  // namespace tavrik

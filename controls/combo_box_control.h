@@ -1,0 +1,86 @@
+// A labelled drop-down list: label, state indicator, list and unit text side by side. The
+// list only ever shows what control data select; a pick by the user goes to the edit model
+// as a CComboBoxSetEvent and the next control data decide what stays shown.
+#pragma once
+
+#include "controls/fdt_control_base.h"
+#include "model/choice_collection.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <vector>
+
+namespace tavrik {
+
+// What the three choice controls share.
+// The elements of that local name (in no namespace, as an XPath name step matches them)
+// anywhere below the element, in document order; the first only when asked.
+std::vector<XmlNode> DescendantElements(const XmlNode& element, QLatin1String name,
+                                        bool firstOnly = false);
+// The "Choice" elements anywhere below the element, in document order; null gives none.
+CChoiceCollection ReadChoices(const XmlNode& element);
+// The first "ChoiceCollection" element anywhere below the element; null when there is none.
+XmlNode FindChoiceCollection(const XmlNode& element);
+// The label (at the left, word-wrapped) and the 16 by 16 indicator showing the normal icon,
+// as children of the parent in the default GUI font.
+QLabel* CreateLabelWindow(QWidget* parent, int width, int height);
+QLabel* CreateIndicatorWindow(QWidget* parent, int x);
+// The default GUI font on a window, unless it already inherits it from its parent.
+void UseDefaultGuiFont(QWidget* window);
+
+class CFdtComboBoxControl : public CFdtControlBase {
+public:
+    CFdtComboBoxControl(int controlId, IApplicationView* parentView, IUIController* controller,
+                        bool enableIconTooltip);
+    ~CFdtComboBoxControl() override;
+
+    // IFdtControl
+    void Create() override;
+    void Destroy() override;
+    void SetLabel(const QString& label) override;
+    QString GetTypeName() override;
+    void Update(const XmlNode& controlData) override;
+    // The list is enabled exactly when IsEditable(), unless the description disabled it.
+    void RefreshEnabledState() override;
+    void ApplyDescriptionEnabled(bool enabled) override;
+
+    // Replaces the choices (with their selection) and refills the list, which then shows
+    // no selection.
+    void SetChoices(const CChoiceCollection& choices);
+    const CChoiceCollection& GetChoices() const { return m_choices; }
+    void SetUnitText(const QString& text);
+    // Shows or hides all four windows together.
+    void Show(bool visible);
+    void RefreshIndicator();
+    // From the list: the user picked an entry.
+    void OnSelectionChange();
+
+    QLabel* LabelWindow() const { return m_labelWindow; }
+    QLabel* IndicatorWindow() const { return m_indicatorWindow; }
+    QComboBox* ComboWindow() const { return m_combo; }
+    QLabel* UnitWindow() const { return m_unitWindow; }
+
+protected:
+    std::vector<QWidget*> LayoutWindows() const override;
+    void NameWindows() override;
+
+private:
+    void DestroyWindows();
+    void Refill();
+    // Puts the list on that index (-1: none) without it telling anyone.
+    void ShowIndex(int index);
+
+    QPointer<QLabel> m_labelWindow;
+    QPointer<QLabel> m_unitWindow;
+    QPointer<QLabel> m_indicatorWindow;
+    QPointer<QComboBox> m_combo;
+    QMetaObject::Connection m_selectionConnection;
+    CChoiceCollection m_choices;
+    // Rows the open list shows at most.
+    int m_visibleItems = 7;
+};
+
+}  // namespace tavrik

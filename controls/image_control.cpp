@@ -1,0 +1,220 @@
+#include "controls/image_control.h"
+
+#include "common/block_events.h"
+#include "common/module_path.h"
+#include "common/string_utils.h"
+#include "common/xml.h"
+#include "controller/picture_file_reader.h"
+#include "controller/resource_library.h"
+#include "controls/control_names.h"
+#include "model/action_event.h"
+#include "model/ui_controller.h"
+#include "model/value_conversion.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+
+namespace tavrik {
+
+namespace {
+
+std::optional<QString>& ModuleDirectoryForTest() {
+    static std::optional<QString> directory;
+    return directory;
+}
+
+QString ModuleDirectory() {
+    if (const std::optional<QString>& forTest = ModuleDirectoryForTest()) return *forTest;
+    // The address of a function of our own names the module this code was linked into.
+    return GetModuleDirectory(reinterpret_cast<const void*>(&ModuleDirectory));
+}
+
+// A stretched picture is held decoded like any other, so it gets the reader's bound.
+bool StretchFits(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    constexpr qint64 kBytesPerPixel = 4;
+    return qint64(width) * height * kBytesPerPixel <= qint64(CPictureFileReader::kAllocationLimitMb)
+                                                          << 20;
+}
+
+}  // namespace
+
+// The picture window: it reports a left click that ends over the picture.
+class CFdtImageControl::CPictureWindow : public QLabel {
+public:
+    CPictureWindow(CFdtImageControl* owner, QWidget* parent) : QLabel(parent), m_owner(owner) {}
+
+    // The control is going; no more callbacks.
+    void DetachOwner() { m_owner = nullptr; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool overPicture =
+            event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        // The click is ours only when it raised something; otherwise it goes on as usual.
+        if (m_owner && overPicture && m_owner->OnClicked()) {
+            event->accept();
+            return;
+        }
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    CFdtImageControl* m_owner;
+};
+
+CFdtImageControl::CFdtImageControl(int controlId, IApplicationView* parentView,
+                                   IUIController* controller)
+    : CFdtControlBase(controlId, parentView, controller, false) {}
+
+CFdtImageControl::~CFdtImageControl() {
+    if (m_window) m_window->DetachOwner();
+    DestroyWindow(m_window);
+}
+
+void CFdtImageControl::Create() {
+    QWidget* parent = ParentWindow();
+    if (!parent || m_window) return;
+    if (!LoadPicture()) return;
+    m_window = new CPictureWindow(this, parent);
+    m_window->move(0, 0);
+    ShowPicture();
+    NameWindows();
+    m_window->show();
+}
+
+void CFdtImageControl::Destroy() {
+    if (m_window) m_window->DetachOwner();
+    DestroyWindow(m_window);
+}
+
+void CFdtImageControl::SetLabel(const QString& label) {
+    if (m_window) m_window->setAccessibleName(label);
+}
+
+QString CFdtImageControl::GetTypeName() {
+    return control_names::kImageControl;
+}
+
+void CFdtImageControl::Update(const XmlNode& data) {
+    CBlockEvents block(m_blockEvents);
+    try {
+        m_refreshing = false;
+        ReadAvailable(data);
+        ReadSemanticError(data);
+        ReadRefreshing(data);
+        ReadEnabled(data);
+        RefreshEnabledState();
+        ReadModified(data);
+        const QString width(control_names::kWidth);
+        const QString height(control_names::kHeight);
+        SetSize(
+            ParseInt32(data.HasAttribute(width) ? data.Attribute(width) : QStringLiteral("0")),
+            ParseInt32(data.HasAttribute(height) ? data.Attribute(height) : QStringLiteral("0")));
+        const QString imagePath(control_names::kImagePath);
+        const QString resourceId(control_names::kResourceId);
+        if (data.HasAttribute(imagePath))
+            SetImagePath(data.Attribute(imagePath));
+        else if (data.HasAttribute(resourceId))
+            SetResourceId(static_cast<quint32>(ParseInt32(data.Attribute(resourceId))));
+        else
+            return;  // no source named: nothing to load
+        if (LoadPicture()) ShowPicture();
+    } catch (const std::exception&) {
+        // The steps before the failing one stay done; nothing is reported.
+    }
+}
+
+void CFdtImageControl::RefreshEnabledState() {
+    if (m_window) m_window->setEnabled(IsEditable());
+}
+
+void CFdtImageControl::SetImagePath(const QString& path) {
+    if (path.isEmpty()) {
+        m_fromFile = false;
+        m_imagePath.clear();
+        return;
+    }
+    m_fromFile = true;
+    if (StartsWith(path, QStringLiteral("/"))) {
+        m_imagePath = path;
+        return;
+    }
+    // Without a folder to start from a relative path names nothing: it must not become one
+    // below the root, nor one below whatever folder the process happens to be in.
+    const QString directory = ModuleDirectory();
+    m_imagePath = directory.isEmpty() ? QString() : JoinPath(directory, path);
+}
+
+void CFdtImageControl::SetResourceId(quint32 number) {
+    m_resourceId = number;
+    SetImagePath(QString());
+}
+
+void CFdtImageControl::SetSize(int width, int height) {
+    m_width = width;
+    m_height = height;
+    m_useNativeSize = width == 0 || height == 0;
+}
+
+bool CFdtImageControl::LoadPicture() {
+    QImage picture;
+    if (m_fromFile) {
+        if (m_imagePath.isEmpty()) return false;
+        picture = CPictureFileReader::Read(m_imagePath);
+    } else {
+        picture = ReadPicture(m_resourceId & 0xFFFF);
+    }
+    if (picture.isNull()) return false;
+    if (!m_useNativeSize) {
+        if (!StretchFits(m_width, m_height)) return false;
+        picture =
+            picture.scaled(m_width, m_height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (picture.isNull()) return false;
+    }
+    m_picture = std::move(picture);
+    if (m_useNativeSize) {
+        m_width = m_picture.width();
+        m_height = m_picture.height();
+    }
+    return true;
+}
+
+bool CFdtImageControl::OnClicked() {
+    IUIController* controller = Controller();
+    if (!controller || m_actionId == -1 || m_blockEvents) return false;
+    const CWidgetCallback callback(*this);
+    CActionEventImpl event(m_actionId);
+    // Qt must never see an exception come out of an event handler.
+    try {
+        controller->FireEvent(event);
+    } catch (...) {
+    }
+    return true;
+}
+
+QWidget* CFdtImageControl::Window() const {
+    return m_window;
+}
+
+void CFdtImageControl::SetModuleDirectoryForTest(std::optional<QString> directory) {
+    ModuleDirectoryForTest() = std::move(directory);
+}
+
+void CFdtImageControl::ShowPicture() {
+    if (!m_window) return;
+    m_window->setPixmap(QPixmap::fromImage(m_picture));
+    m_window->resize(m_picture.size());
+}
+
+std::vector<QWidget*> CFdtImageControl::LayoutWindows() const {
+    if (!m_window) return {};
+    return {m_window.data()};
+}
+
+void CFdtImageControl::NameWindows() {
+    if (m_window) m_window->setObjectName(WindowName());
+}
+
+}  // namespace tavrik

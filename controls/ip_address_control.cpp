@@ -1,0 +1,214 @@
+#include "controls/ip_address_control.h"
+
+#include "common/block_events.h"
+#include "common/string_utils.h"
+#include "common/xml.h"
+#include "controls/control_names.h"
+#include "controls/ip_address_field.h"
+#include "controls/label_column.h"
+#include "model/text_data_set_event.h"
+#include "model/ui_controller.h"
+#include "model/value_conversion.h"
+
+#include <QLineEdit>
+#include <QStringList>
+
+namespace tavrik {
+
+namespace {
+
+constexpr int kIndicatorSize = 16;
+const QString kNoAddress = QStringLiteral("0.0.0.0");
+
+}  // namespace
+
+CFdtIPAddressControl::CFdtIPAddressControl(int controlId, IApplicationView* parentView,
+                                           IUIController* controller, bool enableIconTooltip)
+    : CFdtControlBase(controlId, parentView, controller, enableIconTooltip),
+      m_lastValue(kNoAddress) {
+    m_labelWidth = GetLabelColumnWidth();
+    m_labelHeight = 32;
+    m_labelGap = 0;
+    m_iconGap = 10;
+    m_controlWidth = 150;
+    m_controlHeight = 24;
+    m_unitGap = 10;
+    m_unitWidth = 50;
+    m_unitHeight = 24;
+}
+
+CFdtIPAddressControl::~CFdtIPAddressControl() {
+    DestroyWindows();
+}
+
+void CFdtIPAddressControl::Create() {
+    QWidget* parent = ParentWindow();
+    if (!parent || m_address) return;
+    const QFont font = DefaultGuiFont();
+    const bool inheritFont = parent->font() == font;
+    const auto useFont = [&](QWidget* window) {
+        if (!inheritFont) window->setFont(font);
+    };
+
+    m_labelWindow = new QLabel(parent);
+    useFont(m_labelWindow);
+    m_labelWindow->setTextFormat(Qt::PlainText);
+    m_labelWindow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_labelWindow->setWordWrap(true);
+    m_labelWindow->setGeometry(0, 0, m_labelWidth, m_labelHeight);
+
+    const int indicatorX = ClampCoordinate(qint64(m_labelWidth) + m_labelGap);
+    m_indicatorWindow = new QLabel(parent);
+    m_indicatorWindow->setGeometry(indicatorX, 0, kIndicatorSize, kIndicatorSize);
+    ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
+
+    const qint64 addressX = qint64(m_labelWidth) + m_labelGap + kIndicatorSize + m_iconGap;
+    m_address = new CIPAddressField(parent);
+    useFont(m_address);
+    m_address->setGeometry(ClampCoordinate(addressX), 0, ClampExtent(m_controlWidth),
+                           ClampExtent(m_controlHeight));
+    m_focusConnection = QObject::connect(
+        m_address, &CIPAddressField::partFocusLost, m_address,
+        [this](QWidget* focusNow, Qt::FocusReason reason) { OnFieldKillFocus(focusNow, reason); });
+
+    NameWindows();
+    for (QWidget* window : LayoutWindows()) window->show();
+}
+
+void CFdtIPAddressControl::DestroyWindows() {
+    // A field deleted later must not call back into a control that is gone.
+    QObject::disconnect(m_focusConnection);
+    DestroyWindow(m_labelWindow);
+    DestroyWindow(m_indicatorWindow);
+    DestroyWindow(m_address);
+}
+
+void CFdtIPAddressControl::Destroy() {
+    DestroyWindows();
+}
+
+void CFdtIPAddressControl::SetLabel(const QString& label) {
+    if (m_labelWindow) m_labelWindow->setText(label);
+}
+
+QString CFdtIPAddressControl::GetTypeName() {
+    return control_names::kIPAddressControl;
+}
+
+void CFdtIPAddressControl::Update(const XmlNode& data) {
+    CBlockEvents block(m_blockEvents);
+    m_refreshing = false;
+    m_lastValue = kNoAddress;
+    ReadAvailable(data);
+    ReadSemanticError(data);
+    ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
+    ApplyTooltipAttribute(data, m_labelWindow);
+    ReadRefreshing(data);
+    ReadModified(data);
+    const QString value(control_names::kValue);
+    if (data.HasAttribute(value)) {
+        m_lastValue = data.Attribute(value);
+        SetAddressText(m_lastValue);
+    } else {
+        SetAddressText(kNoAddress);
+    }
+    ReadEnabled(data);
+    RefreshEnabledState();
+    Show(ReadVisible(data));
+    RefreshIndicator();
+}
+
+void CFdtIPAddressControl::RefreshEnabledState() {
+    if (m_disabledByDescription || !m_address) return;
+    m_address->setEnabled(IsEditable());
+}
+
+void CFdtIPAddressControl::ApplyDescriptionEnabled(bool enabled) {
+    CFdtControlBase::ApplyDescriptionEnabled(enabled);
+    if (m_address) m_address->setEnabled(enabled);
+}
+
+void CFdtIPAddressControl::OnFieldKillFocus(QWidget* focusNow, Qt::FocusReason reason) {
+    // A part's own context menu takes the focus for a moment; the user is still in the field.
+    if (reason == Qt::PopupFocusReason || !m_address) return;
+    if (focusNow && m_address->isAncestorOf(focusNow)) return;
+    const CWidgetCallback callback(*this);
+    // Qt must never see an exception come out of an event handler.
+    try {
+        if (!HasChanged()) return;
+        Commit();
+        if (callback.ControlAlive()) RefreshIndicator();
+    } catch (...) {
+    }
+}
+
+void CFdtIPAddressControl::Show(bool visible) {
+    for (QWidget* window : LayoutWindows()) window->setVisible(visible);
+}
+
+void CFdtIPAddressControl::RefreshIndicator() {
+    ShowIndicator(m_indicatorWindow, StateInputs());
+}
+
+QString CFdtIPAddressControl::GetAddressText() const {
+    const quint32 address = m_address ? m_address->Address() : 0;
+    QStringList parts;
+    for (int shift = 24; shift >= 0; shift -= 8) parts << FormatUInt32((address >> shift) & 0xFF);
+    return parts.join(QLatin1Char('.'));
+}
+
+void CFdtIPAddressControl::SetAddressText(const QString& text) {
+    if (!m_address) return;
+    quint32 address = 0;
+    const QStringList pieces = Split(text, QStringLiteral("."));
+    if (pieces.size() == CIPAddressField::kPartCount) {
+        try {
+            for (const QString& piece : pieces) address = (address << 8) | ParseUInt8(piece, 10);
+        } catch (const std::exception&) {
+            address = 0;
+        }
+    }
+    m_address->SetAddress(address);
+}
+
+bool CFdtIPAddressControl::HasChanged() const {
+    return GetAddressText() != m_lastValue;
+}
+
+void CFdtIPAddressControl::Commit() {
+    IUIController* controller = Controller();
+    if (!controller || m_blockEvents) return;
+    const QString text = GetAddressText();
+    m_lastValue = text;
+    CTextDataSetEventImpl event(m_viewId, m_controlId, m_tag, text, true);
+    const auto alive = Lifetime();
+    controller->FireEvent(event);
+    if (alive.expired() || !event.IsFailed()) return;
+    TakeEventFailure(event.GetFailureText());
+    RefreshIndicator();
+}
+
+std::vector<QWidget*> CFdtIPAddressControl::LayoutWindows() const {
+    std::vector<QWidget*> windows;
+    for (QWidget* window : {static_cast<QWidget*>(m_labelWindow.data()),
+                            static_cast<QWidget*>(m_indicatorWindow.data()),
+                            static_cast<QWidget*>(m_address.data())}) {
+        if (window) windows.push_back(window);
+    }
+    return windows;
+}
+
+void CFdtIPAddressControl::NameWindows() {
+    const QString name = WindowName();
+    if (m_address) {
+        m_address->setObjectName(name);
+        for (int i = 0; i < CIPAddressField::kPartCount; ++i) {
+            if (QLineEdit* part = m_address->Part(i))
+                part->setObjectName(name + QLatin1Char('.') + QString::number(i + 1));
+        }
+    }
+    if (m_labelWindow) m_labelWindow->setObjectName(name + QStringLiteral(".label"));
+    if (m_indicatorWindow) m_indicatorWindow->setObjectName(name + QStringLiteral(".indicator"));
+}
+
+}  // namespace tavrik

@@ -1,0 +1,177 @@
+#include "controls/option_control.h"
+
+#include "common/block_events.h"
+#include "common/xml.h"
+#include "controls/combo_box_control.h"
+#include "controls/control_names.h"
+#include "controls/label_column.h"
+#include "model/option_set_event.h"
+#include "model/ui_controller.h"
+
+namespace tavrik {
+
+namespace {
+
+constexpr int kIndicatorSize = 16;
+
+}  // namespace
+
+CFdtOptionControl::CFdtOptionControl(int controlId, IApplicationView* parentView,
+                                     IUIController* controller, bool enableIconTooltip)
+    : CFdtControlBase(controlId, parentView, controller, enableIconTooltip) {
+    m_labelWidth = GetLabelColumnWidth();
+    m_labelHeight = 32;
+    m_labelGap = 0;
+    m_iconGap = 10;
+    m_controlWidth = 160;
+    m_controlHeight = 16;
+}
+
+CFdtOptionControl::~CFdtOptionControl() {
+    DestroyWindows();
+}
+
+void CFdtOptionControl::Create() {
+    QWidget* parent = ParentWindow();
+    if (!parent || m_labelWindow) return;
+    m_labelWindow = CreateLabelWindow(parent, m_labelWidth, m_labelHeight);
+    m_indicatorWindow =
+        CreateIndicatorWindow(parent, ClampCoordinate(qint64(m_labelWidth) + m_labelGap));
+    ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
+
+    m_group = std::make_unique<QButtonGroup>();
+    const int x = ClampCoordinate(qint64(m_labelWidth) + m_labelGap + kIndicatorSize + m_iconGap);
+    qint64 y = 0;
+    m_buttons.reserve(m_choices.Count());
+    for (int i = 0; i < m_choices.Count(); ++i) {
+        const CChoice& choice = m_choices.GetAt(i);
+        auto* button = new COptionButton(choice.GetTag(), this, parent);
+        UseDefaultGuiFont(button);
+        button->setText(choice.GetCaption());
+        button->setGeometry(x, ClampCoordinate(y), ClampExtent(m_controlWidth),
+                            ClampExtent(m_controlHeight));
+        // Only the first button is a tab stop.
+        if (i > 0) button->setFocusPolicy(Qt::ClickFocus);
+        m_group->addButton(button, i);
+        m_buttons.emplace_back(button);
+        y += qint64(m_controlHeight) + m_buttonSpacing;
+    }
+    ShowSelection();
+    NameWindows();
+    for (QWidget* window : LayoutWindows()) window->show();
+}
+
+void CFdtOptionControl::DestroyWindows() {
+    // The group goes first: it would otherwise follow every button it loses.
+    m_group.reset();
+    DestroyWindow(m_labelWindow);
+    DestroyWindow(m_indicatorWindow);
+    for (QPointer<COptionButton>& button : m_buttons) {
+        if (button) button->DetachOwner();
+        DestroyWindow(button);
+    }
+    m_buttons.clear();
+}
+
+void CFdtOptionControl::SetLabel(const QString& label) {
+    if (m_labelWindow) m_labelWindow->setText(label);
+}
+
+QString CFdtOptionControl::GetTypeName() {
+    return control_names::kOptionControl;
+}
+
+void CFdtOptionControl::Update(const XmlNode& data) {
+    CBlockEvents block(m_blockEvents);
+    ApplyTooltipAttribute(data, m_labelWindow);
+    ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
+    ReadAvailable(data);
+    ReadSemanticError(data);
+    ReadModified(data);
+    ReadRefreshing(data);
+    const QString value(control_names::kValue);
+    m_choices.SelectByTag(data.HasAttribute(value) ? data.Attribute(value)
+                                                   : m_choices.GetAt(0).GetTag());
+    ShowSelection();
+    ReadEnabled(data);
+    RefreshEnabledState();
+    RefreshIndicator();
+}
+
+void CFdtOptionControl::RefreshEnabledState() {
+    if (m_disabledByDescription) return;
+    const bool editable = IsEditable();
+    for (const QPointer<COptionButton>& button : m_buttons) {
+        if (button) button->setEnabled(editable);
+    }
+}
+
+void CFdtOptionControl::ApplyDescriptionEnabled(bool enabled) {
+    CFdtControlBase::ApplyDescriptionEnabled(enabled);
+    for (const QPointer<COptionButton>& button : m_buttons) {
+        if (button) button->setEnabled(enabled);
+    }
+}
+
+void CFdtOptionControl::SetChoices(const CChoiceCollection& choices) {
+    m_choices = choices;
+    if (m_choices.GetSelected().IsEmpty()) m_choices.SelectByTag(m_choices.GetAt(0).GetTag());
+}
+
+void CFdtOptionControl::ShowSelection() {
+    const CChoice& selected = m_choices.GetSelected();
+    // An exclusive group keeps one button checked whatever is asked of it.
+    if (m_group) m_group->setExclusive(false);
+    for (const QPointer<COptionButton>& button : m_buttons) {
+        if (button)
+            button->setChecked(!selected.IsEmpty() && button->GetTag() == selected.GetTag());
+    }
+    if (m_group) m_group->setExclusive(true);
+}
+
+void CFdtOptionControl::RefreshIndicator() {
+    IndicatorInputs inputs = StateInputs();
+    // Refreshing is kept but never shown by an option control.
+    inputs.refreshing = false;
+    ShowIndicator(m_indicatorWindow, inputs);
+}
+
+void CFdtOptionControl::OnOptionClick(const QString& tag) {
+    if (tag == m_choices.GetSelected().GetTag()) return;
+    const CWidgetCallback callback(*this);
+    m_choices.SelectByTag(tag);
+    if (IUIController* controller = Controller(); controller && !m_blockEvents) {
+        COptionSetEventImpl event(m_viewId, m_controlId, m_tag, m_choices.GetSelected());
+        controller->FireEvent(event);
+        if (!callback.ControlAlive()) return;
+        if (event.IsFailed()) TakeEventFailure(event.GetFailureText());
+    }
+    RefreshIndicator();
+}
+
+COptionButton* CFdtOptionControl::Button(int index) const {
+    if (index < 0 || index >= ButtonCount()) return nullptr;
+    return m_buttons[static_cast<size_t>(index)];
+}
+
+std::vector<QWidget*> CFdtOptionControl::LayoutWindows() const {
+    std::vector<QWidget*> windows;
+    windows.reserve(m_buttons.size() + 2);
+    if (m_labelWindow) windows.push_back(m_labelWindow);
+    if (m_indicatorWindow) windows.push_back(m_indicatorWindow);
+    for (const QPointer<COptionButton>& button : m_buttons) {
+        if (button) windows.push_back(button);
+    }
+    return windows;
+}
+
+void CFdtOptionControl::NameWindows() {
+    const QString name = WindowName();
+    if (m_labelWindow) m_labelWindow->setObjectName(name + QStringLiteral(".label"));
+    if (m_indicatorWindow) m_indicatorWindow->setObjectName(name + QStringLiteral(".indicator"));
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (m_buttons[i]) m_buttons[i]->setObjectName(name + QLatin1Char('.') + QString::number(i));
+    }
+}
+
+}  // namespace tavrik
