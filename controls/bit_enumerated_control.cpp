@@ -21,7 +21,6 @@ namespace tavrik {
 
 namespace {
 
-constexpr int kIndicatorSize = 16;
 // Room for the box itself and its gap before the label text.
 constexpr int kCheckMarkWidth = 30;
 
@@ -60,7 +59,7 @@ void CFdtBitEnumeratedControl::Create() {
     for (const CBitEnumerator& enumerator : m_enumerators)
         m_widestLabel = std::max(m_widestLabel, metrics.horizontalAdvance(enumerator.GetLabel()));
 
-    const int x = ClampCoordinate(qint64(m_labelWidth) + m_labelGap + kIndicatorSize + m_iconGap);
+    const int x = ClampCoordinate(InputX());
     const int width = ClampExtent(qint64(m_widestLabel) + kCheckMarkWidth);
     qint64 y = 0;
     for (CBitEnumerator& enumerator : m_enumerators) {

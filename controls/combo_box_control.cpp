@@ -17,8 +17,6 @@ namespace tavrik {
 
 namespace {
 
-constexpr int kIndicatorSize = 16;
-
 // What an unprefixed name step of XPath 1.0 matches: that local name in no namespace.
 bool IsElementNamed(const XmlNode& node, QLatin1String name) {
     return node.IsElement() && node.LocalName() == name && node.NamespaceUri().isEmpty();
@@ -69,42 +67,10 @@ XmlNode FindChoiceCollection(const XmlNode& element) {
     return found.empty() ? XmlNode() : found.front();
 }
 
-void UseDefaultGuiFont(QWidget* window) {
-    // Windows inherit their parent's font; setting it on each of thousands of windows is a
-    // good part of building a large view, so only a view in another font gets it.
-    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    const QWidget* parent = window->parentWidget();
-    if (!parent || parent->font() != font) window->setFont(font);
-}
-
-QLabel* CreateLabelWindow(QWidget* parent, int width, int height) {
-    auto* label = new QLabel(parent);
-    UseDefaultGuiFont(label);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
-    label->setGeometry(0, 0, ClampExtent(width), ClampExtent(height));
-    return label;
-}
-
-QLabel* CreateIndicatorWindow(QWidget* parent, int x) {
-    auto* indicator = new QLabel(parent);
-    indicator->setGeometry(x, 0, kIndicatorSize, kIndicatorSize);
-    return indicator;
-}
-
 CFdtComboBoxControl::CFdtComboBoxControl(int controlId, IApplicationView* parentView,
                                          IUIController* controller, bool enableIconTooltip)
     : CFdtControlBase(controlId, parentView, controller, enableIconTooltip) {
-    m_labelWidth = GetLabelColumnWidth();
-    m_labelHeight = 32;
-    m_labelGap = 0;
-    m_iconGap = 10;
-    m_controlWidth = 150;
-    m_controlHeight = 24;
-    m_unitGap = 10;
-    m_unitWidth = 50;
-    m_unitHeight = 24;
+    UseLabelledInputGeometry();
 }
 
 CFdtComboBoxControl::~CFdtComboBoxControl() {
@@ -119,7 +85,7 @@ void CFdtComboBoxControl::Create() {
         CreateIndicatorWindow(parent, ClampCoordinate(qint64(m_labelWidth) + m_labelGap));
     ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
 
-    const qint64 comboX = qint64(m_labelWidth) + m_labelGap + kIndicatorSize + m_iconGap;
+    const qint64 comboX = InputX();
     m_combo = new QComboBox(parent);
     UseDefaultGuiFont(m_combo);
     m_combo->setEditable(false);

@@ -24,12 +24,6 @@ std::vector<XmlNode> DescendantElements(const XmlNode& element, QLatin1String na
 CChoiceCollection ReadChoices(const XmlNode& element);
 // The first "ChoiceCollection" element anywhere below the element; null when there is none.
 XmlNode FindChoiceCollection(const XmlNode& element);
-// The label (at the left, word-wrapped) and the 16 by 16 indicator showing the normal icon,
-// as children of the parent in the default GUI font.
-QLabel* CreateLabelWindow(QWidget* parent, int width, int height);
-QLabel* CreateIndicatorWindow(QWidget* parent, int x);
-// The default GUI font on a window, unless it already inherits it from its parent.
-void UseDefaultGuiFont(QWidget* window);
 
 class CFdtComboBoxControl : public CFdtControlBase {
 public:

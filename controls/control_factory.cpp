@@ -97,6 +97,13 @@ void ApplyLocation(CFdtControlBase& control, const CControlDescription& descript
     if (x != 0 || y != 0) control.SetPosition(static_cast<int>(x), static_cast<int>(y));
 }
 
+// newRow, column and location: every type takes the three together, in this order.
+void ApplyPlacement(CFdtControlBase& control, const CControlDescription& description) {
+    ApplyNewRow(control, description);
+    ApplyColumn(control, description);
+    ApplyLocation(control, description);
+}
+
 void ApplyGroupType(CFdtControlBase& control, const CControlDescription& description) {
     control.SetGroupType(
         StrictSigned(description.Attribute(control_names::kGroupType, QStringLiteral("0"))));
@@ -127,9 +134,7 @@ std::unique_ptr<IFdtControl> CreateTextControl(const CreationArgs& args) {
     ApplyLabel(*control, description);
     ApplyTag(*control, description);
     control->SetUnitText(description.Attribute(control_names::kUnit, QString()));
-    ApplyNewRow(*control, description);
-    ApplyColumn(*control, description);
-    ApplyLocation(*control, description);
+    ApplyPlacement(*control, description);
     ApplyGroupType(*control, description);
     IUIController* controller = args.controller;
     control->SetValidator(
@@ -151,9 +156,7 @@ std::unique_ptr<IFdtControl> CreateTextDisplay(const CreationArgs& args) {
     control->Create();
     ApplyLabel(*control, description);
     ApplyTag(*control, description);
-    ApplyNewRow(*control, description);
-    ApplyColumn(*control, description);
-    ApplyLocation(*control, description);
+    ApplyPlacement(*control, description);
     ApplyGroupType(*control, description);
     return control;
 }
@@ -170,9 +173,7 @@ std::unique_ptr<IFdtControl> CreateComboBoxControl(const CreationArgs& args) {
     ApplyLabel(*control, description);
     ApplyTag(*control, description);
     control->SetUnitText(description.Attribute(control_names::kUnit, QString()));
-    ApplyNewRow(*control, description);
-    ApplyColumn(*control, description);
-    ApplyLocation(*control, description);
+    ApplyPlacement(*control, description);
     control->SetChoices(ReadChoices(description.Element()));
     ApplyGroupType(*control, description);
     return control;
@@ -187,9 +188,7 @@ std::unique_ptr<IFdtControl> CreateBitEnumeratedControl(const CreationArgs& args
     control->Create();
     ApplyLabel(*control, description);
     ApplyTag(*control, description);
-    ApplyNewRow(*control, description);
-    ApplyColumn(*control, description);
-    ApplyLocation(*control, description);
+    ApplyPlacement(*control, description);
     ApplyEnabled(*control, description);
     IUIController* controller = args.controller;
     control->SetValidator(
@@ -208,9 +207,7 @@ std::unique_ptr<IFdtControl> CreateOptionControl(const CreationArgs& args) {
     control->Create();
     ApplyLabel(*control, description);
     ApplyTag(*control, description);
-    ApplyNewRow(*control, description);
-    ApplyColumn(*control, description);
-    ApplyLocation(*control, description);
+    ApplyPlacement(*control, description);
     ApplyEnabled(*control, description);
     ApplyGroupType(*control, description);
     return control;
@@ -231,9 +228,7 @@ std::unique_ptr<IFdtControl> CreateButtonControl(const CreationArgs& args) {
     ApplyEnabled(*control, description);
     ApplyLabel(*control, description);
     ApplyTag(*control, description);
-    ApplyNewRow(*control, description);
-    ApplyColumn(*control, description);
-    ApplyLocation(*control, description);
+    ApplyPlacement(*control, description);
     control->Update(description.Element());
     ApplyGroupType(*control, description);
     return control;
@@ -257,9 +252,7 @@ std::unique_ptr<IFdtControl> CreateImageControl(const CreationArgs& args) {
     control->SetActionId(ReadActionId(description));
     control->Create();
     if (!control->HasPicture()) return nullptr;
-    ApplyNewRow(*control, description);
-    ApplyColumn(*control, description);
-    ApplyLocation(*control, description);
+    ApplyPlacement(*control, description);
     ApplyGroupType(*control, description);
     ApplyLabel(*control, description);
     ApplyTag(*control, description);
@@ -273,9 +266,7 @@ std::unique_ptr<IFdtControl> CreateIPAddressControl(const CreationArgs& args) {
     control->Create();
     ApplyLabel(*control, description);
     ApplyTag(*control, description);
-    ApplyNewRow(*control, description);
-    ApplyColumn(*control, description);
-    ApplyLocation(*control, description);
+    ApplyPlacement(*control, description);
     ApplyEnabled(*control, description);
     ApplyGroupType(*control, description);
     // A description may carry a first value.

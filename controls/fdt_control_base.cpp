@@ -1,5 +1,7 @@
 #include "controls/fdt_control_base.h"
 
+#include "controls/label_column.h"
+
 #include "common/xml.h"
 #include "controller/resource_library.h"
 #include "controller/text_resource.h"
@@ -140,6 +142,46 @@ void CFdtControlBase::SetTag(const QString& tag) {
 
 QFont CFdtControlBase::DefaultGuiFont() {
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
+void CFdtControlBase::UseDefaultGuiFont(QWidget* window) {
+    // Windows inherit their parent's font; setting it on each of thousands of windows is a
+    // good part of building a large view, so only a view in another font gets it.
+    const QFont font = DefaultGuiFont();
+    const QWidget* parent = window->parentWidget();
+    if (!parent || parent->font() != font) window->setFont(font);
+}
+
+QLabel* CFdtControlBase::CreateLabelWindow(QWidget* parent, int width, int height) {
+    auto* label = new QLabel(parent);
+    UseDefaultGuiFont(label);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setGeometry(0, 0, ClampExtent(width), ClampExtent(height));
+    return label;
+}
+
+QLabel* CFdtControlBase::CreateIndicatorWindow(QWidget* parent, int x) {
+    auto* indicator = new QLabel(parent);
+    indicator->setGeometry(x, 0, kIndicatorSize, kIndicatorSize);
+    return indicator;
+}
+
+void CFdtControlBase::UseLabelledInputGeometry() {
+    m_labelWidth = GetLabelColumnWidth();
+    m_labelHeight = 32;
+    m_labelGap = 0;
+    m_iconGap = 10;
+    m_controlWidth = 150;
+    m_controlHeight = 24;
+    m_unitGap = 10;
+    m_unitWidth = 50;
+    m_unitHeight = 24;
+}
+
+qint64 CFdtControlBase::InputX() const {
+    return qint64(m_labelWidth) + m_labelGap + kIndicatorSize + m_iconGap;
 }
 
 QString CFdtControlBase::WindowName() const {

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
+
 namespace tavrik {
 
 class IApplicationView;
@@ -123,6 +125,18 @@ protected:
     virtual void NameWindows() {}
     // The platform's default GUI font, in which the controls' windows show their text.
     static QFont DefaultGuiFont();
+    // The default GUI font on a window, unless it already inherits it from its parent.
+    static void UseDefaultGuiFont(QWidget* window);
+    // The label (at the left, word-wrapped plain text) and the 16 by 16 indicator, as
+    // children of the parent in the default GUI font, at the top edge.
+    static QLabel* CreateLabelWindow(QWidget* parent, int width, int height);
+    static QLabel* CreateIndicatorWindow(QWidget* parent, int x);
+    // The geometry of the labelled input types (text, packed ASCII, combo box, IP address):
+    // label column, label 32 high, icon gap 10, input 150 x 24, unit gap 10, unit 50 x 24.
+    void UseLabelledInputGeometry();
+    // Where the input element starts: after the label, its gap, the indicator and its gap.
+    qint64 InputX() const;
+    static constexpr int kIndicatorSize = 16;
 
     // State attribute readers of control data.
     void ReadModified(const XmlNode& data);

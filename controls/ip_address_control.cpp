@@ -17,7 +17,6 @@ namespace tavrik {
 
 namespace {
 
-constexpr int kIndicatorSize = 16;
 const QString kNoAddress = QStringLiteral("0.0.0.0");
 
 }  // namespace
@@ -26,15 +25,7 @@ CFdtIPAddressControl::CFdtIPAddressControl(int controlId, IApplicationView* pare
                                            IUIController* controller, bool enableIconTooltip)
     : CFdtControlBase(controlId, parentView, controller, enableIconTooltip),
       m_lastValue(kNoAddress) {
-    m_labelWidth = GetLabelColumnWidth();
-    m_labelHeight = 32;
-    m_labelGap = 0;
-    m_iconGap = 10;
-    m_controlWidth = 150;
-    m_controlHeight = 24;
-    m_unitGap = 10;
-    m_unitWidth = 50;
-    m_unitHeight = 24;
+    UseLabelledInputGeometry();
 }
 
 CFdtIPAddressControl::~CFdtIPAddressControl() {
@@ -44,27 +35,14 @@ CFdtIPAddressControl::~CFdtIPAddressControl() {
 void CFdtIPAddressControl::Create() {
     QWidget* parent = ParentWindow();
     if (!parent || m_address) return;
-    const QFont font = DefaultGuiFont();
-    const bool inheritFont = parent->font() == font;
-    const auto useFont = [&](QWidget* window) {
-        if (!inheritFont) window->setFont(font);
-    };
-
-    m_labelWindow = new QLabel(parent);
-    useFont(m_labelWindow);
-    m_labelWindow->setTextFormat(Qt::PlainText);
-    m_labelWindow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_labelWindow->setWordWrap(true);
-    m_labelWindow->setGeometry(0, 0, m_labelWidth, m_labelHeight);
-
-    const int indicatorX = ClampCoordinate(qint64(m_labelWidth) + m_labelGap);
-    m_indicatorWindow = new QLabel(parent);
-    m_indicatorWindow->setGeometry(indicatorX, 0, kIndicatorSize, kIndicatorSize);
+    m_labelWindow = CreateLabelWindow(parent, m_labelWidth, m_labelHeight);
+    m_indicatorWindow =
+        CreateIndicatorWindow(parent, ClampCoordinate(qint64(m_labelWidth) + m_labelGap));
     ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
 
-    const qint64 addressX = qint64(m_labelWidth) + m_labelGap + kIndicatorSize + m_iconGap;
+    const qint64 addressX = InputX();
     m_address = new CIPAddressField(parent);
-    useFont(m_address);
+    UseDefaultGuiFont(m_address);
     m_address->setGeometry(ClampCoordinate(addressX), 0, ClampExtent(m_controlWidth),
                            ClampExtent(m_controlHeight));
     m_focusConnection = QObject::connect(

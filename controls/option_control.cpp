@@ -10,11 +10,7 @@
 
 namespace tavrik {
 
-namespace {
-
-constexpr int kIndicatorSize = 16;
-
-}  // namespace
+namespace {}  // namespace
 
 CFdtOptionControl::CFdtOptionControl(int controlId, IApplicationView* parentView,
                                      IUIController* controller, bool enableIconTooltip)
@@ -40,7 +36,7 @@ void CFdtOptionControl::Create() {
     ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
 
     m_group = std::make_unique<QButtonGroup>();
-    const int x = ClampCoordinate(qint64(m_labelWidth) + m_labelGap + kIndicatorSize + m_iconGap);
+    const int x = ClampCoordinate(InputX());
     qint64 y = 0;
     m_buttons.reserve(m_choices.Count());
     for (int i = 0; i < m_choices.Count(); ++i) {

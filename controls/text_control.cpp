@@ -16,7 +16,6 @@ namespace tavrik {
 
 namespace {
 
-constexpr int kIndicatorSize = 16;
 // The edit's own margin around the widest characters when it is sized to its limit.
 constexpr int kAutoSizeMargin = 6;
 // What QLineEdit takes when nothing limits it.
@@ -31,15 +30,7 @@ int EditLimit(int limit) {
 CFdtTextControl::CFdtTextControl(int controlId, IApplicationView* parentView,
                                  IUIController* controller, bool enableIconTooltip)
     : CFdtControlBase(controlId, parentView, controller, enableIconTooltip) {
-    m_labelWidth = GetLabelColumnWidth();
-    m_labelHeight = 32;
-    m_labelGap = 0;
-    m_iconGap = 10;
-    m_controlWidth = 150;
-    m_controlHeight = 24;
-    m_unitGap = 10;
-    m_unitWidth = 50;
-    m_unitHeight = 24;
+    UseLabelledInputGeometry();
 }
 
 CFdtTextControl::~CFdtTextControl() {
@@ -49,41 +40,26 @@ CFdtTextControl::~CFdtTextControl() {
 void CFdtTextControl::Create() {
     QWidget* parent = ParentWindow();
     if (!parent || m_edit) return;
-    const QFont font = DefaultGuiFont();
-    // Windows inherit their parent's font; only a view in another font needs it set on each,
-    // and a setFont on thousands of windows is a good part of building a large view.
-    const bool inheritFont = parent->font() == font;
-    const auto useFont = [&](QWidget* window) {
-        if (!inheritFont) window->setFont(font);
-    };
-
-    m_labelWindow = new QLabel(parent);
-    useFont(m_labelWindow);
-    m_labelWindow->setTextFormat(Qt::PlainText);
-    m_labelWindow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_labelWindow->setWordWrap(true);
-    m_labelWindow->setGeometry(0, 0, m_labelWidth, m_labelHeight);
-
-    const int indicatorX = ClampCoordinate(qint64(m_labelWidth) + m_labelGap);
-    m_indicatorWindow = new QLabel(parent);
-    m_indicatorWindow->setGeometry(indicatorX, 0, kIndicatorSize, kIndicatorSize);
+    m_labelWindow = CreateLabelWindow(parent, m_labelWidth, m_labelHeight);
+    m_indicatorWindow =
+        CreateIndicatorWindow(parent, ClampCoordinate(qint64(m_labelWidth) + m_labelGap));
     ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
 
     if (m_autoSize) {
-        const int w = QFontMetrics(font).horizontalAdvance(QLatin1Char('W'));
+        const int w = QFontMetrics(DefaultGuiFont()).horizontalAdvance(QLatin1Char('W'));
         const qint64 wanted = qint64(m_limit) * w + kAutoSizeMargin;
         if (wanted > m_controlWidth) m_controlWidth = ClampExtent(wanted);
     }
 
-    const qint64 editX = qint64(m_labelWidth) + m_labelGap + kIndicatorSize + m_iconGap;
+    const qint64 editX = InputX();
     m_edit = new CFdtEdit(this, parent);
-    useFont(m_edit);
+    UseDefaultGuiFont(m_edit);
     m_edit->setGeometry(ClampCoordinate(editX), 0, ClampExtent(m_controlWidth),
                         ClampExtent(m_controlHeight));
     if (m_limit >= 0) m_edit->setMaxLength(EditLimit(m_limit));
 
     m_unitWindow = new QLabel(parent);
-    useFont(m_unitWindow);
+    UseDefaultGuiFont(m_unitWindow);
     m_unitWindow->setTextFormat(Qt::PlainText);
     m_unitWindow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_unitWindow->setGeometry(ClampCoordinate(editX + m_controlWidth + m_unitGap), 0,
