@@ -80,6 +80,7 @@ public:
             {"screenshot", Kind::Screenshot, &LineParser::RestRequired, kInBoth},
             {"select", Kind::Select, &LineParser::NavigationPath, kInPreview},
             {"tab", Kind::Tab, &LineParser::ViewAndTab, kInPreview},
+            {"click", Kind::ClickWidget, &LineParser::ItemOnly, kInPreview},
         };
         const unsigned program = 1u << static_cast<unsigned>(m_dialect);
         for (const Entry& entry : kCommands) {

@@ -15,23 +15,24 @@ namespace tavrik {
 
 struct ScriptCommand {
     enum class Kind {
-        Type,        // type ITEM TEXT
-        Clear,       // clear ITEM
-        Choose,      // choose ITEM INDEX
-        Folder,      // folder PATH
-        Pick,        // pick NAME
-        Press,       // press ok|cancel|help|ACTIONID
-        Toolbar,     // toolbar COMMAND
-        Key,         // key KEYS
-        Answer,      // answer yes|no
-        Update,      // update KIND TEXT
-        DtmInfo,     // dtminfo NAME=VALUE ...
-        Resize,      // resize W H
-        Wait,        // wait MS
-        Dump,        // dump FILE
-        Screenshot,  // screenshot FILE
-        Select,      // select LABEL[/LABEL...]   (tavrik-preview)
-        Tab,         // tab VIEWID INDEX          (tavrik-preview)
+        Type,         // type ITEM TEXT
+        Clear,        // clear ITEM
+        Choose,       // choose ITEM INDEX
+        Folder,       // folder PATH
+        Pick,         // pick NAME
+        Press,        // press ok|cancel|help|ACTIONID
+        Toolbar,      // toolbar COMMAND
+        Key,          // key KEYS
+        Answer,       // answer yes|no
+        Update,       // update KIND TEXT
+        DtmInfo,      // dtminfo NAME=VALUE ...
+        Resize,       // resize W H
+        Wait,         // wait MS
+        Dump,         // dump FILE
+        Screenshot,   // screenshot FILE
+        Select,       // select LABEL[/LABEL...]   (tavrik-preview)
+        Tab,          // tab VIEWID INDEX          (tavrik-preview)
+        ClickWidget,  // click NAME                (tavrik-preview)
     };
 
     Kind kind = Kind::Wait;
@@ -48,7 +49,7 @@ struct ScriptCommand {
 enum class ScriptDialect {
     Frame,    // every command but select and tab; widgets by dialog item id ("207")
     Preview,  // type, clear, choose, key, press, update, dtminfo, resize, wait, dump,
-              // screenshot, select, tab; widgets by object name ("speed", "control20001")
+              // screenshot, select, tab, click; widgets by object name ("speed", "control20001")
 };
 
 class CFrameScript {

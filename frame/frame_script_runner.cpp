@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,7 +19,10 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSaveFile>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
@@ -158,6 +162,8 @@ bool CFrameScriptRunner::Execute(const ScriptCommand& command) {
             return Select(command);
         case Kind::Tab:
             return Tab(command);
+        case Kind::ClickWidget:
+            return ClickWidget(command);
     }
     return Fail(QStringLiteral("cannot be carried out"));
 }
@@ -300,6 +306,28 @@ bool CFrameScriptRunner::Click(const ScriptCommand& command) {
     if (!widget->isVisible()) return true;
     // A disabled button ignores the click by itself.
     QTest::mouseClick(widget, Qt::LeftButton);
+    return true;
+}
+
+bool CFrameScriptRunner::ClickWidget(const ScriptCommand& command) {
+    QWidget* widget = RequireWidget(command.item);
+    if (!widget) return false;
+    if (!widget->isVisible()) return true;
+    // On the box or the circle itself: a wide button's middle may lie past its text, where
+    // it takes no click.
+    QPoint point = widget->rect().center();
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    if (qobject_cast<QCheckBox*>(widget)) {
+        point =
+            widget->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, widget).center();
+    } else if (qobject_cast<QRadioButton*>(widget)) {
+        point = widget->style()
+                    ->subElementRect(QStyle::SE_RadioButtonIndicator, &option, widget)
+                    .center();
+    }
+    // A disabled widget ignores the click by itself.
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, point);
     return true;
 }
 

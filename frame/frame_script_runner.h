@@ -44,6 +44,7 @@ private:
     bool Folder(const ScriptCommand& command);
     bool Pick(const ScriptCommand& command);
     bool Click(const ScriptCommand& command);
+    bool ClickWidget(const ScriptCommand& command);
     bool Keys(const ScriptCommand& command);
     bool Select(const ScriptCommand& command);
     bool Tab(const ScriptCommand& command);

@@ -4,12 +4,14 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
@@ -44,6 +46,13 @@ QJsonValue ReadOnlyOf(const QWidget* widget) {
     if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->isReadOnly();
     if (const auto* text = qobject_cast<const QTextEdit*>(widget)) return text->isReadOnly();
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) return plain->isReadOnly();
+    return QJsonValue::Undefined;
+}
+
+// Whether a check box or a radio button is checked; undefined for other widgets.
+QJsonValue CheckedOf(const QWidget* widget) {
+    if (const auto* box = qobject_cast<const QCheckBox*>(widget)) return box->isChecked();
+    if (const auto* radio = qobject_cast<const QRadioButton*>(widget)) return radio->isChecked();
     return QJsonValue::Undefined;
 }
 
@@ -133,6 +142,7 @@ QJsonObject Describe(QWidget* widget, QWidget* control) {
         if (!value.isUndefined()) entry.insert(QLatin1String(key), value);
     };
     insertDefined("readOnly", ReadOnlyOf(widget));
+    insertDefined("checked", CheckedOf(widget));
     insertDefined("indicator", IndicatorOf(widget));
     insertDefined("inView", InViewOf(widget, control));
     QJsonArray entries;

@@ -16,34 +16,45 @@ QString CPreviewDocument::Where(const QString& path, int line, const QString& re
     return QStringLiteral("%1: %2").arg(path, flat);
 }
 
-bool CPreviewDocument::Read(const QString& path, QString* text, QString* error) {
+bool CPreviewDocument::ReadText(const QString& path, QString* text, QString* reason) {
     if (QFileInfo(path).isDir()) {
-        *error = Where(path, 0, QStringLiteral("is a folder, not a document"));
+        *reason = QStringLiteral("is a folder, not a document");
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = Where(path, 0, QStringLiteral("cannot be read: %1").arg(file.errorString()));
+        *reason = QStringLiteral("cannot be read: %1").arg(file.errorString());
         return false;
     }
     // One byte past the bound tells a text that is too large without reading all of it.
     const QByteArray content = file.read(kMaxXmlTextBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        *error = Where(path, 0, QStringLiteral("cannot be read: %1").arg(file.errorString()));
+        *reason = QStringLiteral("cannot be read: %1").arg(file.errorString());
         return false;
     }
     if (content.size() > kMaxXmlTextBytes) {
-        *error = Where(path, 0,
-                       QStringLiteral("is larger than %1 MiB, more than any XML text from "
-                                      "outside may be")
-                           .arg(kMaxXmlTextBytes / (1024 * 1024)));
+        *reason = QStringLiteral(
+                      "is larger than %1 MiB, more than any XML text from outside "
+                      "may be")
+                      .arg(kMaxXmlTextBytes / (1024 * 1024));
         return false;
     }
     const auto encoding = QStringConverter::encodingForData(content);
     QStringDecoder decode(encoding.value_or(QStringConverter::Utf8));
     const QString decoded = decode(content);
     if (decode.hasError()) {
-        *error = Where(path, 0, QStringLiteral("is not UTF-8 text"));
+        *reason = QStringLiteral("is not UTF-8 text");
+        return false;
+    }
+    *text = decoded;
+    return true;
+}
+
+bool CPreviewDocument::Read(const QString& path, QString* text, QString* error) {
+    QString decoded;
+    QString reason;
+    if (!ReadText(path, &decoded, &reason)) {
+        *error = Where(path, 0, reason);
         return false;
     }
     const XmlLoadProblem problem = DiagnoseXmlText(decoded);

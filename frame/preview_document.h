@@ -13,6 +13,9 @@ public:
     // False with `error` "PATH: reason" when it cannot be read or is too large, or
     // "PATH:LINE: reason" when it is no well-formed XML document.
     static bool Read(const QString& path, QString* text, QString* error);
+    // The same without the look at the XML: false with `reason` alone (no path) when the
+    // file cannot be read, is too large or is not text.
+    static bool ReadText(const QString& path, QString* text, QString* reason);
     // "PATH:LINE: reason", or "PATH: reason" when no line is known (0).
     static QString Where(const QString& path, int line, const QString& reason);
 };

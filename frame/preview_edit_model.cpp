@@ -4,6 +4,7 @@
 #include "common/xml.h"
 #include "controller/action_area.h"
 #include "controller/identification_area.h"
+#include "controller/navigation_area.h"
 #include "controller/status_area.h"
 #include "controller/text_resource.h"
 #include "frame/preview_event_log.h"
@@ -133,6 +134,39 @@ void CPreviewEditModel::LoadLayout(IUIController* controller) {
         controller->ActivateView(*first);
 }
 
+void CPreviewEditModel::Reload(const QString& layoutDescription, const QString& controlData) {
+    IUIController* controller = GetController();
+    if (!controller) return;
+    const int shown = controller->GetActiveViewId();
+    m_settings.layoutDescription = layoutDescription;
+    m_settings.controlData = controlData;
+    m_data.Load(controlData);
+    m_layoutProblem.reset();
+    // The tree keeps its entries and its selection through the load, so that the parser
+    // selects the entry of the same view again; without entries it would keep stale ones.
+    controller->RemoveAllViews();
+    controller->HideNavigationArea(false);
+    const int activationsBefore = m_activations;
+    LoadLayout(controller);
+    if (INavigationArea* navigation = controller->GetNavigationArea(); navigation) {
+        const XmlDocumentPtr document = LoadXmlDocument(layoutDescription);
+        if (!document || document->SelectNodes(layout_format::kNavigationEntriesPath).empty())
+            navigation->DeleteAllItems();
+    }
+    if (m_activations != activationsBefore) return;
+    if (controller->GetView(shown)) {
+        controller->ActivateView(shown);
+    } else if (const std::optional<int> first = FirstViewId(layoutDescription)) {
+        controller->ActivateView(*first);
+    }
+}
+
+void CPreviewEditModel::ShowStatusText(const QString& text) {
+    IUIController* controller = GetController();
+    if (!controller) return;
+    if (IStatusArea* statusArea = controller->GetStatusArea()) statusArea->SetStatusText(text);
+}
+
 IApplicationView* CPreviewEditModel::GetActiveView() const {
     IUIController* controller = GetController();
     return controller ? controller->GetView(controller->GetActiveViewId()) : nullptr;
@@ -169,6 +203,7 @@ bool CPreviewEditModel::OnActionEvent(CActionEvent& event) {
 }
 
 bool CPreviewEditModel::OnViewActivatedEvent(CViewActivatedEvent& event) {
+    ++m_activations;
     if (m_settings.events) m_settings.events->Record(event);
     IApplicationView* view = GetActiveView();
     if (!view) return true;

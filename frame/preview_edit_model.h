@@ -49,6 +49,13 @@ public:
     // Set when CreateViews could not build the layout description.
     const std::optional<LayoutProblem>& GetLayoutProblem() const { return m_layoutProblem; }
 
+    // Builds the views again from a new layout description and control data (committed
+    // values are dropped: the files are what counts now) and shows the view that was shown,
+    // when the new description still has it. The layout problem is what this load left.
+    void Reload(const QString& layoutDescription, const QString& controlData);
+    // Pane 8 of the status bar: what the last reload found wrong, empty when it loaded.
+    void ShowStatusText(const QString& text);
+
     // Kind 21: a new second identification line. Never fails.
     void UpdateUI(int kind, const QString& xml) override;
     // Fills the identification, action and status areas from the DTM, hides the toolbar,
@@ -80,6 +87,8 @@ private:
     CPreviewControlData m_data;
     std::optional<LayoutProblem> m_layoutProblem;
     std::function<void()> m_closeHandler;
+    // Counts the activations, so that a reload can tell whether loading showed a view.
+    int m_activations = 0;
 };
 
 }  // namespace tavrik

@@ -6,12 +6,16 @@
 #include "frame/preview_document.h"
 #include "frame/preview_event_log.h"
 #include "frame/preview_options.h"
+#include "frame/preview_watch.h"
+#include "views/layout_description_checker.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace tavrik {
 
@@ -45,6 +49,78 @@ public:
 
 private:
     ComPtr<CPreviewControl> m_control;
+};
+
+// --check: the findings on standard output, one a line; 1 when one of them is an error.
+int Check(const CPreviewOptions& options) {
+    using Checker = CLayoutDescriptionChecker;
+    Checker checker;
+    bool failed = false;
+    const auto tell = [&failed](const QString& path, const std::vector<Checker::Finding>& found) {
+        for (const Checker::Finding& finding : found) {
+            std::fprintf(stdout, "%s\n", Checker::Format(path, finding).toLocal8Bit().constData());
+        }
+        failed = failed || Checker::HasError(found);
+    };
+    const auto read = [&tell](const QString& path, QString* text) {
+        QString reason;
+        if (CPreviewDocument::ReadText(path, text, &reason)) return true;
+        tell(path, {{0, Checker::Severity::Error, reason}});
+        return false;
+    };
+    QString layout;
+    if (!read(options.layout, &layout)) return 1;
+    tell(options.layout, checker.CheckLayout(layout));
+    QString data;
+    if (!options.controlData.isEmpty() && read(options.controlData, &data))
+        tell(options.controlData, checker.CheckControlData(data));
+    std::fflush(stdout);
+    return failed ? 1 : 0;
+}
+
+// --watch: what the files hold now, shown again when it changed; a description that no
+// longer loads is told in the status bar, and the views stay as they were until it does.
+class CPreviewReload {
+public:
+    CPreviewReload(const CPreviewOptions& options, CPreviewEditModel& model)
+        : m_options(options), m_model(model) {
+        CPreviewDocument::Read(options.layout, &m_layout, &m_problem);
+        if (!options.controlData.isEmpty())
+            CPreviewDocument::Read(options.controlData, &m_data, &m_problem);
+        m_problem.clear();
+    }
+
+    void operator()() {
+        QString layout;
+        QString data;
+        QString problem;
+        if (!CPreviewDocument::Read(m_options.layout, &layout, &problem) ||
+            (!m_options.controlData.isEmpty() &&
+             !CPreviewDocument::Read(m_options.controlData, &data, &problem))) {
+            Show(problem);
+            return;
+        }
+        // A folder changes for every file in it; only a change of these texts counts.
+        if (layout == m_layout && data == m_data && m_problem.isEmpty()) return;
+        m_layout = layout;
+        m_data = data;
+        m_model.Reload(layout, data);
+        const auto& built = m_model.GetLayoutProblem();
+        Show(built ? CPreviewDocument::Where(m_options.layout, built->line, built->reason)
+                   : QString());
+    }
+
+private:
+    void Show(const QString& problem) {
+        m_problem = problem;
+        m_model.ShowStatusText(problem);
+    }
+
+    const CPreviewOptions& m_options;
+    CPreviewEditModel& m_model;
+    QString m_layout;
+    QString m_data;
+    QString m_problem;
 };
 
 int Run(const CPreviewOptions& options) {
@@ -93,7 +169,14 @@ int Run(const CPreviewOptions& options) {
             return kExitBadDocument;
         });
         code = host.Start();
+        std::unique_ptr<CPreviewWatch> watch;
+        if (code == CFrameHost::kKeepRunning && options.watch) {
+            watch =
+                std::make_unique<CPreviewWatch>(QStringList{options.layout, options.controlData},
+                                                CPreviewReload(options, editModel));
+        }
         if (code == CFrameHost::kKeepRunning) code = QApplication::exec();
+        watch.reset();
         code = host.Shutdown(code);
         editModel.SetCloseHandler(nullptr);
     }
@@ -114,8 +197,16 @@ int main(int argc, char** argv) {
     // instead of killing the process, so that the run ends with the events' exit status.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
+    // A check shows nothing, so it needs no display either.
+    bool check = false;
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        check = check || std::strcmp(argv[i], "--check") == 0;
+    std::unique_ptr<QCoreApplication> app;
+    if (check)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
 
     tavrik::CPreviewOptions options;
     QString error;
@@ -127,5 +218,6 @@ int main(int argc, char** argv) {
         std::fputs(tavrik::CPreviewOptions::Usage().toLocal8Bit().constData(), stdout);
         return tavrik::CFrameHost::kExitOk;
     }
+    if (options.check) return tavrik::Check(options);
     return tavrik::Run(options);
 }

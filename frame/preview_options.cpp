@@ -8,8 +8,12 @@ QString CPreviewOptions::Usage() {
     return QStringLiteral(
         "usage: tavrik-preview LAYOUT.xml [--data CONTROLDATA.xml] [--events FILE|-]\n"
         "                      [--reject TAG=TEXT]... [--dtm PROFILE.json] [--script FILE]\n"
-        "                      [--screenshot FILE] [--size WxH]\n"
+        "                      [--screenshot FILE] [--size WxH] [--watch]\n"
+        "       tavrik-preview --check LAYOUT.xml [--data CONTROLDATA.xml]\n"
         "Shows the layout description in the frame of the component, on the demo DTM.\n"
+        "  --check       show nothing: print FILE:LINE: warning|error: text for what the\n"
+        "                description (and the data) say that is skipped or refused\n"
+        "  --watch       show the description and the data again whenever their files change\n"
         "  --data        ControlData elements the views get when they become active\n"
         "  --events      write every UI event as a JSON line to FILE, '-' for standard output\n"
         "  --reject      answer every event of TAG as failed with the message TEXT (repeatable)\n"
@@ -20,7 +24,7 @@ QString CPreviewOptions::Usage() {
         "Exit status: 0 closed, 1 the UI refused to close in --screenshot or --script mode,\n"
         "2 bad arguments or an events file that cannot be written, 4 a layout description,\n"
         "control data or profile that cannot be read or is not valid, 5 a script line that is\n"
-        "wrong or cannot be carried out.\n");
+        "wrong or cannot be carried out. With --check: 0 without errors, 1 with errors.\n");
 }
 
 bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
@@ -38,6 +42,14 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
         }
         if (!onlyFiles && (name == QLatin1String("--help") || name == QLatin1String("-h"))) {
             help = true;
+            continue;
+        }
+        if (!onlyFiles && name == QLatin1String("--check")) {
+            check = true;
+            continue;
+        }
+        if (!onlyFiles && name == QLatin1String("--watch")) {
+            watch = true;
             continue;
         }
         if (onlyFiles || !name.startsWith(QLatin1Char('-')) || name == QLatin1String("-")) {
@@ -83,6 +95,13 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
     if (help) return true;
     if (layout.isEmpty()) {
         *error = QStringLiteral("needs a layout description to show (see --help)");
+        return false;
+    }
+    if (check && (!events.isEmpty() || !rejects.isEmpty() || !dtmProfile.isEmpty() ||
+                  !script.isEmpty() || !screenshot.isEmpty() || size.isValid() || watch)) {
+        *error = QStringLiteral(
+            "--check shows nothing and takes only --data besides the "
+            "layout description");
         return false;
     }
     if (!script.isEmpty() && !screenshot.isEmpty()) {

@@ -24,6 +24,8 @@ public:
     QString script;                  // commands to run once the UI is shown, then exit
     QString screenshot;              // a PNG to write, then close the UI and exit
     QSize size;                      // invalid = the control's own extent
+    bool check = false;              // only tell what is wrong with the description (and the data)
+    bool watch = false;              // show the files again whenever they change
     bool help = false;
 };
 

@@ -65,6 +65,7 @@ struct PreviewRun {
     bool finished = false;
     int exitCode = -1;
     QString errors;  // standard error without the platform plugin's own remarks
+    QString output;  // standard output
     QList<QJsonObject> events;
 
     QList<QJsonObject> Events(const QString& name) const {
@@ -80,21 +81,36 @@ class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }
 
-    // Runs the preview in the folder with these arguments and the events in "events.jsonl".
-    PreviewRun Run(QStringList arguments) const {
+    // Starts the preview in the folder with these arguments and the events in "events.jsonl"
+    // (not with --check, which writes none). `platform` replaces the offscreen one.
+    void Start(QProcess& process, QStringList arguments,
+               const QString& platform = QStringLiteral("offscreen")) const {
         QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-        variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        variables.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        variables.remove(QStringLiteral("DISPLAY"));
+        variables.remove(QStringLiteral("WAYLAND_DISPLAY"));
         variables.insert(QStringLiteral("TAVRIK_REGISTRY"), m_folder.Path("registry.ini"));
         variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.Path("xdg"));
         variables.insert(QStringLiteral("HOME"), m_folder.Folder());
         const QString eventsFile = m_folder.Path("events.jsonl");
         QFile::remove(eventsFile);
-        if (!arguments.contains(QStringLiteral("--events")))
+        if (!arguments.contains(QStringLiteral("--events")) &&
+            !arguments.contains(QStringLiteral("--check")))
             arguments << QStringLiteral("--events") << eventsFile;
-        QProcess process;
         process.setProcessEnvironment(variables);
         process.setWorkingDirectory(m_folder.Folder());
         process.start(kPreview, arguments);
+    }
+
+    PreviewRun Run(const QStringList& arguments,
+                   const QString& platform = QStringLiteral("offscreen")) const {
+        QProcess process;
+        Start(process, arguments, platform);
+        return Finish(process);
+    }
+
+    // Waits for the preview to end and reads back what it said and wrote.
+    PreviewRun Finish(QProcess& process) const {
         PreviewRun run;
         if (!process.waitForFinished(60000)) {
             process.kill();
@@ -103,6 +119,7 @@ protected:
         }
         run.finished = true;
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
         for (const QString& line : QString::fromLocal8Bit(process.readAllStandardError())
                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             if (line.startsWith(QLatin1String("This plugin does not support")) ||
@@ -293,6 +310,8 @@ TEST_F(PreviewTest, AScriptLineThatCannotBeCarriedOutEndsWithStatusFive) {
         {"tab 2\n", "run.script:1: tab: \"\" is not a tab index"},
         {"select Device//Inputs\n", "run.script:1: select: \"Device//Inputs\" has an empty label"},
         {"type nothing x\n", "run.script:1: unknown widget \"nothing\""},
+        {"click nothing\n", "run.script:1: unknown widget \"nothing\""},
+        {"click name more\n", "run.script:1: click: unexpected \"more\""},
         // What only the export dialog has is not a preview command.
         {"folder /tmp\n", "run.script:1: unknown command \"folder\""},
         {"answer yes\n", "run.script:1: unknown command \"answer\""},
@@ -479,6 +498,257 @@ TEST_F(PreviewTest, TheScriptOfMakePreviewPicturesTheInputsPage) {
     EXPECT_EQ(activated, QList<int>({1, 21, 2}));
     const QImage picture(m_folder.Path("demo-output/preview.png"));
     EXPECT_EQ(picture.width(), 800);
+}
+
+// ---- --check ------------------------------------------------------------------------------------
+
+TEST_F(PreviewTest, CheckPrintsOneLinePerFindingAndFailsOnlyOnErrors) {
+    const struct {
+        const char* name;
+        const char* layout;
+        int exitCode;
+        QStringList output;  // after "PATH"
+    } cases[] = {
+        {"the fixture's layout",
+         kLayout.constData(),
+         0,
+         {":13: warning: <FdtTextControl> \"Untagged\" has no tag: no control data reach it and "
+          "its events carry none"}},
+        {"warnings only",
+         "<L>\n<NavigationArea><Entry label=\"A\" "
+         "assignedApplicationViewId=\"9\"/></NavigationArea>\n"
+         "<ApplicationArea><GenericView viewId=\"1\" "
+         "autoSizeLabels=\"1\"/></ApplicationArea>\n</L>\n",
+         0,
+         {":2: warning: the navigation entry \"A\" opens view 9, which no view describes",
+          ":3: warning: <GenericView> does not read the attribute autoSizeLabels; did you mean "
+          "autoSizeLables?"}},
+        {"an error among warnings",
+         "<L><ApplicationArea>\n<GenericView viewId=\"1\" autoSizeLables=\"TRUE\">\n"
+         "<FdtTextControl label=\"x\"/>\n</GenericView></ApplicationArea></L>\n",
+         1,
+         {":2: error: autoSizeLables=\"TRUE\": Input format is not valid (1, true, 0, false or "
+          "empty); the load stops here",
+          ":3: warning: <FdtTextControl> \"x\" has no tag: no control data reach it and its events "
+          "carry none"}},
+        {"a text that does not load", "<L>\n<ApplicationArea>\n</L>\n", 1, {":3: error: "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_folder.Write("layout.xml", c.layout);
+        // No window, so no display either: a platform that cannot start does not matter.
+        const PreviewRun run = Run({"--check", path}, QStringLiteral("xcb"));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+        const QStringList lines = run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), c.output.size()) << run.output.toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines.at(i).startsWith(path + c.output.at(i))) << lines.at(i).toStdString();
+    }
+}
+
+TEST_F(PreviewTest, CheckTellsTheControlDataAndTheFilesItCannotRead) {
+    const QString layout = m_folder.Write("layout.xml", kLayout);
+    const QString data = m_folder.Write(
+        "data.xml",
+        "<Data>\n<ControlData tag=\"speed\" value=\"1\"/>\n<ControlData tag=\"nmae\"/>\n</Data>\n");
+    PreviewRun run = Run({"--check", layout, "--data", data});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(
+        run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        QStringList({layout + ":13: warning: <FdtTextControl> \"Untagged\" has no tag: no "
+                              "control data reach it and its events carry none",
+                     data + ":2: warning: ControlData of tag \"speed\" has no <Validator>: it "
+                            "takes away the one of the control on line 10",
+                     data + ":3: warning: ControlData of tag \"nmae\" belongs to no control; "
+                            "did you mean \"name\"?"}));
+
+    run = Run({"--check", m_folder.Path("absent.xml")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.output.startsWith(m_folder.Path("absent.xml") + ": error: cannot be read"))
+        << run.output.toStdString();
+    // Only the data go with a check.
+    run = Run({"--check", layout, "--script", m_folder.Write("run.script", "wait 0\n")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.errors.contains("--check shows nothing")) << run.errors.toStdString();
+}
+
+// ---- --watch ------------------------------------------------------------------------------------
+
+// The text of the status bar's free pane: the "text" label inside pane508.
+QString StatusText(const QJsonObject& dump) {
+    const QJsonObject pane = DumpWidget(dump, "pane508").value("geometry").toObject();
+    for (const QJsonValue& value : dump.value("widgets").toArray()) {
+        const QJsonObject widget = value.toObject();
+        const QJsonObject place = widget.value("geometry").toObject();
+        if (widget.value("objectName").toString() != QLatin1String("text")) continue;
+        if (place.value("x").toInt() >= pane.value("x").toInt() &&
+            place.value("x").toInt() < pane.value("x").toInt() + pane.value("width").toInt() &&
+            place.value("y").toInt() >= pane.value("y").toInt())
+            return widget.value("text").toString();
+    }
+    return QString();
+}
+
+TEST_F(PreviewTest, WatchShowsTheChangedFilesAgainInTheSameViewAndTellsWhatNoLongerLoads) {
+    const QString layout = m_folder.Write("layout.xml", kLayout);
+    const QString data = m_folder.Write("data.xml", kData);
+    const QString script = m_folder.Write("run.script",
+                                          "select Device/Inputs\n"
+                                          "dump before.json\n"
+                                          "wait 3000\n"
+                                          "dump changed.json\n"
+                                          "wait 3000\n"
+                                          "dump broken.json\n");
+    QProcess process;
+    Start(process, {layout, "--data", data, "--watch", "--script", script});
+    const auto waitFor = [&](const char* name) {
+        for (int i = 0; i < 400 && !QFile::exists(m_folder.Path(name)); ++i)
+            process.waitForFinished(50);
+        return QFile::exists(m_folder.Path(name));
+    };
+    ASSERT_TRUE(waitFor("before.json"));
+    // As an editor saves: a new file renamed over the old one. The Inputs page gets a field.
+    QByteArray changed = kLayout;
+    changed.replace("<FdtTextControl tag=\"filter\" label=\"Filter\"/>",
+                    "<FdtTextControl tag=\"filter\" label=\"Filter\"/>\n"
+                    "        <FdtTextControl tag=\"added\" label=\"Added\"/>");
+    m_folder.Write("layout.new", changed);
+    QFile::remove(layout);
+    ASSERT_TRUE(QFile::rename(m_folder.Path("layout.new"), layout));
+    m_folder.Write("data.xml", QByteArray(kData).replace(
+                                   "</Data>", "<ControlData tag=\"added\" value=\"new\"/></Data>"));
+    ASSERT_TRUE(waitFor("changed.json"));
+    // Saved in place, and no longer well-formed.
+    m_folder.Write("layout.xml", "<LayoutDescription>\n<ApplicationArea>\n</LayoutDescription>\n");
+    const PreviewRun run = Finish(process);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    const QJsonObject before = m_folder.ReadJson("before.json");
+    EXPECT_TRUE(DumpWidget(before, "added").isEmpty());
+    const QJsonObject after = m_folder.ReadJson("changed.json");
+    EXPECT_TRUE(DumpWidget(after, "view21").value("visible").toBool());
+    EXPECT_TRUE(DumpWidget(after, "added").value("visible").toBool());
+    EXPECT_EQ(DumpWidget(after, "added").value("text").toString(), QStringLiteral("new"));
+    EXPECT_EQ(DumpWidget(after, "tabs2").value("currentIndex").toInt(), 0);
+    EXPECT_EQ(StatusText(after), QString());
+    // The tree was built again with the same entry selected.
+    EXPECT_EQ(DumpWidget(after, "navigationTree").value("entries").toArray().size(), 1);
+
+    const QJsonObject broken = m_folder.ReadJson("broken.json");
+    EXPECT_TRUE(DumpWidget(broken, "added").value("visible").toBool());
+    EXPECT_TRUE(StatusText(broken).startsWith(layout + ":3: ")) << StatusText(broken).toStdString();
+}
+
+// ---- the gallery --------------------------------------------------------------------------------
+
+class PreviewGalleryTest : public PreviewTest {
+protected:
+    PreviewRun RunGallery(const QByteArray& script) const {
+        const QString gallery = kExamples + "/gallery";
+        return Run({gallery + ".xml", "--data", gallery + "-data.xml", "--size", "1040x600",
+                    "--script", m_folder.Write("run.script", script)});
+    }
+};
+
+TEST_F(PreviewGalleryTest, EveryControlTypeShowsItsData) {
+    const PreviewRun run = RunGallery("dump start.json\n");
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QJsonObject dump = m_folder.ReadJson("start.json");
+    const auto text = [&dump](const char* name) {
+        return DumpWidget(dump, name).value("text").toString();
+    };
+    EXPECT_EQ(text("nodeId"), QStringLiteral("5"));
+    EXPECT_EQ(text("heartbeat"), QStringLiteral("1000"));
+    EXPECT_EQ(DumpWidget(dump, "heartbeat.indicator").value("indicator").toInt(), 31);
+    EXPECT_EQ(text("nodeName"), QStringLiteral("IO_NODE_5"));
+    EXPECT_EQ(text("bitRate"), QStringLiteral("250"));
+    EXPECT_EQ(DumpWidget(dump, "bitRate").value("entries").toArray().size(), 8);
+    EXPECT_EQ(text("reset"), QStringLiteral("Reset node"));
+    EXPECT_FALSE(DumpWidget(dump, "picture").isEmpty());
+    EXPECT_EQ(
+        QStringList({text("gateway.1"), text("gateway.2"), text("gateway.3"), text("gateway.4")}),
+        QStringList({"192", "168", "0", "1"}));
+    // Value 5: the first and the third output.
+    QList<bool> bits;
+    for (int bit = 0; bit < 8; ++bit) {
+        const QJsonObject box = DumpWidget(dump, QStringLiteral("outputs.bit%1").arg(bit));
+        ASSERT_TRUE(box.contains("checked")) << bit;
+        bits << box.value("checked").toBool();
+    }
+    EXPECT_EQ(bits, QList<bool>({true, false, true, false, false, false, false, false}));
+    QList<bool> options;
+    for (int index = 0; index < 3; ++index)
+        options << DumpWidget(dump, QStringLiteral("startMode.%1").arg(index))
+                       .value("checked")
+                       .toBool();
+    EXPECT_EQ(options, QList<bool>({false, true, false}));
+    // Only check boxes and radio buttons say whether they are checked.
+    EXPECT_FALSE(DumpWidget(dump, "reset").contains("checked"));
+    EXPECT_FALSE(DumpWidget(dump, "nodeId").contains("checked"));
+}
+
+TEST_F(PreviewGalleryTest, ClicksAndChoicesRaiseTheirEventsAndComeBackModified) {
+    const PreviewRun run = RunGallery(
+        "click outputs.bit1\n"
+        "click startMode.0\n"
+        "click startMode.0\n"  // already checked: nothing more
+        "choose bitRate 5\n"
+        "click reset\n"
+        "click picture\n"
+        "clear heartbeat\n"
+        "type heartbeat 250\n"
+        "key Return\n"
+        "dump end.json\n");
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    const QList<QJsonObject> bits = run.Events("BitEnumSet");
+    ASSERT_EQ(bits.size(), 1);
+    EXPECT_EQ(bits.first().value("tag").toString(), QStringLiteral("outputs"));
+    EXPECT_EQ(bits.first().value("value").toInt(), 7);
+    const QList<QJsonObject> options = run.Events("OptionSet");
+    ASSERT_EQ(options.size(), 1);
+    EXPECT_EQ(options.first().value("selectedEntry").toObject().value("tag").toString(),
+              QStringLiteral("preoperational"));
+    const QList<QJsonObject> combos = run.Events("ComboBoxSet");
+    ASSERT_EQ(combos.size(), 1);
+    EXPECT_EQ(combos.first().value("selectedIndex").toInt(), 5);
+    EXPECT_EQ(combos.first().value("selectedEntry").toObject().value("tag").toString(),
+              QStringLiteral("500"));
+    QList<QPair<int, QString>> actions;
+    for (const QJsonObject& action : run.Events("Action"))
+        actions.append({action.value("actionId").toInt(), action.value("tag").toString()});
+    // The button tells its tag, the picture none.
+    EXPECT_EQ(actions, (QList<QPair<int, QString>>{{20, "reset"}, {21, ""}}));
+    const QList<QJsonObject> texts = run.Events("TextDataSet");
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.first().value("tag").toString(), QStringLiteral("heartbeat"));
+    EXPECT_EQ(texts.first().value("text").toString(), QStringLiteral("250"));
+    EXPECT_EQ(texts.first().value("valid"), QJsonValue(true));
+
+    const QJsonObject dump = m_folder.ReadJson("end.json");
+    EXPECT_TRUE(DumpWidget(dump, "outputs.bit1").value("checked").toBool());
+    EXPECT_TRUE(DumpWidget(dump, "startMode.0").value("checked").toBool());
+    EXPECT_FALSE(DumpWidget(dump, "startMode.1").value("checked").toBool());
+    EXPECT_EQ(DumpWidget(dump, "bitRate").value("currentIndex").toInt(), 5);
+    for (const char* indicator : {"outputs.indicator", "startMode.indicator", "bitRate.indicator"})
+        EXPECT_EQ(DumpWidget(dump, indicator).value("indicator").toInt(), 31) << indicator;
+}
+
+TEST_F(PreviewGalleryTest, TheGalleryScriptTakesThePictureOfREADME) {
+    QDir().mkpath(m_folder.Path("docs"));
+    const QString gallery = kExamples + "/gallery";
+    const PreviewRun run = Run({gallery + ".xml", "--data", gallery + "-data.xml", "--size",
+                                "1040x600", "--script", gallery + ".script"});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.Events("BitEnumSet").value(0).value("value").toInt(), 7);
+    EXPECT_EQ(QImage(m_folder.Path("docs/gallery.png")).width(), 1040);
 }
 
 }  // namespace

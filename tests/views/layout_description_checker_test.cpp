@@ -1,0 +1,272 @@
+// What the checker tells a DTM author about a layout description and its control data:
+// each case a small document and the very lines it must print, nothing more and nothing less.
+#include "views/layout_description_checker.h"
+
+#include "tests/common/qstring_printer.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace tavrik {
+namespace {
+
+QStringList Lines(const std::vector<CLayoutDescriptionChecker::Finding>& findings) {
+    QStringList lines;
+    for (const auto& finding : findings)
+        lines << CLayoutDescriptionChecker::Format("l.xml", finding);
+    return lines;
+}
+
+QStringList CheckLayout(const char* xml) {
+    CLayoutDescriptionChecker checker;
+    return Lines(checker.CheckLayout(QString::fromUtf8(xml)));
+}
+
+// Line 1 <L>, line 2 <ApplicationArea>, the view from line 3 on.
+QString InArea(const char* views) {
+    return QStringLiteral("<L>\n<ApplicationArea>\n%1\n</ApplicationArea>\n</L>\n")
+        .arg(QString::fromUtf8(views));
+}
+
+TEST(LayoutDescriptionCheckerTest, WhatTheFormatDefinesIsAcceptedWithoutAWord) {
+    const char* everything = R"(<Anything xmlns:x="urn:x">
+  <NavigationArea hide="0">
+    <Entry label="Node" assignedApplicationViewId="1" tag="node">
+      <Entry label="Pages" assignedApplicationViewId="2"/>
+    </Entry>
+  </NavigationArea>
+  <Notes x:free="1"><Whatever/></Notes>
+  <ApplicationArea enableIconTooltip="1">
+    <!-- a comment between views -->
+    <GenericView viewId="1" layoutManager="DoubleColumnLayout" verticalDivider="1"
+                 helpContextId="5" autoSizeLables="true">
+      <FdtTextControl controlId="1" tag="a" label="A" unit="ms" enabled="0" stringLength="8"
+                      autoSize="1" groupType="2" valueType="EUInt16" editFormat="%d">
+        <Location x="0" y="0" newRow="0" column="1"/>
+        <OverwriteSize controlWidth="60" controlHeight="0"/>
+        <OverwriteLabelLines labelLines="2"/>
+        <Validator type="numericRange" min="0" max="100" step="2"/>
+      </FdtTextControl>
+      <FdtPackedAsciiControl tag="b" stringLength="4"/>
+      <FdtComboBoxControl tag="c" unit="kbit/s"><OverwriteSize controlWidth="90"/>
+        <Choice caption="125" tag="125"/><Choice caption="250" tag="250"/></FdtComboBoxControl>
+      <FdtOptionControl tag="d"><Choice caption="On" tag="1"/></FdtOptionControl>
+      <FdtBitEnumeratedControl tag="e"><BitEnumerator value="1" label="Out 1" tooltip="t"/>
+        <Validator type="numericRange_hex" min="0x0" max="0xFF"/></FdtBitEnumeratedControl>
+      <FdtButtonControl tag="f" actionId="7" enabled="true" tooltip="Go" label="Go"/>
+      <FdtImageControl imagePath="demo-device.png" width="40" height="0" actionId="-1"/>
+      <FdtIPAddressControl tag="g" value="10.0.0.1" enabled="1" visible="1"/>
+      <FdtStaticTextControl label="Note"><OverwriteSize controlWidth="300"/></FdtStaticTextControl>
+      <FdtCaptionControl label="Caption"/>
+    </GenericView>
+    <TabbedContainer viewId="2" autoSizeLables="0" helpContextId="6">
+      <GenericView viewId="21" label="Page" layoutManager="SingleColumnLayout">
+        <FdtTextControl controlId="1" tag="h"/>
+      </GenericView>
+    </TabbedContainer>
+  </ApplicationArea>
+</Anything>
+)";
+    EXPECT_EQ(CheckLayout(everything), QStringList());
+}
+
+TEST(LayoutDescriptionCheckerTest, TellsEachFindingOnItsLine) {
+    const struct {
+        const char* name;
+        const char* views;  // from line 3 on
+        QStringList expected;
+    } cases[] = {
+        {"a misspelt attribute with its near match",
+         R"(<GenericView viewId="1" autoSizeLabels="1"/>)",
+         {"l.xml:3: warning: <GenericView> does not read the attribute autoSizeLabels; did you "
+          "mean autoSizeLables?"}},
+        {"an attribute in another case",
+         R"(<GenericView viewID="1"/>)",
+         {"l.xml:3: warning: <GenericView> does not read the attribute viewID; did you mean "
+          "viewId?"}},
+        {"a flag the format refuses stops the load",
+         R"(<GenericView viewId="1" autoSizeLables="TRUE"/>)",
+         {"l.xml:3: error: autoSizeLables=\"TRUE\": Input format is not valid (1, true, 0, false "
+          "or empty); the load stops here"}},
+        {"a strict number that does not convert stops the load",
+         "<GenericView viewId=\"1\">\n<FdtTextControl tag=\"a\" groupType=\"two\">\n"
+         "<OverwriteSize controlWidth=\"\"/>\n<Location column=\"1x\"/>\n</FdtTextControl>\n"
+         "</GenericView>",
+         {"l.xml:4: error: groupType=\"two\": Input format is not valid; the load stops here",
+          "l.xml:5: error: controlWidth=\"\": Input is empty; the load stops here",
+          "l.xml:6: error: column=\"1x\": Input format is not valid; the load stops here"}},
+        {"an element name in the wrong case",
+         "<genericView viewId=\"1\"/>\n<GenericView viewId=\"2\">\n<FdtTextcontrol tag=\"a\"/>\n"
+         "</GenericView>",
+         {"l.xml:3: warning: <ApplicationArea> does not read the element <genericView>; did you "
+          "mean <GenericView>?",
+          "l.xml:5: warning: <GenericView> builds no control from <FdtTextcontrol>; did you mean "
+          "<FdtTextControl>?"}},
+        {"two views with one id",
+         "<GenericView viewId=\"4\"/>\n<TabbedContainer viewId=\"4\"/>",
+         {"l.xml:4: warning: view id 4 again: this view replaces the one on line 3"}},
+        {"two controls with one id in a view, but not across views",
+         "<GenericView viewId=\"1\">\n<FdtTextControl controlId=\"7\" tag=\"a\"/>\n"
+         "<FdtTextControl controlId=\"7\" tag=\"b\"/>\n<FdtTextControl tag=\"c\"/>\n"
+         "<FdtTextControl tag=\"d\"/>\n</GenericView>\n"
+         "<GenericView viewId=\"2\"><FdtTextControl controlId=\"7\" tag=\"e\"/></GenericView>",
+         {"l.xml:5: warning: control id 7 again in view 1: this control is dropped, the one on "
+          "line 4 stays"}},
+        {"input controls without tag; texts and captions need none",
+         "<GenericView>\n<FdtTextControl label=\"Speed\"/>\n<FdtOptionControl/>\n"
+         "<FdtCaptionControl label=\"c\"/>\n</GenericView>",
+         {"l.xml:4: warning: <FdtTextControl> \"Speed\" has no tag: no control data reach it and "
+          "its events carry none",
+          "l.xml:5: warning: <FdtOptionControl> has no tag: no control data reach it and its "
+          "events carry none"}},
+        {"validators that check nothing",
+         "<GenericView>\n<FdtTextControl tag=\"a\">\n<Validator type=\"numericrange\" "
+         "minimum=\"1\"/>\n"
+         "</FdtTextControl>\n<FdtTextControl tag=\"b\">\n"
+         "<Validator type=\"numericRange_hex\" min=\"0x10\" max=\"fg\" step=\"2\"/>\n"
+         "</FdtTextControl>\n</GenericView>",
+         {"l.xml:5: warning: <Validator> does not read the attribute minimum; did you mean min?",
+          "l.xml:5: warning: <Validator> type=\"numericrange\" is no validator type: the control "
+          "checks nothing; did you mean \"numericRange\"?",
+          "l.xml:8: warning: <Validator> does not read the attribute step",
+          "l.xml:8: warning: <Validator> max=\"fg\": Input format is not valid, so the control "
+          "checks nothing"}},
+        {"what reads otherwise than it looks",
+         "<GenericView viewId=\"12abc\" layoutManager=\"SingleColumn\" verticalDivider=\"yes\">\n"
+         "<FdtTextControl tag=\"a\" enabled=\"true\" stringLength=\"4\" autoSize=\"true\">\n"
+         "<Location newRow=\"false\"/>\n</FdtTextControl>\n</GenericView>",
+         {"l.xml:3: warning: viewId=\"12abc\" reads as 12",
+          "l.xml:3: warning: layoutManager=\"SingleColumn\" is no layout manager: the view lays "
+          "out nothing; did you mean \"SingleColumnLayout\"?",
+          "l.xml:3: warning: verticalDivider=\"yes\" is no integer, which draws the divider",
+          "l.xml:4: warning: autoSize=\"true\" does not widen the field: only 1 turns it on",
+          "l.xml:4: warning: enabled=\"true\" disables the control: only 1 enables it",
+          "l.xml:5: warning: newRow=\"false\" starts a new row: only 0 keeps the row"}},
+        {"an attribute of another control type, and an element a type does not read",
+         "<GenericView>\n<FdtCaptionControl label=\"c\" stringLength=\"x\" unit=\"ms\">\n"
+         "<Validator type=\"numericRange\"/>\n</FdtCaptionControl>\n</GenericView>",
+         {"l.xml:4: warning: <FdtCaptionControl> does not read the attribute stringLength",
+          "l.xml:4: warning: <FdtCaptionControl> does not read the attribute unit",
+          "l.xml:5: warning: <FdtCaptionControl> does not read the element <Validator>"}},
+        {"the first update of a button or an IP address refuses what is no boolean",
+         "<GenericView>\n<FdtButtonControl tag=\"b\" enabled=\"yes\"/>\n"
+         "<FdtIPAddressControl tag=\"i\" visible=\"no\"/>\n</GenericView>",
+         {"l.xml:4: error: enabled=\"yes\": Input format is not valid (1, true, 0, false or "
+          "empty); the load stops here",
+          "l.xml:5: error: visible=\"no\": Input format is not valid (1, true, 0, false or empty); "
+          "the load stops here"}},
+        {"a second application area",
+         "<GenericView viewId=\"1\"/>\n</ApplicationArea>\n<ApplicationArea>",
+         {"l.xml:5: warning: only the first <ApplicationArea> holds views; this one is skipped"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLayoutDescriptionChecker checker;
+        EXPECT_EQ(Lines(checker.CheckLayout(InArea(c.views))), c.expected);
+    }
+}
+
+TEST(LayoutDescriptionCheckerTest, NavigationEntriesMustOpenAViewThatIsDescribed) {
+    const char* layout = R"(<L>
+  <NavigationArea hide="true">
+    <Entry label="Node" assignedApplicationViewId="1">
+      <Entry label="Pages" assignedApplicationViewId="2"/>
+      <Entry label="Page" assignedApplicationViewId="21"/>
+      <entry label="Lost"/>
+    </Entry>
+    <Entry label="Folder"/>
+  </NavigationArea>
+  <applicationArea/>
+  <ApplicationArea>
+    <GenericView viewId="1"/>
+    <TabbedContainer viewId="2"><GenericView viewId="21"/><Page/></TabbedContainer>
+  </ApplicationArea>
+</L>
+)";
+    // A tab page is no view of its own: an entry cannot open it.
+    EXPECT_EQ(CheckLayout(layout),
+              QStringList({
+                  "l.xml:2: warning: hide=\"true\" leaves the navigation tree shown: only 1 "
+                  "turns it on",
+                  "l.xml:5: warning: the navigation entry \"Page\" opens view 21, which no view "
+                  "describes",
+                  "l.xml:6: warning: <Entry> does not read the element <entry>; did you mean "
+                  "<Entry>?",
+                  "l.xml:8: warning: the navigation entry \"Folder\" opens view 0, which no view "
+                  "describes",
+                  "l.xml:10: warning: <applicationArea> is not read; did you mean "
+                  "<ApplicationArea>?",
+                  "l.xml:13: warning: <TabbedContainer> does not read the element <Page>",
+              }));
+}
+
+TEST(LayoutDescriptionCheckerTest, ATextThatDoesNotLoadIsOneErrorWithTheParsersLine) {
+    CLayoutDescriptionChecker checker;
+    const auto findings = checker.CheckLayout("<L>\n<ApplicationArea>\n</L>\n");
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings.front().line, 3);
+    EXPECT_EQ(findings.front().severity, CLayoutDescriptionChecker::Severity::Error);
+    EXPECT_TRUE(CLayoutDescriptionChecker::HasError(findings));
+    EXPECT_EQ(Lines(checker.CheckLayout("")).value(0).left(14), QStringLiteral("l.xml: error: "));
+}
+
+TEST(LayoutDescriptionCheckerTest, ControlDataAreCheckedAgainstTheTagsOfTheLayout) {
+    CLayoutDescriptionChecker checker;
+    ASSERT_TRUE(checker
+                    .CheckLayout(InArea("<GenericView>\n<FdtTextControl tag=\"speed\">\n"
+                                        "<Validator type=\"numericRange\" max=\"9\"/>\n"
+                                        "</FdtTextControl>\n<FdtTextControl tag=\"name\"/>\n"
+                                        "</GenericView>"))
+                    .empty());
+    const char* data = R"(<Data>
+  <ControlData tag="name" value="Pump" enabled="yes" colour="red"/>
+  <ControlData tag="spead" value="1"/>
+  <ControlData tag="speed" value="5"/>
+  <ControlData tag="name" value="again"/>
+  <controlData tag="name"/>
+  <Other><ControlData tag="speed"><Validator type="numericRange"/></ControlData></Other>
+</Data>
+)";
+    EXPECT_EQ(Lines(checker.CheckControlData(QString::fromUtf8(data))),
+              QStringList({
+                  "l.xml:2: warning: <ControlData> has no attribute colour",
+                  "l.xml:2: warning: enabled=\"yes\": Input format is not valid (1, true, 0, "
+                  "false or empty); the control's update stops here",
+                  "l.xml:3: warning: ControlData of tag \"spead\" belongs to no control; did you "
+                  "mean \"speed\"?",
+                  "l.xml:4: warning: ControlData of tag \"speed\" has no <Validator>: it takes "
+                  "away the one of the control on line 4",
+                  "l.xml:5: warning: ControlData of tag \"name\" again: only the one on line 2 "
+                  "counts",
+                  "l.xml:6: warning: <controlData> is not read; did you mean <ControlData>?",
+                  "l.xml:7: warning: ControlData of tag \"speed\" again: only the one on line 4 "
+                  "counts",
+              }));
+    EXPECT_TRUE(CLayoutDescriptionChecker::HasError(checker.CheckControlData("<Data>")));
+}
+
+TEST(LayoutDescriptionCheckerTest, DeepNestingIsWalkedWithoutRecursion) {
+    // As deep as libxml2 lets a text go, below a control and in the navigation tree.
+    QString layout = QStringLiteral("<L><NavigationArea>");
+    for (int i = 0; i < 120; ++i)
+        layout += QStringLiteral("<Entry assignedApplicationViewId=\"1\">");
+    for (int i = 0; i < 120; ++i) layout += QStringLiteral("</Entry>");
+    layout += QStringLiteral(
+        "</NavigationArea><ApplicationArea><GenericView viewId=\"1\">"
+        "<FdtTextControl tag=\"a\">");
+    for (int i = 0; i < 120; ++i) layout += QStringLiteral("<W>");
+    layout += QStringLiteral("<Location column=\"x\"/>");
+    for (int i = 0; i < 120; ++i) layout += QStringLiteral("</W>");
+    layout += QStringLiteral("</FdtTextControl></GenericView></ApplicationArea></L>");
+    CLayoutDescriptionChecker checker;
+    const QStringList lines = Lines(checker.CheckLayout(layout));
+    // The wrapper is told once; the Location deep inside it is still read, and refused.
+    EXPECT_EQ(lines,
+              QStringList({"l.xml:1: warning: <FdtTextControl> does not read the element <W>",
+                           "l.xml:1: error: column=\"x\": Input format is not valid; the "
+                           "load stops here"}));
+}
+
+}  // namespace
+}  // namespace tavrik

@@ -1,0 +1,774 @@
+#include "views/layout_description_checker.h"
+
+#include "common/string_utils.h"
+#include "common/xml.h"
+#include "controls/control_names.h"
+#include "model/value_conversion.h"
+#include "views/layout_description_format.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+
+namespace tavrik {
+
+namespace {
+
+namespace lf = layout_format;
+namespace cn = control_names;
+using Finding = CLayoutDescriptionChecker::Finding;
+using Severity = CLayoutDescriptionChecker::Severity;
+
+// Names of control data and validators that have no constant of their own yet.
+constexpr QLatin1String kControlData{"ControlData"};
+constexpr QLatin1String kValidator{"Validator"};
+constexpr QLatin1String kType{"type"};
+constexpr QLatin1String kMin{"min"};
+constexpr QLatin1String kMax{"max"};
+constexpr QLatin1String kStep{"step"};
+constexpr QLatin1String kEditFormat{"editFormat"};
+constexpr QLatin1String kValueType{"valueType"};
+
+using Names = std::initializer_list<QLatin1String>;
+
+// ---- names and near misses -----------------------------------------------------------------
+
+int EditDistance(const QString& a, const QString& b) {
+    std::vector<int> previous(static_cast<size_t>(b.size()) + 1);
+    std::vector<int> current(previous.size());
+    for (size_t j = 0; j < previous.size(); ++j) previous[j] = static_cast<int>(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        current[0] = static_cast<int>(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int substitution = previous[j - 1] + (a.at(i - 1) == b.at(j - 1) ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
+        }
+        std::swap(previous, current);
+    }
+    return previous.back();
+}
+
+// The known name a person most likely meant: the same letters in another case, else the
+// closest within two edits (and at most half the name, so that "x" does not suggest "y"),
+// else one that begins the other (not where any name may stand, and "ControlDataList" is
+// meant as it is).
+QString NearestName(const QString& name, const QStringList& known, bool byPrefix = true) {
+    for (const QString& candidate : known) {
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0) return candidate;
+    }
+    QString nearest;
+    int best = 3;
+    for (const QString& candidate : known) {
+        const int distance = EditDistance(name.toLower(), candidate.toLower());
+        if (distance < best && distance * 2 <= candidate.size()) {
+            best = distance;
+            nearest = candidate;
+        }
+    }
+    if (!nearest.isEmpty() || !byPrefix || name.size() < 3) return nearest;
+    // A name cut short or written out ("SingleColumn", "minimum").
+    for (const QString& candidate : known) {
+        if (candidate.size() >= 3 && (candidate.startsWith(name, Qt::CaseInsensitive) ||
+                                      name.startsWith(candidate, Qt::CaseInsensitive)))
+            return candidate;
+    }
+    return nearest;
+}
+
+QStringList ToList(Names names) {
+    QStringList list;
+    for (QLatin1String name : names) list << QString(name);
+    return list;
+}
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString Tag(const QString& name) {
+    return QLatin1Char('<') + name + QLatin1Char('>');
+}
+
+QString DidYouMean(const QString& suggestion, const std::function<QString(const QString&)>& show) {
+    return suggestion.isEmpty() ? QString()
+                                : QStringLiteral("; did you mean %1?").arg(show(suggestion));
+}
+
+// The attribute names of an element in no namespace, in document order. Namespace
+// declarations are no attributes here, and a prefixed attribute is nobody's business.
+QStringList AttributeNames(const XmlNode& element) {
+    QStringList names;
+    if (!element.IsElement()) return names;
+    for (const xmlAttr* attribute = element.Raw()->properties; attribute;
+         attribute = attribute->next) {
+        if (attribute->ns) continue;
+        names << QString::fromUtf8(reinterpret_cast<const char*>(attribute->name));
+    }
+    return names;
+}
+
+bool IsBooleanText(const QString& text) {
+    try {
+        ParseBool(text);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool IsNamed(const XmlNode& node, QLatin1String name) {
+    return lf::IsChildStep(node, QString(name));
+}
+
+// ---- the walk --------------------------------------------------------------------------------
+
+class CLayoutWalk {
+public:
+    struct TaggedControl {
+        int line = 0;
+        bool hasValidator = false;
+    };
+
+    std::vector<Finding> findings;
+    QHash<QString, TaggedControl> tags;
+
+    void Run(const XmlDocument& document) {
+        // The areas stand anywhere below the root, whose name is free.
+        std::vector<XmlNode> pending{document.DocumentElement()};
+        bool applicationAreaSeen = false;
+        while (!pending.empty()) {
+            const XmlNode node = pending.back();
+            pending.pop_back();
+            if (IsNamed(node, QLatin1String("NavigationArea"))) {
+                CheckNavigationArea(node);
+                continue;
+            }
+            if (node.Name() == lf::kApplicationArea) {
+                if (applicationAreaSeen) {
+                    Warn(node, QStringLiteral("only the first <ApplicationArea> holds views; this "
+                                              "one is skipped"));
+                } else {
+                    applicationAreaSeen = true;
+                    CheckApplicationArea(node);
+                }
+                continue;
+            }
+            if (node != document.DocumentElement()) CheckStrayName(node);
+            PushChildren(node, &pending);
+        }
+        CheckNavigationTargets();
+        std::stable_sort(findings.begin(), findings.end(),
+                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    }
+
+private:
+    struct ViewFacts {
+        int line = 0;
+    };
+    struct EntryTarget {
+        int line = 0;
+        QString label;
+        quint32 viewId = 0;
+    };
+
+    static void PushChildren(const XmlNode& node, std::vector<XmlNode>* pending) {
+        const std::vector<XmlNode> children = node.ChildElements();
+        pending->insert(pending->end(), children.rbegin(), children.rend());
+    }
+
+    void Add(const XmlNode& node, Severity severity, const QString& text) {
+        findings.push_back({node.Line(), severity, text});
+    }
+    void Warn(const XmlNode& node, const QString& text) { Add(node, Severity::Warning, text); }
+    void Error(const XmlNode& node, const QString& text) { Add(node, Severity::Error, text); }
+
+    // Outside the areas every element is free; only a near miss of an area's name is told.
+    void CheckStrayName(const XmlNode& node) {
+        const QString name = node.LocalName();
+        if (!node.NamespaceUri().isEmpty() &&
+            (name == QLatin1String("NavigationArea") || name == lf::kApplicationArea)) {
+            Warn(node, QStringLiteral("%1 is in the namespace %2, so it is not read")
+                           .arg(Tag(node.Name()), Quoted(node.NamespaceUri())));
+            return;
+        }
+        const QString nearest = NearestName(
+            node.Name(), {QStringLiteral("NavigationArea"), lf::kApplicationArea}, false);
+        if (nearest.isEmpty()) return;
+        Warn(node,
+             QStringLiteral("%1 is not read%2").arg(Tag(node.Name()), DidYouMean(nearest, Tag)));
+    }
+
+    void CheckAttributes(const XmlNode& element, const QStringList& known) {
+        for (const QString& name : AttributeNames(element)) {
+            if (known.contains(name)) continue;
+            Warn(element, QStringLiteral("%1 does not read the attribute %2%3")
+                              .arg(Tag(element.Name()), name,
+                                   DidYouMean(NearestName(name, known),
+                                              [](const QString& s) { return s; })));
+        }
+    }
+
+    void UnreadElement(const XmlNode& element, const XmlNode& parent, const QStringList& known) {
+        Warn(element, QStringLiteral("%1 does not read the element %2%3")
+                          .arg(Tag(parent.Name()), Tag(element.Name()),
+                               DidYouMean(NearestName(element.Name(), known), Tag)));
+    }
+
+    // A number read as the C library reads unsigned numbers: anything but digits (after an
+    // optional sign) is read in silence, so it is told with what it reads as.
+    void CheckLenient(const XmlNode& element, const QString& name) {
+        if (!element.HasAttribute(name)) return;
+        static const QRegularExpression kPlain(QStringLiteral("^[-+]?[0-9]+$"));
+        const QString text = element.Attribute(name);
+        if (kPlain.match(text).hasMatch()) return;
+        Warn(element, QStringLiteral("%1=%2 reads as %3")
+                          .arg(name, Quoted(text))
+                          .arg(ParseLenientUnsigned(text)));
+    }
+
+    // A strict signed number: one that does not convert stops the load.
+    void CheckStrict(const XmlNode& element, const QString& name) {
+        if (!element.HasAttribute(name)) return;
+        const QString text = element.Attribute(name);
+        try {
+            ParseInt32(text, 10);
+        } catch (const std::exception& error) {
+            Error(element, QStringLiteral("%1=%2: %3; the load stops here")
+                               .arg(name, Quoted(text), QString::fromUtf8(error.what())));
+        }
+    }
+
+    // A boolean as the format reads it ("1", "true", "0", "false", empty).
+    void CheckBoolean(const XmlNode& element, const QString& name) {
+        if (!element.HasAttribute(name)) return;
+        const QString text = element.Attribute(name);
+        try {
+            ParseBool(text);
+        } catch (const std::exception& error) {
+            Error(element, QStringLiteral("%1=%2: %3 (1, true, 0, false or empty); the load "
+                                          "stops here")
+                               .arg(name, Quoted(text), QString::fromUtf8(error.what())));
+        }
+    }
+
+    // A flag where only "1" is on: "true" reads as off.
+    void CheckFlagOne(const XmlNode& element, const QString& name, const QString& off) {
+        if (!element.HasAttribute(name)) return;
+        const QString text = element.Attribute(name);
+        if (text == QLatin1String("1") || text == QLatin1String("0")) return;
+        Warn(element, QStringLiteral("%1=%2 %3: only 1 turns it on").arg(name, Quoted(text), off));
+    }
+
+    // ---- navigation ---------------------------------------------------------------------
+
+    void CheckNavigationArea(const XmlNode& area) {
+        CheckAttributes(area, {lf::kHide});
+        CheckFlagOne(area, lf::kHide, QStringLiteral("leaves the navigation tree shown"));
+        std::vector<XmlNode> pending;
+        const auto pushEntries = [this, &pending](const XmlNode& parent) {
+            const std::vector<XmlNode> children = parent.ChildElements();
+            for (auto child = children.rbegin(); child != children.rend(); ++child) {
+                if (lf::IsChildStep(*child, lf::kEntry))
+                    pending.push_back(*child);
+                else
+                    UnreadElement(*child, parent, {lf::kEntry});
+            }
+        };
+        pushEntries(area);
+        while (!pending.empty()) {
+            const XmlNode entry = pending.back();
+            pending.pop_back();
+            CheckAttributes(entry, {lf::kLabel, lf::kAssignedApplicationViewId, lf::kTag});
+            CheckLenient(entry, lf::kAssignedApplicationViewId);
+            m_entries.push_back({entry.Line(), lf::AttributeOr(entry, lf::kLabel, QString()),
+                                 ParseLenientUnsigned(lf::AttributeOr(
+                                     entry, lf::kAssignedApplicationViewId, lf::kNumberDefault))});
+            pushEntries(entry);
+        }
+    }
+
+    void CheckNavigationTargets() {
+        for (const EntryTarget& entry : m_entries) {
+            if (m_views.contains(entry.viewId)) continue;
+            findings.push_back(
+                {entry.line, Severity::Warning,
+                 QStringLiteral("the navigation entry %1 opens view %2, which no view describes")
+                     .arg(Quoted(entry.label))
+                     .arg(entry.viewId)});
+        }
+    }
+
+    // ---- views ----------------------------------------------------------------------------
+
+    void CheckApplicationArea(const XmlNode& area) {
+        CheckAttributes(area, {lf::kEnableIconTooltip});
+        CheckFlagOne(area, lf::kEnableIconTooltip,
+                     QStringLiteral("leaves the indicator tooltips off"));
+        for (const XmlNode& child : area.ChildElements()) {
+            const QString name = child.Name();
+            if (name == lf::kGenericView) {
+                RegisterView(child);
+                CheckView(child, false);
+            } else if (name == lf::kTabbedContainer) {
+                RegisterView(child);
+                CheckTabbedContainer(child);
+            } else {
+                UnreadElement(child, area, {lf::kGenericView, lf::kTabbedContainer});
+            }
+        }
+    }
+
+    void RegisterView(const XmlNode& element) {
+        CheckLenient(element, lf::kViewId);
+        const quint32 viewId =
+            ParseLenientUnsigned(lf::AttributeOr(element, lf::kViewId, lf::kNumberDefault));
+        if (const auto earlier = m_views.constFind(viewId); earlier != m_views.cend()) {
+            Warn(element, QStringLiteral("view id %1 again: this view replaces the one on line %2")
+                              .arg(viewId)
+                              .arg(earlier->line));
+        }
+        m_views.insert(viewId, {element.Line()});
+    }
+
+    void CheckViewSettings(const XmlNode& element) {
+        CheckBoolean(element, lf::kAutoSizeLables);
+        CheckLenient(element, lf::kHelpContextId);
+    }
+
+    void CheckView(const XmlNode& view, bool isPage) {
+        QStringList known{lf::kViewId, lf::kAutoSizeLables, lf::kLayoutManager,
+                          lf::kVerticalDivider, lf::kHelpContextId};
+        if (isPage) {
+            known << lf::kLabel;
+            CheckLenient(view, lf::kViewId);
+        }
+        CheckAttributes(view, known);
+        CheckViewSettings(view);
+        if (view.HasAttribute(lf::kLayoutManager)) {
+            const QString manager = view.Attribute(lf::kLayoutManager);
+            const QStringList managers{lf::kSingleColumnLayout, lf::kDoubleColumnLayout,
+                                       lf::kDummyLayout};
+            if (!managers.contains(manager)) {
+                Warn(view,
+                     QStringLiteral("layoutManager=%1 is no layout manager: the view lays "
+                                    "out nothing%2")
+                         .arg(Quoted(manager), DidYouMean(NearestName(manager, managers), Quoted)));
+            }
+        }
+        if (view.HasAttribute(lf::kVerticalDivider)) {
+            const QString divider = view.Attribute(lf::kVerticalDivider);
+            try {
+                ParseInt32(divider, 10);
+            } catch (const std::exception&) {
+                Warn(view, QStringLiteral("verticalDivider=%1 is no integer, which draws the "
+                                          "divider")
+                               .arg(Quoted(divider)));
+            }
+        }
+        const quint32 viewId =
+            ParseLenientUnsigned(lf::AttributeOr(view, lf::kViewId, lf::kNumberDefault));
+        QHash<quint32, int> controlIds;  // the view files its controls by id
+        for (const XmlNode& child : view.ChildElements())
+            CheckControl(child, view, viewId, &controlIds);
+    }
+
+    void CheckTabbedContainer(const XmlNode& container) {
+        CheckAttributes(container, {lf::kViewId, lf::kAutoSizeLables, lf::kHelpContextId});
+        CheckViewSettings(container);
+        for (const XmlNode& child : container.ChildElements()) {
+            if (lf::IsChildStep(child, lf::kGenericView))
+                CheckView(child, true);
+            else
+                UnreadElement(child, container, {lf::kGenericView});
+        }
+    }
+
+    // ---- controls -------------------------------------------------------------------------
+
+    enum Reads : unsigned {
+        kEnabledFlag = 1u << 0,     // enabled, flag "1" (disables for good unless "1")
+        kEnabledBoolean = 1u << 1,  // enabled read again as a boolean by the first update
+        kUnit = 1u << 2,
+        kStringLength = 1u << 3,
+        kOverwriteWidth = 1u << 4,
+        kOverwriteHeight = 1u << 5,
+        kLabelLines = 1u << 6,
+        kChoices = 1u << 7,
+        kBits = 1u << 8,
+        kTakesValidator = 1u << 9,
+        kImage = 1u << 10,
+        kAction = 1u << 11,
+        kFirstUpdate = 1u << 12,  // the IP address reads its first value from the description
+        kTooltip = 1u << 13,
+        kNeedsTag = 1u << 14,  // takes control data and tells its tag in events
+    };
+
+    struct ControlRules {
+        QLatin1String name;
+        unsigned reads;
+    };
+
+    static const ControlRules* RulesFor(const QString& name) {
+        static const ControlRules kRules[] = {
+            {cn::kTextControl, kEnabledFlag | kUnit | kStringLength | kOverwriteWidth |
+                                   kOverwriteHeight | kLabelLines | kTakesValidator | kNeedsTag},
+            {cn::kPackedAsciiControl, kEnabledFlag | kUnit | kStringLength | kOverwriteWidth |
+                                          kOverwriteHeight | kLabelLines | kTakesValidator |
+                                          kNeedsTag},
+            {cn::kButtonControl, kEnabledBoolean | kAction | kTooltip},
+            {cn::kComboBoxControl,
+             kEnabledFlag | kUnit | kOverwriteWidth | kLabelLines | kChoices | kNeedsTag},
+            {cn::kImageControl, kImage | kAction},
+            {cn::kBitEnumeratedControl,
+             kEnabledFlag | kLabelLines | kBits | kTakesValidator | kNeedsTag},
+            {cn::kCaptionControl, kOverwriteWidth | kOverwriteHeight},
+            {cn::kStaticTextControl, kOverwriteWidth | kOverwriteHeight},
+            {cn::kOptionControl, kEnabledFlag | kLabelLines | kChoices | kNeedsTag},
+            {cn::kIPAddressControl,
+             kEnabledFlag | kEnabledBoolean | kFirstUpdate | kTooltip | kNeedsTag},
+        };
+        for (const ControlRules& rules : kRules) {
+            if (name == rules.name) return &rules;
+        }
+        return nullptr;
+    }
+
+    static QStringList ControlTypeNames() {
+        return ToList({cn::kTextControl, cn::kPackedAsciiControl, cn::kButtonControl,
+                       cn::kComboBoxControl, cn::kImageControl, cn::kBitEnumeratedControl,
+                       cn::kCaptionControl, cn::kStaticTextControl, cn::kOptionControl,
+                       cn::kIPAddressControl});
+    }
+
+    static QStringList ControlAttributes(unsigned reads) {
+        QStringList known = ToList({cn::kControlId, cn::kLabel, cn::kTag, cn::kGroupType});
+        if (reads & (kEnabledFlag | kEnabledBoolean)) known << cn::kEnabled;
+        if (reads & kUnit) known << cn::kUnit;
+        if (reads & kStringLength) known << cn::kStringLength << cn::kAutoSize;
+        if (reads & kTakesValidator) known << kEditFormat << kValueType;
+        if (reads & kImage) known << cn::kImagePath << cn::kResourceId << cn::kWidth << cn::kHeight;
+        if (reads & kAction) known << cn::kActionId;
+        if (reads & kTooltip) known << cn::kTooltip;
+        if (reads & kFirstUpdate) {
+            known << cn::kValue << cn::kAvailable << cn::kModified << cn::kRefreshing
+                  << cn::kSemanticError << cn::kVisible;
+        }
+        return known;
+    }
+
+    static QStringList ControlChildren(unsigned reads) {
+        QStringList known{cn::kLocation};
+        if (reads & (kOverwriteWidth | kOverwriteHeight)) known << cn::kOverwriteSize;
+        if (reads & kLabelLines) known << cn::kOverwriteLabelLines;
+        if (reads & kChoices) known << cn::kChoice;
+        if (reads & kBits) known << cn::kBitEnumerator;
+        if (reads & kTakesValidator) known << kValidator;
+        return known;
+    }
+
+    void CheckControl(const XmlNode& control, const XmlNode& view, quint32 viewId,
+                      QHash<quint32, int>* controlIds) {
+        const QString name = control.Name();
+        const ControlRules* rules = RulesFor(name);
+        if (!rules) {
+            Warn(control, QStringLiteral("%1 builds no control from %2%3")
+                              .arg(Tag(view.Name()), Tag(name),
+                                   DidYouMean(NearestName(name, ControlTypeNames()), Tag)));
+            return;
+        }
+        const unsigned reads = rules->reads;
+        CheckAttributes(control, ControlAttributes(reads));
+        CheckLenient(control, cn::kControlId);
+        CheckStrict(control, cn::kGroupType);
+        if (reads & kStringLength) CheckStrict(control, cn::kStringLength);
+        if (reads & kStringLength)
+            CheckFlagOne(control, cn::kAutoSize, QStringLiteral("does not widen the field"));
+        if (reads & kEnabledBoolean) CheckBoolean(control, cn::kEnabled);
+        if (reads & kEnabledFlag) {
+            const QString enabled = lf::AttributeOr(control, cn::kEnabled, QStringLiteral("1"));
+            // A text the first update refuses is told as the error it is.
+            const bool refused = (reads & kEnabledBoolean) && !IsBooleanText(enabled);
+            if (enabled != QLatin1String("1") && enabled != QLatin1String("0") && !refused) {
+                Warn(control, QStringLiteral("enabled=%1 disables the control: only 1 enables it")
+                                  .arg(Quoted(enabled)));
+            }
+        }
+        if (reads & kFirstUpdate) CheckBoolean(control, cn::kVisible);
+        if (reads & kAction) CheckLenient(control, cn::kActionId);
+        if (reads & kImage) {
+            CheckLenient(control, cn::kResourceId);
+            CheckLenient(control, cn::kWidth);
+            CheckLenient(control, cn::kHeight);
+        }
+
+        CheckControlId(control, viewId, controlIds);
+        const QString tag = lf::AttributeOr(control, cn::kTag, QString());
+        if ((reads & kNeedsTag) && tag.isEmpty()) {
+            const QString label = control.Attribute(cn::kLabel);
+            Warn(control, QStringLiteral("%1%2 has no tag: no control data reach it and its events "
+                                         "carry none")
+                              .arg(Tag(name),
+                                   label.isEmpty() ? QString() : QLatin1Char(' ') + Quoted(label)));
+        }
+        const bool hasValidator = CheckControlChildren(control, reads);
+        if (!tag.isEmpty() && !tags.contains(tag)) tags.insert(tag, {control.Line(), hasValidator});
+    }
+
+    void CheckControlId(const XmlNode& control, quint32 viewId, QHash<quint32, int>* controlIds) {
+        const quint32 id =
+            ParseLenientUnsigned(lf::AttributeOr(control, cn::kControlId, lf::kNumberDefault));
+        if (id == 0) return;  // an automatic id
+        if (const auto earlier = controlIds->constFind(id); earlier != controlIds->cend()) {
+            Warn(control, QStringLiteral("control id %1 again in view %2: this control is "
+                                         "dropped, the one on line %3 stays")
+                              .arg(id)
+                              .arg(viewId)
+                              .arg(*earlier));
+            return;
+        }
+        controlIds->insert(id, control.Line());
+    }
+
+    // The elements below a control; answers whether it has a Validator it reads.
+    bool CheckControlChildren(const XmlNode& control, unsigned reads) {
+        const QStringList known = ControlChildren(reads);
+        // Location, Choice and BitEnumerator are found at any depth, the others only as
+        // children; of a value read from the first element that carries it, only that one
+        // counts.
+        QSet<QString> firstSeen;
+        const auto firstCarrying = [&firstSeen](const XmlNode& element, const QString& attribute) {
+            if (!element.HasAttribute(attribute)) return false;
+            const QString key = element.LocalName() + QLatin1Char('/') + attribute;
+            if (firstSeen.contains(key)) return false;
+            firstSeen.insert(key);
+            return true;
+        };
+        bool validatorSeen = false;
+        struct Pending {
+            XmlNode element;
+            bool isChild;
+        };
+        std::vector<Pending> pending;
+        const auto pushChildren = [&pending](const XmlNode& parent, bool isChild) {
+            const std::vector<XmlNode> children = parent.ChildElements();
+            for (auto child = children.rbegin(); child != children.rend(); ++child)
+                pending.push_back({*child, isChild});
+        };
+        pushChildren(control, true);
+        while (!pending.empty()) {
+            const auto [element, isChild] = pending.back();
+            pending.pop_back();
+            pushChildren(element, false);
+            const bool deepKind = IsNamed(element, cn::kLocation) ||
+                                  ((reads & kChoices) && IsNamed(element, cn::kChoice)) ||
+                                  ((reads & kBits) && IsNamed(element, cn::kBitEnumerator));
+            if (!isChild && !deepKind) continue;
+            if (isChild &&
+                !(element.NamespaceUri().isEmpty() && known.contains(element.LocalName()))) {
+                UnreadElement(element, control, known);
+                continue;
+            }
+            const QString name = element.LocalName();
+            if (name == cn::kLocation) {
+                CheckAttributes(element, ToList({cn::kX, cn::kY, cn::kNewRow, cn::kColumn}));
+                if (firstCarrying(element, cn::kX)) CheckLenient(element, cn::kX);
+                if (firstCarrying(element, cn::kY)) CheckLenient(element, cn::kY);
+                if (firstCarrying(element, cn::kColumn)) CheckStrict(element, cn::kColumn);
+                if (firstCarrying(element, cn::kNewRow)) {
+                    const QString newRow = element.Attribute(cn::kNewRow);
+                    if (newRow != QLatin1String("0") && newRow != QLatin1String("1")) {
+                        Warn(element, QStringLiteral("newRow=%1 starts a new row: only 0 keeps "
+                                                     "the row")
+                                          .arg(Quoted(newRow)));
+                    }
+                }
+            } else if (name == cn::kOverwriteSize) {
+                QStringList sizes;
+                if (reads & kOverwriteWidth) sizes << cn::kControlWidth;
+                if (reads & kOverwriteHeight) sizes << cn::kControlHeight;
+                CheckAttributes(element, sizes);
+                for (const QString& size : sizes)
+                    if (firstCarrying(element, size)) CheckStrict(element, size);
+            } else if (name == cn::kOverwriteLabelLines) {
+                CheckAttributes(element, ToList({cn::kLabelLines}));
+                if (firstCarrying(element, cn::kLabelLines)) CheckStrict(element, cn::kLabelLines);
+            } else if (name == cn::kChoice) {
+                CheckAttributes(element, ToList({cn::kCaption, cn::kTag}));
+            } else if (name == cn::kBitEnumerator) {
+                CheckAttributes(element, ToList({cn::kValue, cn::kLabel, cn::kTooltip}));
+                CheckLenient(element, cn::kValue);
+            } else if (name == kValidator && !validatorSeen) {
+                validatorSeen = true;
+                CheckValidator(element, control);
+            }
+        }
+        return validatorSeen;
+    }
+
+    // ---- validators -----------------------------------------------------------------------
+
+    void CheckValidator(const XmlNode& validator, const XmlNode& control) {
+        const QString type = validator.Attribute(kType);
+        using Parse = std::function<void(const QString&)>;
+        const Parse unsigned32 = [](const QString& text) { ParseUInt32(text, 0); };
+        const Parse signed64 = [](const QString& text) { ParseInt64(text); };
+        const Parse unsigned64 = [](const QString& text) { ParseUInt64(text); };
+        const Parse floating = [](const QString& text) { ParseDouble(text); };
+        Parse parse;
+        bool withStep = false;
+        if (type == QLatin1String("numericRange")) {
+            if (control.Attribute(kEditFormat) == QLatin1String("%b")) {
+                parse = unsigned32;
+            } else {
+                withStep = true;
+                parse = StartsWith(control.Attribute(kValueType), QStringLiteral("EUInt"))
+                            ? unsigned64
+                            : signed64;
+            }
+        } else if (type == QLatin1String("numericRange_double")) {
+            parse = floating;
+        } else if (type == QLatin1String("numericRange_Hexa") ||
+                   type == QLatin1String("numericRange_hex") ||
+                   type == QLatin1String("numericRange_bin")) {
+            parse = unsigned32;
+        } else {
+            CheckAttributes(validator, ToList({kType, kMin, kMax, kStep}));
+            const QStringList types{
+                QStringLiteral("numericRange"), QStringLiteral("numericRange_double"),
+                QStringLiteral("numericRange_Hexa"), QStringLiteral("numericRange_hex"),
+                QStringLiteral("numericRange_bin")};
+            Warn(validator, QStringLiteral("<Validator> type=%1 is no validator type: the control "
+                                           "checks nothing%2")
+                                .arg(Quoted(type), DidYouMean(NearestName(type, types), Quoted)));
+            return;
+        }
+        QStringList known = ToList({kType, kMin, kMax});
+        if (withStep) known << kStep;
+        CheckAttributes(validator, known);
+        for (const QString& bound : known.mid(1)) {
+            const QString text = validator.Attribute(bound);
+            if (text.isEmpty()) continue;  // the type's own bound
+            try {
+                parse(text);
+            } catch (const std::exception& error) {
+                Warn(validator, QStringLiteral("<Validator> %1=%2: %3, so the control checks "
+                                               "nothing")
+                                    .arg(bound, Quoted(text), QString::fromUtf8(error.what())));
+            }
+        }
+    }
+
+    QHash<quint32, ViewFacts> m_views;
+    std::vector<EntryTarget> m_entries;
+};
+
+std::vector<Finding> NotLoaded(const QString& text) {
+    const XmlLoadProblem problem = DiagnoseXmlText(text);
+    QString reason = problem.reason.trimmed();
+    reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (reason.isEmpty()) reason = QStringLiteral("the text does not load");
+    return {{problem.line, Severity::Error, reason}};
+}
+
+}  // namespace
+
+std::vector<Finding> CLayoutDescriptionChecker::CheckLayout(const QString& layoutXml) {
+    m_tags.clear();
+    const XmlDocumentPtr document = LoadXmlDocument(layoutXml);
+    if (!document) return NotLoaded(layoutXml);
+    CLayoutWalk walk;
+    walk.Run(*document);
+    for (auto tag = walk.tags.cbegin(); tag != walk.tags.cend(); ++tag)
+        m_tags.insert(tag.key(), {tag->line, tag->hasValidator});
+    return std::move(walk.findings);
+}
+
+std::vector<Finding> CLayoutDescriptionChecker::CheckControlData(
+    const QString& controlDataXml) const {
+    const XmlDocumentPtr document = LoadXmlDocument(controlDataXml);
+    if (!document) return NotLoaded(controlDataXml);
+    std::vector<Finding> findings;
+    const auto warn = [&findings](const XmlNode& node, const QString& text) {
+        findings.push_back({node.Line(), Severity::Warning, text});
+    };
+    const QStringList attributes = ToList(
+        {cn::kTag, cn::kValue, cn::kAvailable, cn::kModified, cn::kRefreshing, cn::kSemanticError,
+         cn::kEnabled, cn::kVisible, cn::kLabel, cn::kTooltip, cn::kUnit, cn::kStringLength,
+         cn::kInconsistentFlag, cn::kWidth, cn::kHeight, cn::kImagePath, cn::kResourceId});
+    const QStringList tags = m_tags.keys();
+    QHash<QString, int> firstOfTag;
+    std::vector<XmlNode> pending{document->DocumentElement()};
+    while (!pending.empty()) {
+        const XmlNode node = pending.back();
+        pending.pop_back();
+        const std::vector<XmlNode> children = node.ChildElements();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+        if (!IsNamed(node, kControlData)) {
+            if (NearestName(node.Name(), {QString(kControlData)}, false) == kControlData)
+                warn(node, QStringLiteral("%1 is not read; did you mean <ControlData>?")
+                               .arg(Tag(node.Name())));
+            continue;
+        }
+        for (const QString& name : AttributeNames(node)) {
+            if (attributes.contains(name)) continue;
+            warn(node, QStringLiteral("<ControlData> has no attribute %1%2")
+                           .arg(name, DidYouMean(NearestName(name, attributes),
+                                                 [](const QString& s) { return s; })));
+        }
+        for (const QLatin1String flag : {cn::kEnabled, cn::kVisible}) {
+            if (!node.HasAttribute(flag)) continue;
+            try {
+                ParseBool(node.Attribute(flag));
+            } catch (const std::exception& error) {
+                warn(node, QStringLiteral("%1=%2: %3 (1, true, 0, false or empty); the control's "
+                                          "update stops here")
+                               .arg(QString(flag), Quoted(node.Attribute(flag)),
+                                    QString::fromUtf8(error.what())));
+            }
+        }
+        const QString tag = node.Attribute(cn::kTag);
+        if (const auto earlier = firstOfTag.constFind(tag); earlier != firstOfTag.cend()) {
+            warn(node, QStringLiteral("ControlData of tag %1 again: only the one on line %2 counts")
+                           .arg(Quoted(tag))
+                           .arg(*earlier));
+            continue;
+        }
+        firstOfTag.insert(tag, node.Line());
+        const auto control = m_tags.constFind(tag);
+        if (control == m_tags.cend()) {
+            warn(node, QStringLiteral("ControlData of tag %1 belongs to no control%2")
+                           .arg(Quoted(tag), DidYouMean(NearestName(tag, tags), Quoted)));
+            continue;
+        }
+        bool hasValidator = false;
+        for (const XmlNode& child : children)
+            hasValidator = hasValidator || IsNamed(child, kValidator);
+        if (control->hasValidator && !hasValidator) {
+            warn(node, QStringLiteral("ControlData of tag %1 has no <Validator>: it takes away the "
+                                      "one of the control on line %2")
+                           .arg(Quoted(tag))
+                           .arg(control->line));
+        }
+    }
+    return findings;
+}
+
+bool CLayoutDescriptionChecker::HasError(const std::vector<Finding>& findings) {
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const Finding& finding) { return finding.severity == Severity::Error; });
+}
+
+QString CLayoutDescriptionChecker::Format(const QString& file, const Finding& finding) {
+    const QString level =
+        finding.severity == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning");
+    if (finding.line > 0)
+        return QStringLiteral("%1:%2: %3: %4").arg(file).arg(finding.line).arg(level, finding.text);
+    return QStringLiteral("%1: %2: %3").arg(file, level, finding.text);
+}
+
+}  // namespace tavrik

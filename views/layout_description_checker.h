@@ -1,0 +1,49 @@
+// Tells a DTM author what a layout description says that the parser would skip without a
+// word (a name in the wrong case, a misspelt attribute, a view no element describes, ids
+// twice, controls without tag, validators that check nothing) or that stops the load (a
+// flag or a strict number that does not convert), and the same for control data meant for
+// it. Nothing is built: no window, no controller, no QCoreApplication is needed.
+//
+// Errors are what makes the load fail or stop (a text that does not load, a value the
+// format refuses); everything else is a warning. What the format defines is never told.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+namespace tavrik {
+
+class CLayoutDescriptionChecker {
+public:
+    enum class Severity { Warning, Error };
+
+    struct Finding {
+        int line = 0;  // 0 when no line is known
+        Severity severity = Severity::Warning;
+        QString text;
+
+        friend bool operator==(const Finding&, const Finding&) = default;
+    };
+
+    // The findings of a layout description, by line. The tags of its controls are kept for
+    // CheckControlData.
+    std::vector<Finding> CheckLayout(const QString& layoutXml);
+    // The findings of a control data document against the layout description checked last.
+    std::vector<Finding> CheckControlData(const QString& controlDataXml) const;
+
+    static bool HasError(const std::vector<Finding>& findings);
+    // "FILE:LINE: warning: text", or "FILE: error: text" when no line is known.
+    static QString Format(const QString& file, const Finding& finding);
+
+private:
+    struct TaggedControl {
+        int line = 0;
+        bool hasValidator = false;  // a type that takes a validator and has one
+    };
+    // Tag -> the first control of that tag.
+    QHash<QString, TaggedControl> m_tags;
+};
+
+}  // namespace tavrik
