@@ -36,10 +36,7 @@ CFdtBitEnumeratedControl::CFdtBitEnumeratedControl(int controlId, IApplicationVi
                                                    IUIController* controller,
                                                    bool enableIconTooltip)
     : CFdtControlBase(controlId, parentView, controller, enableIconTooltip) {
-    m_labelWidth = GetLabelColumnWidth();
-    m_labelHeight = 32;
-    m_labelGap = 0;
-    m_iconGap = 10;
+    UseLabelGeometry();
     m_controlHeight = 16;
 }
 
@@ -50,10 +47,7 @@ CFdtBitEnumeratedControl::~CFdtBitEnumeratedControl() {
 void CFdtBitEnumeratedControl::Create() {
     QWidget* parent = ParentWindow();
     if (!parent || m_labelWindow) return;
-    m_labelWindow = CreateLabelWindow(parent, m_labelWidth, m_labelHeight);
-    m_indicatorWindow =
-        CreateIndicatorWindow(parent, ClampCoordinate(qint64(m_labelWidth) + m_labelGap));
-    ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
+    CreateLabelAndIndicator(parent, m_labelWindow, m_indicatorWindow);
 
     const QFontMetrics metrics(DefaultGuiFont());
     for (const CBitEnumerator& enumerator : m_enumerators)

@@ -80,10 +80,7 @@ CFdtComboBoxControl::~CFdtComboBoxControl() {
 void CFdtComboBoxControl::Create() {
     QWidget* parent = ParentWindow();
     if (!parent || m_combo) return;
-    m_labelWindow = CreateLabelWindow(parent, m_labelWidth, m_labelHeight);
-    m_indicatorWindow =
-        CreateIndicatorWindow(parent, ClampCoordinate(qint64(m_labelWidth) + m_labelGap));
-    ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
+    CreateLabelAndIndicator(parent, m_labelWindow, m_indicatorWindow);
 
     const qint64 comboX = InputX();
     m_combo = new QComboBox(parent);

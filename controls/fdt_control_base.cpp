@@ -168,11 +168,22 @@ QLabel* CFdtControlBase::CreateIndicatorWindow(QWidget* parent, int x) {
     return indicator;
 }
 
-void CFdtControlBase::UseLabelledInputGeometry() {
+void CFdtControlBase::CreateLabelAndIndicator(QWidget* parent, QPointer<QLabel>& label,
+                                              QPointer<QLabel>& indicator) {
+    label = CreateLabelWindow(parent, m_labelWidth, m_labelHeight);
+    indicator = CreateIndicatorWindow(parent, ClampCoordinate(qint64(m_labelWidth) + m_labelGap));
+    ShowIndicatorIconId(indicator, kIconNormal);
+}
+
+void CFdtControlBase::UseLabelGeometry() {
     m_labelWidth = GetLabelColumnWidth();
     m_labelHeight = 32;
     m_labelGap = 0;
     m_iconGap = 10;
+}
+
+void CFdtControlBase::UseLabelledInputGeometry() {
+    UseLabelGeometry();
     m_controlWidth = 150;
     m_controlHeight = 24;
     m_unitGap = 10;

@@ -131,8 +131,14 @@ protected:
     // children of the parent in the default GUI font, at the top edge.
     static QLabel* CreateLabelWindow(QWidget* parent, int width, int height);
     static QLabel* CreateIndicatorWindow(QWidget* parent, int x);
-    // The geometry of the labelled input types (text, packed ASCII, combo box, IP address):
-    // label column, label 32 high, icon gap 10, input 150 x 24, unit gap 10, unit 50 x 24.
+    // The label and the indicator beside it (showing the normal icon), as every labelled
+    // type has them, at the top edge of the parent.
+    void CreateLabelAndIndicator(QWidget* parent, QPointer<QLabel>& label,
+                                 QPointer<QLabel>& indicator);
+    // The label side of every labelled type: label column, label 32 high, icon gap 10.
+    void UseLabelGeometry();
+    // The labelled input types (text, packed ASCII, combo box, IP address) add an input of
+    // 150 x 24, unit gap 10 and a unit of 50 x 24.
     void UseLabelledInputGeometry();
     // Where the input element starts: after the label, its gap, the indicator and its gap.
     qint64 InputX() const;

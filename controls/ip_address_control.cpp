@@ -35,10 +35,7 @@ CFdtIPAddressControl::~CFdtIPAddressControl() {
 void CFdtIPAddressControl::Create() {
     QWidget* parent = ParentWindow();
     if (!parent || m_address) return;
-    m_labelWindow = CreateLabelWindow(parent, m_labelWidth, m_labelHeight);
-    m_indicatorWindow =
-        CreateIndicatorWindow(parent, ClampCoordinate(qint64(m_labelWidth) + m_labelGap));
-    ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
+    CreateLabelAndIndicator(parent, m_labelWindow, m_indicatorWindow);
 
     const qint64 addressX = InputX();
     m_address = new CIPAddressField(parent);

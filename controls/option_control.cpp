@@ -15,10 +15,7 @@ namespace {}  // namespace
 CFdtOptionControl::CFdtOptionControl(int controlId, IApplicationView* parentView,
                                      IUIController* controller, bool enableIconTooltip)
     : CFdtControlBase(controlId, parentView, controller, enableIconTooltip) {
-    m_labelWidth = GetLabelColumnWidth();
-    m_labelHeight = 32;
-    m_labelGap = 0;
-    m_iconGap = 10;
+    UseLabelGeometry();
     m_controlWidth = 160;
     m_controlHeight = 16;
 }
@@ -30,10 +27,7 @@ CFdtOptionControl::~CFdtOptionControl() {
 void CFdtOptionControl::Create() {
     QWidget* parent = ParentWindow();
     if (!parent || m_labelWindow) return;
-    m_labelWindow = CreateLabelWindow(parent, m_labelWidth, m_labelHeight);
-    m_indicatorWindow =
-        CreateIndicatorWindow(parent, ClampCoordinate(qint64(m_labelWidth) + m_labelGap));
-    ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
+    CreateLabelAndIndicator(parent, m_labelWindow, m_indicatorWindow);
 
     m_group = std::make_unique<QButtonGroup>();
     const int x = ClampCoordinate(InputX());

@@ -40,10 +40,7 @@ CFdtTextControl::~CFdtTextControl() {
 void CFdtTextControl::Create() {
     QWidget* parent = ParentWindow();
     if (!parent || m_edit) return;
-    m_labelWindow = CreateLabelWindow(parent, m_labelWidth, m_labelHeight);
-    m_indicatorWindow =
-        CreateIndicatorWindow(parent, ClampCoordinate(qint64(m_labelWidth) + m_labelGap));
-    ShowIndicatorIconId(m_indicatorWindow, kIconNormal);
+    CreateLabelAndIndicator(parent, m_labelWindow, m_indicatorWindow);
 
     if (m_autoSize) {
         const int w = QFontMetrics(DefaultGuiFont()).horizontalAdvance(QLatin1Char('W'));
