@@ -328,8 +328,9 @@ void CFileBrowseView::FillFormats() {
 void CFileBrowseView::ApplyFormat() {
     if (m_formatList) m_formats.SetSelectedIndex(m_formatList->currentIndex());
     if (!m_fileList) return;
+    // The list filters what it has read and watches its folder for changes, so a new
+    // format needs no second read of a folder that may hold a hundred thousand entries.
     m_fileList->SetNameFilter(QStringLiteral("*.") + CurrentExtension());
-    m_fileList->Refresh();
 }
 
 QString CFileBrowseView::CurrentExtension() const {

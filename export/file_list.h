@@ -1,24 +1,24 @@
 // The file list of the file browse view: the folders and the matching files of one folder.
 // Folders are always listed, whatever the name filter; files only when their name matches.
-// Folders come first, then files, each by name; the columns are name, size and date.
-// Listing a folder never opens the entries in it: icons and types follow from the kind of
-// entry (folder or file) alone.
+// Folders come first, then files, each by name as a person orders them; the columns are
+// name, size and date. The rows come from CFolderModel, which reads the folder in the
+// background and never opens the entries in it: icons follow from the kind of entry
+// (folder or file) alone.
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QTreeView>
 
-#include <memory>
-
-class QAbstractFileIconProvider;
-class QFileSystemModel;
 class QModelIndex;
 
 namespace tavrik {
 
+class CFolderModel;
+
 class CFileList : public QTreeView {
     Q_OBJECT
+    // For hosts that reach the list by its class name only (the frame's scripts).
+    Q_PROPERTY(bool listingComplete READ IsListingComplete NOTIFY ListingComplete)
 
 public:
     explicit CFileList(QWidget* parent = nullptr);
@@ -34,8 +34,12 @@ public:
     QString GetNameFilter() const { return m_nameFilter; }
     void SetNameFilter(const QString& filter);
 
-    // Reads the current folder again from disk.
+    // Reads the current folder again from disk; the rows shown change where the folder did.
     void Refresh();
+
+    // True once every row of the current folder is in the list (the folder is read in the
+    // background and its rows come in batches).
+    bool IsListingComplete() const;
 
     // Creates "New Folder", or "New Folder (2)", "New Folder (3)", ... when the name is
     // taken, in the current folder; false when the folder does not exist or refuses it.
@@ -53,17 +57,15 @@ signals:
     // The user clicked or activated an entry.
     void ItemChosen(const QString& name, bool isFolder);
     void CurrentFolderChanged(const QString& folder);
+    // Every row of the current folder is in: after the last batch of a listing, after a
+    // refresh, a change on disk or a new filter, and at once for a folder that cannot be
+    // read.
+    void ListingComplete();
 
 private:
     void OnClicked(const QModelIndex& index);
     void OnActivated(const QModelIndex& index);
-    // A fresh model: QFileSystemModel caches what it read and offers no way to drop it.
-    void RebuildModel();
-    void ApplyNameFilter();
-
-    // Shared by every model; it never opens the entries it is asked about.
-    std::unique_ptr<QAbstractFileIconProvider> m_iconProvider;
-    QPointer<QFileSystemModel> m_model;
+    CFolderModel* m_model;  // a child of ours
     QString m_currentFolder;
     QString m_nameFilter;
     bool m_entersFolders = false;

@@ -15,7 +15,8 @@ const QString kRoot = QStringLiteral("/");
 
 }  // namespace
 
-CFolderCombo::CFolderCombo(QWidget* parent) : QComboBox(parent) {
+CFolderCombo::CFolderCombo(QWidget* parent)
+    : QComboBox(parent), m_folderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon)) {
     setEditable(false);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(this, &QComboBox::activated, this, &CFolderCombo::OnActivated);
@@ -66,8 +67,7 @@ void CFolderCombo::Rebuild(const QString& folder) {
     // Filling the box is no choice of the user's.
     const QSignalBlocker blocker(this);
     clear();
-    const QIcon folderIcon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-    for (const QString& path : FolderChain(folder)) addItem(folderIcon, path, path);
+    for (const QString& path : FolderChain(folder)) addItem(m_folderIcon, path, path);
     setCurrentIndex(count() > 0 ? 0 : -1);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QIcon>
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
@@ -36,6 +37,8 @@ private:
     void Rebuild(const QString& folder);
     void OnActivated(int index);
 
+    // Asked of the style once; every entry is a folder.
+    const QIcon m_folderIcon;
     QPointer<CFileList> m_fileList;
     QMetaObject::Connection m_folderConnection;
 };

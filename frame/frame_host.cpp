@@ -23,6 +23,8 @@ namespace tavrik {
 
 namespace {
 
+constexpr int kScreenshotListingTimeoutMs = 60000;
+
 constexpr const char* kFunctionCallSchema = "x-schema:DTMFunctionCallSchema.xml";
 constexpr const char* kFunctionsSchema = "x-schema:DTMFunctionsSchema.xml";
 
@@ -320,6 +322,9 @@ void CFrameHost::RunUnattended() {
         if (!m_active) Finish(m_exitCode);
         return;
     }
+    // The picture shows the file list with all its rows, which it reads in the background.
+    WaitForFileListings(m_window.get(), kScreenshotListingTimeoutMs);
+    Settle();
     if (!SaveScreenshot()) m_exitCode = kExitNotReleased;
     // Close as the person would with Cancel, so that the DTM sees the whole way out.
     Press(4);

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -33,7 +32,8 @@ namespace tavrik {
 namespace {
 
 // How long the file list may take to read a folder before a script gives up on an entry.
-constexpr int kListingTimeoutMs = 5000;
+// Far beyond what a folder of 100 000 entries takes; only a list that never ends meets it.
+constexpr int kListingTimeoutMs = 60000;
 constexpr int kPollMs = 5;
 
 QString Quoted(const QString& text) {
@@ -55,16 +55,11 @@ QWidget* TextTarget(QWidget* widget) {
     return nullptr;
 }
 
-// True when the list shows every entry of its folder that its filters let through.
+// True unless the widget is the file list and its rows are still coming. The list lives in
+// the component's library, so it is known here by its class name and property only.
 bool ListingComplete(const QAbstractItemView* view) {
-    const auto* model = qobject_cast<const QFileSystemModel*>(view->model());
-    if (!model) return true;
-    const QModelIndex root = view->rootIndex();
-    QDir folder(model->filePath(root));
-    if (!root.isValid() || !folder.exists()) return true;
-    folder.setFilter(model->filter());
-    folder.setNameFilters(model->nameFilters());
-    return model->rowCount(root) >= folder.entryList().size();
+    if (!view->inherits("tavrik::CFileList")) return true;
+    return view->property("listingComplete").toBool();
 }
 
 void ClickKey(QWidget* target, const QKeyCombination& key) {
@@ -188,19 +183,25 @@ QWidget* CFrameScriptRunner::RequireWidget(const QString& name) {
     return widget;
 }
 
-void CFrameScriptRunner::WaitForListings(int timeoutMs) const {
-    QWidget* control = m_controlWindow();
-    if (!control) return;
+bool WaitForFileListings(const QWidget* window, int timeoutMs) {
+    if (!window) return true;
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         bool complete = true;
-        for (const QAbstractItemView* view : control->findChildren<QAbstractItemView*>()) {
-            if (view->window() == control->window() && !ListingComplete(view)) complete = false;
+        for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+            if (view->window() == window->window() && !ListingComplete(view)) complete = false;
         }
-        if (complete || deadline.hasExpired()) break;
+        if (complete) return true;
+        if (deadline.hasExpired()) return false;
         QTest::qWait(kPollMs);
     }
-    // The listing is sorted after it arrived.
+}
+
+void CFrameScriptRunner::WaitForListings(int timeoutMs) const {
+    QWidget* control = m_controlWindow();
+    if (!control) return;
+    WaitForFileListings(control, timeoutMs);
+    // The last rows are laid out and painted on the next turns.
     m_settle();
 }
 

@@ -17,6 +17,10 @@ namespace tavrik {
 
 class CDemoDtm;
 
+// Waits until every file list inside the window has all its rows (the list reads its folder
+// in the background), at most `timeoutMs`; false when one is still reading then.
+bool WaitForFileListings(const QWidget* window, int timeoutMs);
+
 class CFrameScriptRunner {
 public:
     // `controlWindow` answers the control's window while the UI is up and null once it has

@@ -4,6 +4,7 @@
 #include "controller/action_area.h"
 #include "export/file_list.h"
 #include "export/folder_combo.h"
+#include "export/folder_model.h"
 #include "tests/support/fake_dtm.h"
 #include "tests/support/fake_text_resource.h"
 #include "tests/support/mock_ui_controller.h"
@@ -226,6 +227,20 @@ TEST_F(FileBrowseViewTest, ChangingTheFormatAdaptsTheFileNameAndTheFilter) {
         EXPECT_EQ(m_view->IsEdsFormat(), c.to == 0);
         EXPECT_EQ(List()->GetNameFilter(), c.to == 0 ? "*.eds" : "*.dcf");
     }
+}
+
+TEST_F(FileBrowseViewTest, ChangingTheFormatFiltersTheListWithoutReadingAgain) {
+    MakeFiles({"one.eds", "two.dcf", "sub/"});
+    CreateView();
+    const auto* model = qobject_cast<const CFolderModel*>(List()->model());
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return List()->IsListingComplete(); }, kListTimeoutMs));
+    EXPECT_EQ(List()->VisibleNames(), QStringList({"sub", "one.eds"}));
+    const int reads = model->ReadsStarted();
+    Formats()->setCurrentIndex(1);
+    EXPECT_EQ(List()->VisibleNames(), QStringList({"sub", "two.dcf"}));
+    EXPECT_TRUE(List()->IsListingComplete());
+    EXPECT_EQ(model->ReadsStarted(), reads);
 }
 
 TEST(FileBrowseViewPathTest, ComposesFolderNameAndExtension) {

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStyle>
@@ -36,7 +35,7 @@ constexpr int kListTimeoutMs = 5000;
 
 using testing::FifoWatchdog;
 
-// QFileSystemModel reads folders on a thread of its own; wait until the list shows `names`.
+// The list reads folders in the background; wait until it shows `names`.
 ::testing::AssertionResult ShowsEventually(const CFileList& list, const QStringList& names) {
     if (QTest::qWaitFor([&] { return list.VisibleNames() == names; }, kListTimeoutMs))
         return ::testing::AssertionSuccess();
@@ -127,35 +126,54 @@ TEST_F(FileWidgetsTest, ListingNeverOpensTheEntries) {
     const FifoWatchdog watchdog(fifo);
     m_list->SetNameFilter(QString());
     m_list->SetCurrentFolder(Root());
-    auto* model = qobject_cast<QFileSystemModel*>(m_list->model());
-    ASSERT_NE(model, nullptr);
     // The FIFO and the link to it are no files to export to, and are not listed.
     ASSERT_TRUE(ShowsEventually(*m_list, {"sub", "device.eds", "notes.txt", "README"}));
+    const QAbstractItemModel* model = m_list->model();
+    ASSERT_EQ(model->columnCount(), 3) << "name, size and date";
 
     const struct {
         const char* name;
         const QImage& icon;
-        const char* type;
+        bool size;
     } rows[] = {
-        {"sub", folderIcon, "Folder"},
-        {"device.eds", fileIcon, "EDS File"},
-        {"notes.txt", fileIcon, "TXT File"},
-        {"README", fileIcon, "File"},
+        {"sub", folderIcon, false},
+        {"device.eds", fileIcon, true},
+        {"notes.txt", fileIcon, true},
+        {"README", fileIcon, true},
     };
-    constexpr int kTypeColumn = 2;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const QModelIndex index = model->index(Path(row.name));
+        const QModelIndex index =
+            model->index(static_cast<int>(m_list->VisibleNames().indexOf(row.name)), 0);
         ASSERT_TRUE(index.isValid());
         // Every column's data, as a view asks for it when painting.
-        for (int column = 0; column < model->columnCount(index.parent()); ++column)
+        for (int column = 0; column < model->columnCount(); ++column)
             for (int role : {Qt::DisplayRole, Qt::DecorationRole, Qt::ToolTipRole})
                 model->data(index.siblingAtColumn(column), role);
-        EXPECT_TRUE(pixels(model->fileIcon(index)) == row.icon);
-        EXPECT_EQ(model->data(index.siblingAtColumn(kTypeColumn)).toString(), row.type);
+        EXPECT_TRUE(pixels(model->data(index, Qt::DecorationRole).value<QIcon>()) == row.icon);
+        EXPECT_EQ(!index.siblingAtColumn(1).data().toString().isEmpty(), row.size);
+        EXPECT_FALSE(index.siblingAtColumn(2).data().toString().isEmpty());
     }
     m_list->grab();  // and paints
     EXPECT_FALSE(watchdog.FoundReader()) << "an entry was opened to be read";
+}
+
+TEST_F(FileWidgetsTest, ListingCompleteFollowsEveryNewListing) {
+    MakeFiles({"a.eds", "sub/"});
+    QSignalSpy complete(m_list, &CFileList::ListingComplete);
+    m_list->SetCurrentFolder(Root());
+    EXPECT_FALSE(m_list->IsListingComplete());
+    ASSERT_TRUE(complete.wait(kListTimeoutMs));
+    EXPECT_TRUE(m_list->IsListingComplete());
+    EXPECT_TRUE(m_list->property("listingComplete").toBool()) << "what the frame asks";
+    EXPECT_EQ(m_list->VisibleNames(), QStringList({"sub", "a.eds"}));
+
+    m_list->Refresh();
+    EXPECT_FALSE(m_list->IsListingComplete());
+    ASSERT_TRUE(complete.wait(kListTimeoutMs));
+    m_list->SetCurrentFolder(Path("missing"));
+    EXPECT_TRUE(m_list->IsListingComplete()) << "nothing to read";
+    EXPECT_EQ(complete.count(), 3);
 }
 
 TEST_F(FileWidgetsTest, CurrentFolderIsCleanAbsoluteAndEmptyMeansHome) {

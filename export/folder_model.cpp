@@ -1,0 +1,370 @@
+#include "export/folder_model.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <QStyle>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace tavrik {
+
+namespace {
+
+constexpr int kWatchDelayMs = 50;
+
+bool IsFolder(const QString& path) {
+    struct stat status {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
+           S_ISDIR(status.st_mode);
+}
+
+bool SameEntry(const FolderEntry& left, const FolderEntry& right) {
+    return left.isFolder == right.isFolder && left.name == right.name;
+}
+
+bool SameDetails(const FolderEntry& left, const FolderEntry& right) {
+    return left.hasDetails == right.hasDetails && left.size == right.size &&
+           left.modifiedMs == right.modifiedMs;
+}
+
+}  // namespace
+
+CFolderModel::CFolderModel(QObject* parent)
+    : QAbstractTableModel(parent),
+      m_folderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+      m_fileIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon)) {
+    connect(&m_reader, &CFolderReader::Finished, this, &CFolderModel::OnRead);
+    m_readTimer.setSingleShot(true);
+    m_readTimer.setInterval(0);
+    connect(&m_readTimer, &QTimer::timeout, this, [this] { m_reader.Start(m_folder, m_filter); });
+    m_batchTimer.setSingleShot(true);
+    m_batchTimer.setInterval(0);
+    connect(&m_batchTimer, &QTimer::timeout, this, &CFolderModel::AddBatch);
+    m_watchTimer.setSingleShot(true);
+    m_watchTimer.setInterval(kWatchDelayMs);
+    connect(&m_watchTimer, &QTimer::timeout, this, &CFolderModel::Reload);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
+        if (path == m_folder) m_watchTimer.start();
+    });
+}
+
+CFolderModel::~CFolderModel() = default;
+
+void CFolderModel::SetFolder(const QString& folder) {
+    m_readTimer.stop();
+    m_reader.Stop();
+    m_batchTimer.stop();
+    m_watchTimer.stop();
+    if (!m_watcher.directories().isEmpty()) m_watcher.removePaths(m_watcher.directories());
+    m_folder = folder;
+    beginResetModel();
+    m_rows.clear();
+    m_target.clear();
+    m_entries.reset();
+    endResetModel();
+    m_completeSignalled = false;
+    if (!IsFolder(m_folder)) {
+        CheckComplete();
+        return;
+    }
+    m_watcher.addPath(m_folder);
+    StartRead();
+}
+
+void CFolderModel::SetNameFilter(const QString& patterns) {
+    m_filter = CNameFilter(patterns);
+    if (!m_entries) return;
+    // All rows at once: the entries are at hand, and the view lays them out in one pass.
+    m_batchTimer.stop();
+    beginResetModel();
+    m_target = Select(*m_entries);
+    m_rows = m_target;
+    endResetModel();
+    m_completeSignalled = false;
+    CheckComplete();
+}
+
+void CFolderModel::Reload() {
+    m_watchTimer.stop();
+    if (!IsFolder(m_folder)) {
+        // Gone: nothing to wait for.
+        SetFolder(m_folder);
+        return;
+    }
+    // A folder deleted and made again is a new one for the watcher.
+    if (!m_watcher.directories().contains(m_folder)) m_watcher.addPath(m_folder);
+    m_completeSignalled = false;
+    StartRead();
+}
+
+bool CFolderModel::IsListingComplete() const {
+    return !m_readTimer.isActive() && !m_reader.IsReading() && m_rows.size() == m_target.size();
+}
+
+QString CFolderModel::NameAt(int row) const {
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return QString();
+    return m_rows[static_cast<size_t>(row)]->name;
+}
+
+bool CFolderModel::IsFolderAt(int row) const {
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return false;
+    return m_rows[static_cast<size_t>(row)]->isFolder;
+}
+
+QStringList CFolderModel::Names() const {
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(m_rows.size()));
+    for (const FolderEntry* entry : m_rows) names << entry->name;
+    return names;
+}
+
+int CFolderModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int CFolderModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant CFolderModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const FolderEntry* entry = m_rows[static_cast<size_t>(index.row())];
+    switch (role) {
+        case Qt::DisplayRole:
+            switch (index.column()) {
+                case kNameColumn:
+                    return entry->name;
+                case kSizeColumn:
+                    // Only what is painted asks, so only the shown rows are looked at.
+                    if (entry->isFolder || EnsureDetails(const_cast<FolderEntry*>(entry))->size < 0)
+                        return QString();
+                    return QLocale::system().formattedDataSize(entry->size);
+                case kModifiedColumn:
+                    if (EnsureDetails(const_cast<FolderEntry*>(entry))->size < 0) return QString();
+                    return QLocale::system().toString(
+                        QDateTime::fromMSecsSinceEpoch(entry->modifiedMs), QLocale::ShortFormat);
+                default:
+                    return {};
+            }
+        case Qt::DecorationRole:
+            if (index.column() != kNameColumn) return {};
+            return entry->isFolder ? m_folderIcon : m_fileIcon;
+        case Qt::TextAlignmentRole:
+            if (index.column() == kSizeColumn)
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignTrailing | Qt::AlignVCenter));
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant CFolderModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+        case kNameColumn:
+            return tr("Name");
+        case kSizeColumn:
+            return tr("Size");
+        case kModifiedColumn:
+            return tr("Date Modified");
+        default:
+            return {};
+    }
+}
+
+void CFolderModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= kColumnCount) return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (!m_entries) return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    const Rows oldRows = m_rows;
+    m_target = Select(*m_entries);
+    // Rows still to come keep coming; the ones in stay as many.
+    m_rows.assign(m_target.begin(), m_target.begin() + static_cast<std::ptrdiff_t>(oldRows.size()));
+    if (!before.isEmpty()) {
+        QHash<const FolderEntry*, int> rowOf;
+        for (size_t row = 0; row < m_rows.size(); ++row)
+            rowOf.insert(m_rows[row], static_cast<int>(row));
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& index : before) {
+            const int row = rowOf.value(oldRows[static_cast<size_t>(index.row())], -1);
+            after << (row < 0 ? QModelIndex() : this->index(row, index.column()));
+        }
+        changePersistentIndexList(before, after);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void CFolderModel::StartRead() {
+    // A read still running answers for what the folder was; the next one replaces it.
+    m_reader.Stop();
+    m_readTimer.start();
+}
+
+void CFolderModel::OnRead(const QString& folder, const std::shared_ptr<FolderEntries>& entries,
+                          bool readable) {
+    if (folder != m_folder) return;
+    if (!readable) entries->clear();
+    if (!MergeRows(entries)) ResetRows(entries);
+    CheckComplete();
+}
+
+CFolderModel::Rows CFolderModel::Select(FolderEntries& entries) {
+    Rows rows;
+    rows.reserve(entries.size());
+    for (FolderEntry& entry : entries) {
+        if (entry.isFolder || m_filter.Matches(entry.name)) rows.push_back(&entry);
+    }
+    // The entries come in name order, so sorting by name only puts the folders first.
+    switch (m_sortColumn) {
+        case kSizeColumn:
+            for (FolderEntry* entry : rows) EnsureDetails(entry);
+            std::sort(rows.begin(), rows.end(),
+                      [](const FolderEntry* left, const FolderEntry* right) {
+                          if (left->isFolder != right->isFolder) return left->isFolder;
+                          if (left->size != right->size) return left->size < right->size;
+                          return left->nameRank < right->nameRank;
+                      });
+            break;
+        case kModifiedColumn:
+            for (FolderEntry* entry : rows) EnsureDetails(entry);
+            std::sort(rows.begin(), rows.end(),
+                      [](const FolderEntry* left, const FolderEntry* right) {
+                          if (left->modifiedMs != right->modifiedMs)
+                              return left->modifiedMs < right->modifiedMs;
+                          return left->nameRank < right->nameRank;
+                      });
+            break;
+        default:
+            std::stable_partition(rows.begin(), rows.end(),
+                                  [](const FolderEntry* entry) { return entry->isFolder; });
+            break;
+    }
+    if (m_sortOrder == Qt::DescendingOrder) std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+void CFolderModel::ResetRows(std::shared_ptr<FolderEntries> entries) {
+    m_batchTimer.stop();
+    beginResetModel();
+    m_entries = std::move(entries);
+    m_target = Select(*m_entries);
+    m_rows.clear();
+    endResetModel();
+    m_completeSignalled = false;
+    AddBatch();
+}
+
+bool CFolderModel::MergeRows(const std::shared_ptr<FolderEntries>& entries) {
+    // A listing still coming in, or the first one, is simply started again.
+    if (!m_entries || m_rows.size() != m_target.size()) return false;
+    Rows target = Select(*entries);
+    // Keeps the old entries alive while rows still point into them.
+    const std::shared_ptr<FolderEntries> previous = m_entries;
+
+    bool sameRows = target.size() == m_rows.size();
+    for (size_t row = 0; sameRows && row < target.size(); ++row)
+        sameRows = SameEntry(*target[row], *m_rows[row]);
+    if (!sameRows) {
+        QSet<QString> oldNames;
+        QSet<QString> newNames;
+        oldNames.reserve(static_cast<qsizetype>(m_rows.size()));
+        newNames.reserve(static_cast<qsizetype>(target.size()));
+        for (const FolderEntry* entry : m_rows) oldNames.insert(entry->name);
+        for (const FolderEntry* entry : target) newNames.insert(entry->name);
+        const auto added = std::count_if(target.begin(), target.end(), [&](const FolderEntry* e) {
+            return !oldNames.contains(e->name);
+        });
+        // Many new rows are better added in batches.
+        if (added > kBatchRows) return false;
+
+        // Runs of rows that went away, from the bottom so that the row numbers hold.
+        for (auto row = static_cast<std::ptrdiff_t>(m_rows.size()) - 1; row >= 0;) {
+            if (newNames.contains(m_rows[static_cast<size_t>(row)]->name)) {
+                --row;
+                continue;
+            }
+            const std::ptrdiff_t last = row;
+            while (row >= 0 && !newNames.contains(m_rows[static_cast<size_t>(row)]->name)) --row;
+            beginRemoveRows({}, static_cast<int>(row + 1), static_cast<int>(last));
+            m_rows.erase(m_rows.begin() + row + 1, m_rows.begin() + last + 1);
+            endRemoveRows();
+        }
+        // What is left is in the new order, unless an entry moved (its size or date changed
+        // under a sort by them, or a file became a folder): then the rows are listed anew.
+        size_t kept = 0;
+        for (size_t next = 0; next < target.size();) {
+            if (kept < m_rows.size() && target[next]->name == m_rows[kept]->name) {
+                if (target[next]->isFolder != m_rows[kept]->isFolder) return false;
+                m_rows[kept++] = target[next++];
+                continue;
+            }
+            if (oldNames.contains(target[next]->name)) return false;
+            const size_t first = next;
+            while (next < target.size() && !oldNames.contains(target[next]->name)) ++next;
+            beginInsertRows({}, static_cast<int>(kept), static_cast<int>(kept + next - first - 1));
+            m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(kept),
+                          target.begin() + static_cast<std::ptrdiff_t>(first),
+                          target.begin() + static_cast<std::ptrdiff_t>(next));
+            endInsertRows();
+            kept += next - first;
+        }
+        if (kept != m_rows.size()) return false;
+    }
+
+    bool detailsChanged = false;
+    for (size_t row = 0; row < target.size(); ++row) {
+        if (!detailsChanged && !SameDetails(*target[row], *m_rows[row])) detailsChanged = true;
+        m_rows[row] = target[row];
+    }
+    m_target = std::move(target);
+    m_entries = entries;
+    if (detailsChanged && !m_rows.empty()) {
+        emit dataChanged(index(0, kSizeColumn),
+                         index(static_cast<int>(m_rows.size()) - 1, kModifiedColumn));
+    }
+    return true;
+}
+
+void CFolderModel::AddBatch() {
+    const size_t first = m_rows.size();
+    const size_t count = std::min(m_target.size() - first, static_cast<size_t>(kBatchRows));
+    if (count > 0) {
+        beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + count - 1));
+        m_rows.insert(m_rows.end(), m_target.begin() + static_cast<std::ptrdiff_t>(first),
+                      m_target.begin() + static_cast<std::ptrdiff_t>(first + count));
+        endInsertRows();
+    }
+    if (m_rows.size() < m_target.size()) {
+        m_batchTimer.start();
+        return;
+    }
+    CheckComplete();
+}
+
+void CFolderModel::CheckComplete() {
+    if (m_completeSignalled || !IsListingComplete()) return;
+    m_completeSignalled = true;
+    emit ListingComplete();
+}
+
+FolderEntry* CFolderModel::EnsureDetails(FolderEntry* entry) const {
+    if (entry->hasDetails) return entry;
+    if (!CFolderReader::ReadDetails(m_folder, entry)) {
+        // Gone since the read: shown without size and date until the watcher's merge.
+        entry->hasDetails = true;
+        entry->size = -1;
+    }
+    return entry;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,102 @@
+// The rows of the file list: the folders and the matching files of one folder, read once in
+// the background and kept current by a watcher on that folder. A new name filter filters
+// what was read, without reading again. A new listing comes in batches of rows, one batch
+// per turn of the event loop, so that a folder of a hundred thousand entries never holds up
+// the user interface; a change on disk is merged into the rows shown.
+// Columns: name, size (files only) and date modified; folders come first when sorted by name
+// or size, as in the usual file dialogs.
+#pragma once
+
+#include "export/folder_reader.h"
+#include "export/name_filter.h"
+
+#include <QAbstractTableModel>
+#include <QFileSystemWatcher>
+#include <QIcon>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace tavrik {
+
+class CFolderModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { kNameColumn, kSizeColumn, kModifiedColumn, kColumnCount };
+    // Rows added in one turn of the event loop.
+    static constexpr int kBatchRows = 2000;
+
+    explicit CFolderModel(QObject* parent = nullptr);
+    ~CFolderModel() override;
+
+    // Lists `folder` (a clean absolute path) from scratch; one that is no folder lists
+    // nothing.
+    void SetFolder(const QString& folder);
+    QString Folder() const { return m_folder; }
+    // Wildcard patterns as CNameFilter takes them; filters the entries already read.
+    void SetNameFilter(const QString& patterns);
+    // Reads the folder again and merges what changed.
+    void Reload();
+
+    // True once every row of the current folder is in the model and no read is running.
+    bool IsListingComplete() const;
+    // Reads started so far, for tests that check a change needs none.
+    int ReadsStarted() const { return m_reader.ReadsStarted(); }
+
+    QString NameAt(int row) const;
+    bool IsFolderAt(int row) const;
+    QStringList Names() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+signals:
+    // Every row of the current folder is in (after the last batch of a listing or of a
+    // merge, after a new filter, and at once for a folder that cannot be read).
+    void ListingComplete();
+
+private:
+    using Rows = std::vector<FolderEntry*>;
+
+    void StartRead();
+    void OnRead(const QString& folder, const std::shared_ptr<FolderEntries>& entries,
+                bool readable);
+    // The rows of `entries` that the filter lets through, in the current sort order.
+    Rows Select(FolderEntries& entries);
+    void ResetRows(std::shared_ptr<FolderEntries> entries);
+    bool MergeRows(const std::shared_ptr<FolderEntries>& entries);
+    void AddBatch();
+    void CheckComplete();
+    FolderEntry* EnsureDetails(FolderEntry* entry) const;
+
+    QString m_folder;
+    CNameFilter m_filter;
+    int m_sortColumn = kNameColumn;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+
+    // What the last read found, in name order; the rows point into it.
+    std::shared_ptr<FolderEntries> m_entries;
+    // Every row to show, in order; the first m_rows.size() of them are in the model.
+    Rows m_target;
+    Rows m_rows;
+    bool m_completeSignalled = false;
+
+    const QIcon m_folderIcon;
+    const QIcon m_fileIcon;
+    CFolderReader m_reader;
+    QFileSystemWatcher m_watcher;
+    // A read starts on the next turn, so that a folder set and at once replaced (the view
+    // starts at home, then moves to the suggested folder) is never read.
+    QTimer m_readTimer;
+    QTimer m_batchTimer;
+    // Changes come in bursts (a program writing many files); one read answers a burst.
+    QTimer m_watchTimer;
+};
+
+}  // namespace tavrik

@@ -1,0 +1,200 @@
+#include "export/folder_reader.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QFile>
+#include <QPointer>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace tavrik {
+
+namespace {
+
+unsigned char TypeOf(mode_t mode) {
+    if (S_ISDIR(mode)) return DT_DIR;
+    if (S_ISREG(mode)) return DT_REG;
+    if (S_ISLNK(mode)) return DT_LNK;
+    return DT_UNKNOWN;  // FIFOs, sockets, devices: nothing the list shows
+}
+
+void SetDetails(const struct stat& status, FolderEntry* entry) {
+    entry->hasDetails = true;
+    entry->size = entry->isFolder ? 0 : static_cast<qint64>(status.st_size);
+    entry->modifiedMs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000 +
+                        static_cast<qint64>(status.st_mtim.tv_nsec) / 1000000;
+}
+
+bool IsAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Case ignored and runs of digits taken by their value ("file9" before "file10"), for the C
+// locale, whose collator compares code points only.
+int NaturalCompare(QStringView left, QStringView right) {
+    qsizetype l = 0;
+    qsizetype r = 0;
+    while (l < left.size() && r < right.size()) {
+        if (IsAsciiDigit(left[l]) && IsAsciiDigit(right[r])) {
+            while (l < left.size() && left[l] == QLatin1Char('0')) ++l;
+            while (r < right.size() && right[r] == QLatin1Char('0')) ++r;
+            qsizetype lEnd = l;
+            qsizetype rEnd = r;
+            while (lEnd < left.size() && IsAsciiDigit(left[lEnd])) ++lEnd;
+            while (rEnd < right.size() && IsAsciiDigit(right[rEnd])) ++rEnd;
+            // Without leading zeros the longer number is the larger one.
+            if (lEnd - l != rEnd - r) return lEnd - l < rEnd - r ? -1 : 1;
+            for (; l < lEnd; ++l, ++r) {
+                if (left[l] != right[r]) return left[l] < right[r] ? -1 : 1;
+            }
+            r = rEnd;
+            continue;
+        }
+        const QChar a = left[l].toCaseFolded();
+        const QChar b = right[r].toCaseFolded();
+        if (a != b) return a < b ? -1 : 1;
+        ++l;
+        ++r;
+    }
+    const qsizetype lRest = left.size() - l;
+    const qsizetype rRest = right.size() - r;
+    return lRest == rRest ? 0 : (lRest < rRest ? -1 : 1);
+}
+
+// The order of the user's locale, numbers by value, case ignored. Sort keys make the
+// comparisons of a big folder cheap; the collator is this thread's own.
+void SortByName(FolderEntries* entries) {
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const bool cLocale = collator.locale().language() == QLocale::C;
+    std::vector<QCollatorSortKey> keys;
+    if (!cLocale) {
+        keys.reserve(entries->size());
+        for (const FolderEntry& entry : *entries) keys.push_back(collator.sortKey(entry.name));
+    }
+    const auto& all = *entries;
+    std::vector<int> order(entries->size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int left, int right) {
+        const auto l = static_cast<size_t>(left);
+        const auto r = static_cast<size_t>(right);
+        const int byName =
+            cLocale ? NaturalCompare(all[l].name, all[r].name) : keys[l].compare(keys[r]);
+        if (byName != 0) return byName < 0;
+        // Names taken as equal ("a" and "A", "x01" and "x1") still get a fixed order.
+        return all[l].name < all[r].name;
+    });
+    FolderEntries sorted;
+    sorted.reserve(entries->size());
+    for (const int index : order)
+        sorted.push_back(std::move((*entries)[static_cast<size_t>(index)]));
+    for (size_t rank = 0; rank < sorted.size(); ++rank)
+        sorted[rank].nameRank = static_cast<int>(rank);
+    *entries = std::move(sorted);
+}
+
+}  // namespace
+
+CFolderReader::CFolderReader(QObject* parent) : QObject(parent) {
+    m_pool.setMaxThreadCount(1);
+}
+
+CFolderReader::~CFolderReader() {
+    Stop();
+    m_pool.waitForDone();
+}
+
+void CFolderReader::Start(const QString& folder, const CNameFilter& filter) {
+    Stop();
+    auto job = std::make_shared<Job>();
+    m_job = job;
+    ++m_readsStarted;
+    // A dropped read still queued behind the running one is not worth starting.
+    m_pool.clear();
+    m_pool.start([this, job, folder, filter] {
+        auto entries = std::make_shared<FolderEntries>();
+        const bool readable = ReadFolder(folder, filter, job->stop, entries.get());
+        if (job->stop) return;
+        // The destructor waits for this thread, so the reader is still alive here; the
+        // posted call dies with it if it is destroyed before the call runs.
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, folder, entries, readable] {
+                if (job != m_job) return;
+                m_job.reset();
+                emit Finished(folder, entries, readable);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CFolderReader::Stop() {
+    if (m_job) m_job->stop = true;
+    m_job.reset();
+}
+
+bool CFolderReader::ReadFolder(const QString& folder, const CNameFilter& filter,
+                               const std::atomic<bool>& stop, FolderEntries* entries) {
+    entries->clear();
+    // O_DIRECTORY: whatever took the folder's place meanwhile is not opened.
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    while (!stop) {
+        const dirent* item = ::readdir(dir);
+        if (!item) break;
+        const char* name = item->d_name;
+        // Hidden entries, "." and ".." among them, are not listed.
+        if (name[0] == '.') continue;
+        unsigned char type = item->d_type;
+        struct stat status {};
+        bool haveStatus = false;
+        if (type == DT_UNKNOWN) {
+            if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            type = TypeOf(status.st_mode);
+            haveStatus = type != DT_LNK;
+        }
+        if (type == DT_LNK) {
+            // A link is what it points to; a dangling one is nothing to list.
+            if (::fstatat(fd, name, &status, 0) != 0) continue;
+            type = TypeOf(status.st_mode);
+            haveStatus = true;
+        }
+        if (type != DT_DIR && type != DT_REG) continue;
+
+        FolderEntry entry;
+        entry.name = QFile::decodeName(name);
+        entry.isFolder = type == DT_DIR;
+        if (entry.isFolder || filter.Matches(entry.name)) {
+            if (haveStatus || ::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+                SetDetails(status, &entry);
+        }
+        entries->push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    if (stop) return false;
+    SortByName(entries);
+    return true;
+}
+
+bool CFolderReader::ReadDetails(const QString& folder, FolderEntry* entry) {
+    struct stat status {};
+    const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + entry->name);
+    if (::stat(path.constData(), &status) != 0) return false;
+    SetDetails(status, entry);
+    return true;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,73 @@
+// Reads one folder for the file list, in the background: one pass over the directory with
+// the entry types readdir gives, and stat only where the list needs it (the kind of links and
+// of entries whose type the file system does not report, the size and date of the folders
+// and of the files that pass the name filter). No entry is ever opened, so FIFOs, devices
+// and the files of /proc cannot block a read. The result is sorted by name as a person
+// expects it (numbers by value, case ignored) before it is handed over.
+#pragma once
+
+#include "export/name_filter.h"
+
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace tavrik {
+
+struct FolderEntry {
+    QString name;
+    bool isFolder = false;
+    // Size and date are read for what is shown; the others get them when first shown.
+    bool hasDetails = false;
+    qint64 size = 0;
+    qint64 modifiedMs = 0;
+    // Position in name order, the last key of every sort.
+    int nameRank = 0;
+};
+using FolderEntries = std::vector<FolderEntry>;
+
+class CFolderReader : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CFolderReader(QObject* parent = nullptr);
+    // Stops the read still running and waits for its thread, which notices at once.
+    ~CFolderReader() override;
+
+    // Starts reading `folder`; the results of a read still running are dropped.
+    void Start(const QString& folder, const CNameFilter& filter);
+    // Drops the read still running; no Finished follows for it.
+    void Stop();
+    bool IsReading() const { return m_job != nullptr; }
+    // How many reads were started, for tests that check a change needs no new read.
+    int ReadsStarted() const { return m_readsStarted; }
+
+    // The read itself, on the calling thread: folders and regular files (links followed),
+    // hidden entries, FIFOs, sockets, devices and dangling links left out, in name order.
+    // False when the folder cannot be read; stops early when `stop` is set.
+    static bool ReadFolder(const QString& folder, const CNameFilter& filter,
+                           const std::atomic<bool>& stop, FolderEntries* entries);
+    // Size and date of one entry of `folder` read afterwards; false when it is gone.
+    static bool ReadDetails(const QString& folder, FolderEntry* entry);
+
+signals:
+    // On the reader's thread. `entries` is handed over: nobody else holds it.
+    void Finished(const QString& folder, const std::shared_ptr<FolderEntries>& entries,
+                  bool readable);
+
+private:
+    struct Job {
+        std::atomic<bool> stop = false;
+    };
+
+    std::shared_ptr<Job> m_job;
+    int m_readsStarted = 0;
+    // Last, so that its threads are gone before anything they could reach.
+    QThreadPool m_pool;
+};
+
+}  // namespace tavrik
