@@ -337,7 +337,8 @@ bool CFolderModel::MergeRows(const std::shared_ptr<FolderEntries>& entries) {
 
 void CFolderModel::AddBatch() {
     const size_t first = m_rows.size();
-    const size_t count = std::min(m_target.size() - first, static_cast<size_t>(kBatchRows));
+    const size_t batch = std::max(first, static_cast<size_t>(kBatchRows));
+    const size_t count = std::min(m_target.size() - first, batch);
     if (count > 0) {
         beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + count - 1));
         m_rows.insert(m_rows.end(), m_target.begin() + static_cast<std::ptrdiff_t>(first),

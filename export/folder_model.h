@@ -26,7 +26,9 @@ class CFolderModel : public QAbstractTableModel {
 
 public:
     enum Column { kNameColumn, kSizeColumn, kModifiedColumn, kColumnCount };
-    // Rows added in one turn of the event loop.
+    // Rows added in the first turn of the event loop; each later turn adds as many as are
+    // shown already, so that the view lays out its rows a few times for any folder, not once
+    // for every few thousand entries.
     static constexpr int kBatchRows = 2000;
 
     explicit CFolderModel(QObject* parent = nullptr);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QPersistentModelIndex>
@@ -87,8 +89,10 @@ TEST_F(FolderModelTest, BigFolderListsEveryMatchingEntryInOrderAndInBatches) {
     EXPECT_EQ(m_model.Names(), expected) << "numbers in names go by their value";
     EXPECT_EQ(complete.count(), 1);
     ASSERT_GT(inserted.count(), 1) << "all rows came in one turn";
+    // The first batch is small, so rows show at once; the later ones grow with the list.
     for (const QList<QVariant>& batch : inserted) {
-        EXPECT_LE(batch.at(2).toInt() - batch.at(1).toInt() + 1, CFolderModel::kBatchRows);
+        const int first = batch.at(1).toInt();
+        EXPECT_LE(batch.at(2).toInt() - first + 1, std::max(first, CFolderModel::kBatchRows));
     }
     EXPECT_EQ(m_model.ReadsStarted(), 1);
 }
