@@ -8,7 +8,7 @@ CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 300
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build test test-sanitize run preview bench clean
+.PHONY: all deps configure build test test-sanitize run preview bench package clean
 
 all: build
 
@@ -75,6 +75,12 @@ preview: build
 	    --script $(PREVIEW).script --events $(DEMO_DIR)/preview-events.jsonl && \
 	  echo "make preview: files in $(DEMO_DIR)/: preview.png (the Inputs page), preview-events.jsonl (the UI events)."; \
 	fi
+
+# The Debian package of the build (CPack): tavrik_<version>-1_<arch>.deb in this folder,
+# installable with `apt install ./tavrik_*.deb`.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+	cp $(BUILD_DIR)/tavrik_*.deb .
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/tavrik_bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -4,7 +4,7 @@
 
 #include "common/com.h"
 #include "controller/text_resource.h"
-#include "host/dtm_interfaces.h"
+#include "common/dtm_interfaces.h"
 
 #include <QString>
 

@@ -28,11 +28,18 @@ constexpr int kScreenshotListingTimeoutMs = 60000;
 constexpr const char* kFunctionCallSchema = "x-schema:DTMFunctionCallSchema.xml";
 constexpr const char* kFunctionsSchema = "x-schema:DTMFunctionsSchema.xml";
 
-// The pictures of the built-in device: beside the program when installed there, else in
-// the source tree it was built from.
+// The pictures of the built-in device: beside the program (the build tree), in the
+// installed data folder, else in the source tree it was built from.
 QString ImageFolder() {
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/examples/");
     if (QFileInfo::exists(beside + QStringLiteral("demo-device.png"))) return beside;
+#ifdef TAVRIK_BIN_TO_EXAMPLES
+    // Installed: in the data folder, named relative to the program's folder.
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                              QStringLiteral("/" TAVRIK_BIN_TO_EXAMPLES)) +
+                              QLatin1Char('/');
+    if (QFileInfo::exists(installed + QStringLiteral("demo-device.png"))) return installed;
+#endif
 #ifdef TAVRIK_EXAMPLES_DIR
     return QStringLiteral(TAVRIK_EXAMPLES_DIR "/");
 #else

@@ -4,9 +4,29 @@
 #include "frame/frame_options.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <csignal>
 #include <cstdio>
+
+namespace {
+
+// In the build tree the component sits beside the program; installed, it is in the library
+// folder, which TAVRIK_BIN_TO_LIB names relative to the program's folder.
+QString ComponentFolder() {
+    const QString programFolder = QCoreApplication::applicationDirPath();
+#ifdef TAVRIK_BIN_TO_LIB
+    if (!QFileInfo::exists(programFolder + QStringLiteral("/libTavrik.so"))) {
+        const QString installed =
+            QDir::cleanPath(programFolder + QStringLiteral("/" TAVRIK_BIN_TO_LIB));
+        if (QFileInfo::exists(installed + QStringLiteral("/libTavrik.so"))) return installed;
+    }
+#endif
+    return programFolder;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // A file size limit kills a process that writes past it unless the signal is ignored;
@@ -28,7 +48,7 @@ int main(int argc, char** argv) {
         std::fputs(tavrik::CFrameOptions::Usage().toLocal8Bit().constData(), stdout);
         return tavrik::CFrameHost::kExitOk;
     }
-    tavrik::CFrameComponent component(options.component, QCoreApplication::applicationDirPath());
+    tavrik::CFrameComponent component(options.component, ComponentFolder());
     tavrik::CFrameHost host(options.HostSettings(), component);
     int code = host.Start();
     if (code == tavrik::CFrameHost::kKeepRunning) code = QApplication::exec();

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "common/com.h"
-#include "host/dtm_interfaces.h"
+#include "common/dtm_interfaces.h"
 #include "model/ui_edit_model.h"
 #include "model/ui_event_callback.h"
 
