@@ -105,6 +105,13 @@ int MapStateName(const StateName (&table)[N], const QString& text, int otherwise
     return otherwise;
 }
 
+// What a pane tells a screen reader: the state it shows, in the words of its tooltip where it
+// has one (the panes that show only an icon), else its text.
+template <class TPane>
+void DescribePane(const TPane& pane) {
+    pane.frame->setAccessibleDescription(pane.toolTip.isEmpty() ? pane.text->text() : pane.toolTip);
+}
+
 }  // namespace
 
 CStatusArea::CStatusArea() = default;
@@ -342,7 +349,10 @@ void CStatusArea::SetPaneIcon(int index, unsigned int iconId) {
 }
 
 void CStatusArea::SetPaneText(int index, const QString& text) {
-    if (Pane* pane = PaneAt(index)) pane->text->setText(text);
+    Pane* pane = PaneAt(index);
+    if (!pane) return;
+    pane->text->setText(text);
+    DescribePane(*pane);
 }
 
 void CStatusArea::SetPaneToolTip(int index, const QString& text) {
@@ -350,6 +360,7 @@ void CStatusArea::SetPaneToolTip(int index, const QString& text) {
     if (!pane) return;
     pane->toolTip = text;
     pane->frame->setToolTip(PlainToolTip(text));
+    DescribePane(*pane);
 }
 
 void CStatusArea::OnCommunicationTimer() {

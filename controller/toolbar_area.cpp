@@ -155,7 +155,12 @@ void CToolbarArea::RemoveButton(int commandId) {
 
 void CToolbarArea::EnableButton(int commandId, bool enable) {
     const ToolButton* button = FindButton(commandId);
-    if (button && button->action) button->action->setEnabled(enable);
+    if (!button || !button->action) return;
+    button->action->setEnabled(enable);
+    // A disabled button says why it does nothing, to a screen reader too.
+    QString text;
+    if (QWidget* widget = m_toolbar ? m_toolbar->widgetForAction(button->action) : nullptr)
+        widget->setAccessibleDescription(GetTooltipText(commandId, &text) ? text : QString());
 }
 
 void CToolbarArea::AddSeparator() {
@@ -208,6 +213,8 @@ void CToolbarArea::AddButton(int commandId, int imageIndex, int type, const QStr
         widget->setObjectName(QStringLiteral("tool%1").arg(commandId));
         widget->installEventFilter(new CTooltipFilter(
             widget, [this, commandId](QString* text) { return GetTooltipText(commandId, text); }));
+        QString text;
+        widget->setAccessibleDescription(GetTooltipText(commandId, &text) ? text : QString());
     }
 }
 

@@ -64,10 +64,13 @@ void CFdtBitEnumeratedControl::Create() {
         auto* box = new CBitEnumeratedCheckBox(enumerator.GetMask(), this, parent);
         UseDefaultGuiFont(box);
         box->setText(enumerator.GetLabel());
+        // Qt would name the box after its text with the '&' taken as a mnemonic mark.
+        box->setAccessibleName(enumerator.GetLabel());
         box->setGeometry(x, ClampCoordinate(y), width, ClampExtent(m_controlHeight));
         enumerator.SetCheckBox(box);
         if (!enumerator.GetTooltip().isEmpty() && m_parentView)
             m_parentView->SetToolTip(box, enumerator.GetTooltip());
+        box->setAccessibleDescription(enumerator.GetTooltip());
         y += qint64(m_controlHeight) + m_checkBoxSpacing;
     }
     ShowValue();

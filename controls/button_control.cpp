@@ -45,6 +45,8 @@ void CFdtButtonControl::Destroy() {
 
 void CFdtButtonControl::SetLabel(const QString& label) {
     if (m_button) m_button->setText(label);
+    // Qt would name the button after its text with the '&' taken as a mnemonic mark.
+    if (m_button) m_button->setAccessibleName(label);
 }
 
 QString CFdtButtonControl::GetTypeName() {

@@ -118,6 +118,9 @@ void CFdtComboBoxControl::Destroy() {
 
 void CFdtComboBoxControl::SetLabel(const QString& label) {
     if (m_labelWindow) m_labelWindow->setText(label);
+    // A DTM label is plain text in which '&' is a character; as Qt's buddy it would turn into a
+    // mnemonic, so the field is named after the label directly.
+    if (m_combo) m_combo->setAccessibleName(label);
 }
 
 QString CFdtComboBoxControl::GetTypeName() {
@@ -141,6 +144,7 @@ void CFdtComboBoxControl::Update(const XmlNode& data) {
     ReadSemanticError(data);
     ApplyTooltipAttribute(data, m_labelWindow);
     ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
+    if (m_combo && m_labelWindow) m_combo->setAccessibleName(m_labelWindow->text());
     ApplyTextAttribute(data, control_names::kUnit, m_unitWindow);
     ReadRefreshing(data);
     ReadEnabled(data);

@@ -25,6 +25,8 @@ namespace tavrik {
 namespace {
 
 constexpr int kIconSize = 16;
+// "Unknown validation error", for an invalid value that came without a message.
+constexpr unsigned int kTextUnknownValidationError = 19;
 
 // Window rectangles as left, top, right (exclusive), bottom (exclusive), so that the union
 // keeps the rule of an accumulator that starts at all zeros.
@@ -42,6 +44,26 @@ Edges WindowEdges(QWidget* window, QWidget* parentWindow) {
         topLeft = parentWindow->mapFromGlobal(window->mapToGlobal(QPoint(0, 0)));
     return {topLeft.x(), topLeft.y(), qint64(topLeft.x()) + window->width(),
             qint64(topLeft.y()) + window->height()};
+}
+
+// What an indicator tells a screen reader: the words of its tooltip, whether or not the
+// view shows tooltips on indicators. The normal state has nothing to tell.
+QString IndicatorStateText(const CFdtControlBase::IndicatorOutcome& outcome,
+                           ITextResource* textResource) {
+    if (outcome.state == Invalid && !outcome.tooltip.isEmpty()) return outcome.tooltip;
+    if (!textResource) return QString();
+    switch (outcome.state) {
+        case Modified:
+            return textResource->GetUiText(kTextModified);
+        case Refreshing:
+            return textResource->GetUiText(kTextRefreshing);
+        case NotAvailable:
+            return textResource->GetUiText(kTextNotAvailable);
+        case Invalid:
+            return textResource->GetUiText(kTextUnknownValidationError);
+        default:
+            return QString();
+    }
 }
 
 }  // namespace
@@ -251,6 +273,8 @@ void CFdtControlBase::ApplyTooltipAttribute(const XmlNode& data, QWidget* window
         m_parentView->RemoveToolTip(window);
     else
         m_parentView->SetToolTip(window, text);
+    // The tooltip itself is markup; a screen reader gets the DTM's words.
+    window->setAccessibleDescription(text);
 }
 
 bool CFdtControlBase::ReadVisible(const XmlNode& data) {
@@ -314,6 +338,8 @@ void CFdtControlBase::ShowIndicator(QWidget* indicatorWindow, const IndicatorInp
         if (m_parentView) m_parentView->UpdateIndicatorState();
     }
     ShowIndicatorIconId(indicatorWindow, outcome.icon);
+    if (indicatorWindow)
+        indicatorWindow->setAccessibleDescription(IndicatorStateText(outcome, TextResource()));
 }
 
 void CFdtControlBase::ShowIndicatorIconId(QWidget* window, unsigned int icon) {

@@ -62,8 +62,27 @@ void CFdtIPAddressControl::Destroy() {
     DestroyWindows();
 }
 
+namespace {
+
+// The field and each of its four parts, which are the widgets that take the focus. Named
+// directly: as Qt's buddy the DTM's plain-text label would turn an '&' into a mnemonic.
+void NameAddressWindows(CIPAddressField* address, const QString& label) {
+    if (!address) return;
+    address->setAccessibleName(label);
+    for (int i = 0; i < CIPAddressField::kPartCount; ++i) {
+        if (QLineEdit* part = address->Part(i))
+            part->setAccessibleName(QStringLiteral("%1, part %2 of %3")
+                                        .arg(label)
+                                        .arg(i + 1)
+                                        .arg(CIPAddressField::kPartCount));
+    }
+}
+
+}  // namespace
+
 void CFdtIPAddressControl::SetLabel(const QString& label) {
     if (m_labelWindow) m_labelWindow->setText(label);
+    NameAddressWindows(m_address, label);
 }
 
 QString CFdtIPAddressControl::GetTypeName() {
@@ -77,6 +96,7 @@ void CFdtIPAddressControl::Update(const XmlNode& data) {
     ReadAvailable(data);
     ReadSemanticError(data);
     ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
+    if (m_labelWindow) NameAddressWindows(m_address, m_labelWindow->text());
     ApplyTooltipAttribute(data, m_labelWindow);
     ReadRefreshing(data);
     ReadModified(data);

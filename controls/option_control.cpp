@@ -38,6 +38,8 @@ void CFdtOptionControl::Create() {
         auto* button = new COptionButton(choice.GetTag(), this, parent);
         UseDefaultGuiFont(button);
         button->setText(choice.GetCaption());
+        // Qt would name the button after its text with the '&' taken as a mnemonic mark.
+        button->setAccessibleName(choice.GetCaption());
         button->setGeometry(x, ClampCoordinate(y), ClampExtent(m_controlWidth),
                             ClampExtent(m_controlHeight));
         // Only the first button is a tab stop.

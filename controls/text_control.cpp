@@ -83,6 +83,9 @@ void CFdtTextControl::Destroy() {
 
 void CFdtTextControl::SetLabel(const QString& label) {
     if (m_labelWindow) m_labelWindow->setText(label);
+    // A DTM label is plain text in which '&' is a character; as Qt's buddy it would turn into a
+    // mnemonic, so the field is named after the label directly.
+    if (m_edit) m_edit->setAccessibleName(label);
 }
 
 QString CFdtTextControl::GetTypeName() {
@@ -103,6 +106,7 @@ void CFdtTextControl::Update(const XmlNode& data) {
     ReadSemanticError(data);
     ApplyTextAttribute(data, control_names::kUnit, m_unitWindow);
     ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
+    if (m_edit && m_labelWindow) m_edit->setAccessibleName(m_labelWindow->text());
     ApplyTooltipAttribute(data, m_labelWindow);
     ReadRefreshing(data);
     ReadEnabled(data);

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <exception>
 #include <numbers>
+#include <utility>
 
 namespace tavrik {
 
@@ -63,6 +64,17 @@ constexpr CaptionItem kCaptions[] = {
     {206, "CAPTION_FILE_NAME"},
     {209, "CAPTION_EXPORT_FORMAT"},
 };
+
+// A caption as it is read out: the mnemonic mark dropped, "&&" a single '&'.
+QString WithoutMnemonic(const QString& caption) {
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && ++i == caption.size()) break;
+        text.append(caption.at(i));
+    }
+    return text;
+}
 
 // The folder shape both toolbar images share, with room at the top right for a sign.
 void PaintFolder(QPainter& painter) {
@@ -206,6 +218,24 @@ void CFileBrowseView::OnInitDialog() {
     if (m_fileName && m_formatList) QWidget::setTabOrder(m_fileName, m_formatList);
 
     m_folderCombo->SetFileList(m_fileList);
+    // The captions are this dialog's own: each one is its field's buddy, which names the field
+    // after it for a screen reader and makes an '&' in it the field's mnemonic.
+    for (const auto& [captionId, field] :
+         {std::pair<int, QWidget*>{202, m_folderCombo}, {206, m_fileName}, {209, m_formatList}}) {
+        auto* label = qobject_cast<QLabel*>(FindItem(captionId));
+        if (!label || !field) continue;
+        label->setBuddy(field);
+        // A combo box is not named after its buddy. On X11 Qt names it after its current item
+        // and gives the caption as the buddy's "labelled by" relation; elsewhere, and while
+        // nothing is chosen, this name is read.
+        if (qobject_cast<QComboBox*>(field))
+            field->setAccessibleName(WithoutMnemonic(label->text()));
+    }
+    // The list has no caption and a view is not named after a buddy: it is named after the
+    // folder it shows.
+    QObject::connect(m_fileList, &CFileList::CurrentFolderChanged, &m_connections,
+                     [this](const QString& folder) { m_fileList->setAccessibleName(folder); });
+    m_fileList->setAccessibleName(m_fileList->GetCurrentFolder());
     QObject::connect(m_fileList, &CFileList::ItemChosen, &m_connections,
                      [this](const QString& name, bool isFolder) { OnItemChosen(name, isFolder); });
     ShowDefaultFolder();
@@ -217,6 +247,10 @@ void CFileBrowseView::OnInitDialog() {
 
     SetToolTip(m_fileName, Text(QStringLiteral("TIP_FILE_FULLNAME")));
     SetToolTip(m_formatList, Text(QStringLiteral("TIP_SELECT_FORMAT")));
+    // The tooltips are markup; a screen reader gets the DTM's words.
+    if (m_fileName) m_fileName->setAccessibleDescription(Text(QStringLiteral("TIP_FILE_FULLNAME")));
+    if (m_formatList)
+        m_formatList->setAccessibleDescription(Text(QStringLiteral("TIP_SELECT_FORMAT")));
 
     m_layout.Record(window);
 }
@@ -292,6 +326,16 @@ void CFileBrowseView::CreateToolbar() {
         button->setObjectName(QStringLiteral("tool%1").arg(kCommandUpperFolder));
     if (QWidget* button = m_toolbar->widgetForAction(m_createFolderAction))
         button->setObjectName(QStringLiteral("tool%1").arg(kCommandCreateFolder));
+    // The buttons show only a picture: the tooltip's words name and describe them.
+    for (const auto& [action, key] :
+         {std::pair<QAction*, const char*>{m_upperFolderAction, "TIP_UPPER_FOLDER"},
+          {m_createFolderAction, "TIP_CREATE_FOLDER"}}) {
+        if (QWidget* button = m_toolbar->widgetForAction(action)) {
+            const QString tip = Text(QString::fromLatin1(key));
+            button->setAccessibleName(tip);
+            button->setAccessibleDescription(tip);
+        }
+    }
 
     QObject::connect(m_upperFolderAction, &QAction::triggered, &m_connections,
                      [this] { OnUpperFolder(); });
