@@ -110,9 +110,8 @@ TEST_F(AccessibilityTest, EveryFieldIsNamedAfterItsLabelWithTheAmpersandKept) {
         {"packed", "Tag &name", QAccessible::EditableText},
         // Nothing chosen yet: on X11 Qt names a combo box after its current item.
         {"combo", "&Mode", QAccessible::ComboBox},
-        // Qt says "check box" for a radio button that is not auto-exclusive, as these are.
-        {"option.0", "Slow", -1},
-        {"option.1", "Fast &safe", -1},
+        {"option.0", "Slow", QAccessible::RadioButton},
+        {"option.1", "Fast &safe", QAccessible::RadioButton},
         {"bits.bit0", "R&D", QAccessible::CheckBox},
         {"bits.bit2", "Fault", QAccessible::CheckBox},
         {"ip", "Gate&way", -1},
