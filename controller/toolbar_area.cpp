@@ -213,6 +213,8 @@ void CToolbarArea::AddButton(int commandId, int imageIndex, int type, const QStr
         widget->setObjectName(QStringLiteral("tool%1").arg(commandId));
         widget->installEventFilter(new CTooltipFilter(
             widget, [this, commandId](QString* text) { return GetTooltipText(commandId, text); }));
+        // The button shows only its icon: its own words name it, whatever its state.
+        widget->setAccessibleName(m_tooltips.last());
         QString text;
         widget->setAccessibleDescription(GetTooltipText(commandId, &text) ? text : QString());
     }

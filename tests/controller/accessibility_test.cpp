@@ -149,6 +149,18 @@ TEST_F(ToolbarAccessibilityTest, ButtonsAreDescribedByTheirTooltips) {
     EXPECT_EQ(Description(Tool(1)), QStringLiteral("Read <all> from the device"));
     m_area.EnableButton(2, true);
     EXPECT_EQ(Description(Tool(2)), QStringLiteral("Never enabled"));
+
+    // An icon is all a button shows; its words name it, enabled or not.
+    for (const int id : {1, 2}) {
+        const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Tool(id));
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Name),
+                  id == 1 ? QStringLiteral("Read <all> from the device")
+                          : QStringLiteral("Never enabled"));
+    }
+    m_area.EnableButton(1, false);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Tool(1))->text(QAccessible::Name),
+              QStringLiteral("Read <all> from the device"));
 }
 
 }  // namespace
