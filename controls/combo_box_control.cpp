@@ -118,9 +118,18 @@ void CFdtComboBoxControl::Destroy() {
 
 void CFdtComboBoxControl::SetLabel(const QString& label) {
     if (m_labelWindow) m_labelWindow->setText(label);
-    // A DTM label is plain text in which '&' is a character; as Qt's buddy it would turn into a
-    // mnemonic, so the field is named after the label directly.
-    if (m_combo) m_combo->setAccessibleName(label);
+    NameAfterLabel();
+}
+
+void CFdtComboBoxControl::NameAfterLabel() {
+    if (!m_combo || !m_labelWindow) return;
+    const QString label = m_labelWindow->text();
+    m_combo->setAccessibleName(label);
+    // Once an item is chosen a screen reader here hears the item as the list's name, and the
+    // label only through the buddy's "labelled by" relation. A DTM label is plain text in
+    // which '&' is a character, and as a buddy it would turn into a mnemonic: only a label
+    // without one is made the buddy.
+    m_labelWindow->setBuddy(label.contains(QLatin1Char('&')) ? nullptr : m_combo.data());
 }
 
 QString CFdtComboBoxControl::GetTypeName() {
@@ -144,7 +153,7 @@ void CFdtComboBoxControl::Update(const XmlNode& data) {
     ReadSemanticError(data);
     ApplyTooltipAttribute(data, m_labelWindow);
     ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
-    if (m_combo && m_labelWindow) m_combo->setAccessibleName(m_labelWindow->text());
+    NameAfterLabel();
     ApplyTextAttribute(data, control_names::kUnit, m_unitWindow);
     ReadRefreshing(data);
     ReadEnabled(data);

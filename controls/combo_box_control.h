@@ -62,6 +62,9 @@ protected:
     void NameWindows() override;
 
 private:
+    // The list takes the label as its accessible name, and as its buddy when it can.
+    void NameAfterLabel();
+
     void DestroyWindows();
     void Refill();
     // Puts the list on that index (-1: none) without it telling anyone.

@@ -150,6 +150,34 @@ TEST_F(AccessibilityTest, NamesFollowALabelTheDtmChanges) {
     ExpectAnnounced({{"text", "New &name", -1}, {"ip.1", "New &name, part 1 of 4", -1}});
 }
 
+// Once an item is chosen the list is announced by the item; its label still reaches a screen
+// reader through the "labelled by" relation, as long as the label holds no '&' that a buddy
+// would turn into a mnemonic.
+TEST_F(AccessibilityTest, AChosenListIsStillLabelledByItsLabel) {
+    struct Case {
+        const char* label;
+        bool related;
+    };
+    const Case cases[] = {{"Mode", true}, {"Fast &amp; safe", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto control = Build(QStringLiteral("<FdtComboBoxControl tag='combo' label='%1'>"
+                                                  "%2</FdtComboBoxControl>")
+                                       .arg(QString::fromUtf8(c.label), QLatin1String(kChoices)));
+        ASSERT_NE(control, nullptr);
+        QWidget* combo = Window("combo");
+        QWidget* label = Window("combo.label");
+        ASSERT_TRUE(combo && label);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(combo);
+        ASSERT_NE(face, nullptr);
+        bool labelled = false;
+        for (const auto& [other, relation] : face->relations(QAccessible::Label))
+            if (other && other->object() == label) labelled = true;
+        EXPECT_EQ(labelled, c.related);
+        control->Destroy();
+    }
+}
+
 TEST_F(AccessibilityTest, ADtmLabelIsNoMnemonic) {
     const auto control = Build("<FdtTextControl tag='text' label='&amp;Speed'/>");
     const auto other = Build("<FdtTextControl tag='other' label='Other'/>");
