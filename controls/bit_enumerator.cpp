@@ -4,18 +4,10 @@
 #include "common/xml.h"
 #include "controls/bit_enumerated_control.h"
 #include "controls/combo_box_control.h"
+#include "controls/control_description.h"
 #include "controls/control_names.h"
 
 namespace tavrik {
-
-namespace {
-
-QString AttributeOrEmpty(const XmlNode& element, QLatin1String name) {
-    const QString attribute(name);
-    return element.HasAttribute(attribute) ? element.Attribute(attribute) : QString();
-}
-
-}  // namespace
 
 CBitEnumeratedCheckBox::CBitEnumeratedCheckBox(quint32 mask, CFdtBitEnumeratedControl* owner,
                                                QWidget* parent)
@@ -30,10 +22,9 @@ void CBitEnumeratedCheckBox::OnClicked(bool checked) {
 std::vector<CBitEnumerator> ReadBitEnumerators(const XmlNode& element) {
     std::vector<CBitEnumerator> enumerators;
     for (const XmlNode& node : DescendantElements(element, control_names::kBitEnumerator)) {
-        enumerators.emplace_back(
-            AttributeOrEmpty(node, control_names::kLabel),
-            AttributeOrEmpty(node, control_names::kTooltip),
-            ParseLenientUnsigned(AttributeOrEmpty(node, control_names::kValue)));
+        enumerators.emplace_back(node.Attribute(control_names::kLabel),
+                                 node.Attribute(control_names::kTooltip),
+                                 ParseLenientUnsigned(node.Attribute(control_names::kValue)));
     }
     return enumerators;
 }

@@ -15,48 +15,12 @@
 
 namespace tavrik {
 
-namespace {
-
-// What an unprefixed name step of XPath 1.0 matches: that local name in no namespace.
-bool IsElementNamed(const XmlNode& node, QLatin1String name) {
-    return node.IsElement() && node.LocalName() == name && node.NamespaceUri().isEmpty();
-}
-
-QString AttributeOrEmpty(const XmlNode& element, QLatin1String name) {
-    const QString attribute(name);
-    return element.HasAttribute(attribute) ? element.Attribute(attribute) : QString();
-}
-
-}  // namespace
-
-std::vector<XmlNode> DescendantElements(const XmlNode& element, QLatin1String name,
-                                        bool firstOnly) {
-    std::vector<XmlNode> found;
-    if (!element) return found;
-    // A stack of its own: nesting from outside must not deepen the call stack.
-    std::vector<XmlNode> pending;
-    const auto pushChildren = [&pending](const XmlNode& node) {
-        const std::vector<XmlNode> children = node.ChildElements();
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    };
-    pushChildren(element);
-    while (!pending.empty()) {
-        const XmlNode node = pending.back();
-        pending.pop_back();
-        if (IsElementNamed(node, name)) {
-            found.push_back(node);
-            if (firstOnly) break;
-        }
-        pushChildren(node);
-    }
-    return found;
-}
-
 CChoiceCollection ReadChoices(const XmlNode& element) {
     CChoiceCollection choices;
     for (const XmlNode& choice : DescendantElements(element, control_names::kChoice)) {
-        choices.Add(CChoice(AttributeOrEmpty(choice, control_names::kCaption),
-                            AttributeOrEmpty(choice, control_names::kTag)));
+        // An absent attribute reads as the empty text.
+        choices.Add(CChoice(choice.Attribute(control_names::kCaption),
+                            choice.Attribute(control_names::kTag)));
     }
     return choices;
 }

@@ -3,6 +3,7 @@
 // as a CComboBoxSetEvent and the next control data decide what stays shown.
 #pragma once
 
+#include "controls/control_description.h"
 #include "controls/fdt_control_base.h"
 #include "model/choice_collection.h"
 
@@ -16,10 +17,6 @@
 namespace tavrik {
 
 // What the three choice controls share.
-// The elements of that local name (in no namespace, as an XPath name step matches them)
-// anywhere below the element, in document order; the first only when asked.
-std::vector<XmlNode> DescendantElements(const XmlNode& element, QLatin1String name,
-                                        bool firstOnly = false);
 // The "Choice" elements anywhere below the element, in document order; null gives none.
 CChoiceCollection ReadChoices(const XmlNode& element);
 // The first "ChoiceCollection" element anywhere below the element; null when there is none.

@@ -7,11 +7,6 @@ namespace tavrik {
 
 namespace {
 
-// What an unprefixed name step of XPath 1.0 matches: that local name in no namespace.
-bool IsElementNamed(const XmlNode& node, QLatin1String name) {
-    return node.IsElement() && node.LocalName() == name && node.NamespaceUri().isEmpty();
-}
-
 // The one document whose answer is remembered: the parser builds the controls of one
 // document in a row, and a serial is never given to a later document again.
 struct RememberedTooltipFlag {
@@ -26,6 +21,32 @@ bool ReadEnableIconTooltip(const XmlNode& node) {
 }
 
 }  // namespace
+
+bool IsElementNamed(const XmlNode& node, QLatin1String name) {
+    return node.IsElement() && node.LocalName() == name && node.NamespaceUri().isEmpty();
+}
+
+std::vector<XmlNode> DescendantElements(const XmlNode& element, QLatin1String name,
+                                        bool firstOnly) {
+    std::vector<XmlNode> found;
+    if (!element) return found;
+    std::vector<XmlNode> pending;
+    const auto pushChildren = [&pending](const XmlNode& node) {
+        const std::vector<XmlNode> children = node.ChildElements();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    };
+    pushChildren(element);
+    while (!pending.empty()) {
+        const XmlNode node = pending.back();
+        pending.pop_back();
+        if (IsElementNamed(node, name)) {
+            found.push_back(node);
+            if (firstOnly) break;
+        }
+        pushChildren(node);
+    }
+    return found;
+}
 
 bool FlagOne(const QString& text) {
     return text == QLatin1String("1");
@@ -54,21 +75,8 @@ QString CControlDescription::ChildAttribute(QLatin1String child, QLatin1String n
 QString CControlDescription::DescendantAttribute(QLatin1String descendant, QLatin1String name,
                                                  const QString& defaultValue) const {
     const QString attribute(name);
-    // Depth-first in document order with a stack of its own: nesting from outside must not
-    // deepen the call stack.
-    std::vector<XmlNode> pending;
-    const auto pushChildren = [&pending](const XmlNode& node) {
-        const std::vector<XmlNode> children = node.ChildElements();
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    };
-    pushChildren(m_element);
-    while (!pending.empty()) {
-        const XmlNode node = pending.back();
-        pending.pop_back();
-        if (IsElementNamed(node, descendant) && node.HasAttribute(attribute))
-            return node.Attribute(attribute);
-        pushChildren(node);
-    }
+    for (const XmlNode& node : DescendantElements(m_element, descendant))
+        if (node.HasAttribute(attribute)) return node.Attribute(attribute);
     return defaultValue;
 }
 

@@ -5,6 +5,8 @@
 // of thousands of controls stays linear.
 #pragma once
 
+#include <vector>
+
 #include <QLatin1String>
 #include <QString>
 
@@ -16,10 +18,13 @@ namespace tavrik {
 bool FlagOne(const QString& text);
 // "0" is false, anything else true.
 bool FlagNotZero(const QString& text);
-// The C library's unsigned decimal parse: leading white space and a sign are taken, the
-// digits up to the first other character count, no digits give 0, a run beyond 32 bits
-// saturates and a minus wraps to the unsigned 32-bit value ("-1" is all bits set). Never
-// an error.
+// What an unprefixed XPath name step matches: an element of that local name in no namespace.
+bool IsElementNamed(const XmlNode& node, QLatin1String name);
+// What ".//<name>" selects: the elements of that name anywhere below the element, in
+// document order; the first only when asked. Walked with a stack of its own, so nesting
+// from outside never deepens the call stack.
+std::vector<XmlNode> DescendantElements(const XmlNode& element, QLatin1String name,
+                                        bool firstOnly = false);
 
 class CControlDescription {
 public:
