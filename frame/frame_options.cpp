@@ -85,6 +85,14 @@ bool ReadOptionValue(const QStringList& arguments, const QStringList& withValue,
     return true;
 }
 
+bool CheckScriptOrScreenshot(const QString& script, const QString& screenshot, QString* error) {
+    if (script.isEmpty() || screenshot.isEmpty()) return true;
+    *error = QStringLiteral(
+        "--script and --screenshot cannot be used together (a script takes its pictures "
+        "with its screenshot command)");
+    return false;
+}
+
 bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
     static const QStringList kWithValue = {
         QStringLiteral("--component"),  QStringLiteral("--dtm"),         QStringLiteral("--trace"),
@@ -141,13 +149,7 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
             return false;
         }
     }
-    if (!script.isEmpty() && !screenshot.isEmpty()) {
-        *error = QStringLiteral(
-            "--script and --screenshot cannot be used together (a script takes its pictures "
-            "with its screenshot command)");
-        return false;
-    }
-    return true;
+    return CheckScriptOrScreenshot(script, screenshot, error);
 }
 
 }  // namespace tavrik

@@ -14,6 +14,8 @@ namespace tavrik {
 
 // "WIDTHxHEIGHT" in pixels, each from 1 to 99999, as --size takes it.
 bool ParseFrameSize(const QString& text, QSize* size);
+// Unattended runs take either a script or a screenshot; false with the error for both.
+bool CheckScriptOrScreenshot(const QString& script, const QString& screenshot, QString* error);
 // The value of the option at *index, given as "--name=value" or as the next argument (then
 // *index moves past it); *name loses its "=value". False with the error for a name that is
 // not in withValue or a value that is missing.

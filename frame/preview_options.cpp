@@ -104,13 +104,7 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
             "layout description");
         return false;
     }
-    if (!script.isEmpty() && !screenshot.isEmpty()) {
-        *error = QStringLiteral(
-            "--script and --screenshot cannot be used together (a script takes its pictures "
-            "with its screenshot command)");
-        return false;
-    }
-    return true;
+    return CheckScriptOrScreenshot(script, screenshot, error);
 }
 
 }  // namespace tavrik
