@@ -1,5 +1,7 @@
 #include "controller/picture_file_reader.h"
 
+#include "controller/svg_references.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -89,6 +91,18 @@ QImage Decode(const QByteArray& bytes) {
     if (!buffer.open(QIODevice::ReadOnly)) return {};
     const AllocationLimitScope limit(CPictureFileReader::kAllocationLimitMb);
     QImageReader reader(&buffer);
+    // Qt's SVG reader would open whatever files the picture names; it reads only pictures
+    // that name none, and the text checked is the text it is given.
+    if (reader.format().startsWith("svg")) {
+        std::optional<QByteArray> text =
+            CSvgReferences::SelfContained(bytes, CPictureFileReader::kMaxFileBytes);
+        if (!text) return {};
+        QBuffer checked;
+        checked.setData(*text);
+        if (!checked.open(QIODevice::ReadOnly)) return {};
+        QImageReader svgReader(&checked, "svg");
+        return svgReader.read();
+    }
     return reader.read();
 }
 
