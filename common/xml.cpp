@@ -655,6 +655,37 @@ QString BoundsProblem(const QString& text, QByteArray* utf8) {
     return {};
 }
 
+// libxml2's own limits on one piece of a text (we never lift them with XML_PARSE_HUGE) are
+// reported in its words, which name neither the piece nor the limit: the author is told both,
+// with libxml2's words after them.
+QString WithTheBoundNamed(const QString& reason) {
+    const struct {
+        const char* start;
+        const char* what;
+        long bound;
+        const char* unit;
+    } limits[] = {
+        {"AttValue length too long", "an attribute value", XML_MAX_TEXT_LENGTH, "bytes"},
+        {"internal error: Huge input lookup", "a text, attribute value or other piece",
+         XML_MAX_LOOKUP_LIMIT, "bytes"},
+        {"xmlSAX2Characters: huge text", "a text", XML_MAX_TEXT_LENGTH, "bytes"},
+        {"Name too long", "a name", XML_MAX_NAME_LENGTH, "characters"},
+        {"Comment too big", "a comment", XML_MAX_TEXT_LENGTH, "bytes"},
+        {"CData section too big", "a CDATA section", XML_MAX_TEXT_LENGTH, "bytes"},
+        {"PI ", "a processing instruction", XML_MAX_TEXT_LENGTH, "bytes"},
+    };
+    for (const auto& limit : limits) {
+        if (!reason.startsWith(QLatin1String(limit.start))) continue;
+        if (qstrcmp(limit.start, "PI ") == 0 && !reason.contains(QLatin1String("too big")))
+            continue;
+        return QStringLiteral("%1 is longer than %2 %3, the parser's limit (%4)")
+            .arg(QLatin1String(limit.what))
+            .arg(limit.bound)
+            .arg(QLatin1String(limit.unit), reason);
+    }
+    return reason;
+}
+
 // The first error of the parse running on this thread, when somebody asked for it: later
 // errors are mostly consequences of the first.
 thread_local XmlLoadProblem* t_firstProblem = nullptr;
@@ -663,7 +694,8 @@ void RecordFirstError(void*, xmlErrorPtr error) {
     if (!t_firstProblem || !error || !t_firstProblem->reason.isEmpty()) return;
     t_firstProblem->line = error->line;
     t_firstProblem->reason =
-        error->message ? QString::fromUtf8(error->message).trimmed() : QString();
+        error->message ? WithTheBoundNamed(QString::fromUtf8(error->message).trimmed())
+                       : QString();
 }
 
 // Parses text that is inside the bounds; the problem, when asked for, is the parser's first.
@@ -686,9 +718,11 @@ xmlDocPtr ParseBounded(const QByteArray& utf8, XmlLoadProblem* problem) {
     if (!doc && problem && problem->reason.isEmpty()) {
         const xmlError* error = xmlCtxtGetLastError(context);
         problem->line = error ? error->line : 0;
-        problem->reason = error && error->message
-                              ? FromXml(reinterpret_cast<const xmlChar*>(error->message)).trimmed()
-                              : QStringLiteral("the text is not well-formed XML");
+        problem->reason =
+            error && error->message
+                ? WithTheBoundNamed(
+                      FromXml(reinterpret_cast<const xmlChar*>(error->message)).trimmed())
+                : QStringLiteral("the text is not well-formed XML");
         if (problem->reason.isEmpty())
             problem->reason = QStringLiteral("the text is not well-formed XML");
     }

@@ -260,6 +260,20 @@ TEST(XmlLoad, ProblemsAndLinesForAuthors) {
         {"empty", QString(), 0, "empty"},
         {"beyond the bounds", ElementWithAttributes(kMaxXmlAttributesPerElement + 1), 0,
          "attributes on one element"},
+        // libxml2's limits on one piece, named with their bound.
+        {"long attribute value",
+         QStringLiteral("<a\nb='%1'/>").arg(QString(10000001, QLatin1Char('x'))), 2,
+         "an attribute value is longer than 10000000 bytes"},
+        {"long text", QStringLiteral("<a>\n%1</a>").arg(QString(10000001, QLatin1Char('x'))),
+         2, "longer than 10000000 bytes"},
+        {"long name", QStringLiteral("<a%1/>").arg(QString(50001, QLatin1Char('x'))), 1,
+         "a name is longer than 50000 characters"},
+        {"long comment",
+         QStringLiteral("<a><!--%1--></a>").arg(QString(10000001, QLatin1Char('x'))), 1,
+         "a comment is longer than 10000000 bytes"},
+        {"long processing instruction",
+         QStringLiteral("<a><?p %1?></a>").arg(QString(10000001, QLatin1Char('x'))), 1,
+         "a processing instruction is longer than 10000000 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
