@@ -75,6 +75,7 @@ void CFdtBitEnumeratedControl::Create() {
     }
     ShowValue();
     NameWindows();
+    RefreshEnabledState();
     for (QWidget* window : LayoutWindows()) window->show();
 }
 
@@ -133,18 +134,9 @@ void CFdtBitEnumeratedControl::Update(const XmlNode& data) {
     RefreshIndicator();
 }
 
-void CFdtBitEnumeratedControl::RefreshEnabledState() {
-    if (m_disabledByDescription) return;
-    const bool editable = IsEditable();
+void CFdtBitEnumeratedControl::SetInputEditable(bool editable) {
     for (const CBitEnumerator& enumerator : m_enumerators) {
         if (CBitEnumeratedCheckBox* box = enumerator.GetCheckBox()) box->setEnabled(editable);
-    }
-}
-
-void CFdtBitEnumeratedControl::ApplyDescriptionEnabled(bool enabled) {
-    CFdtControlBase::ApplyDescriptionEnabled(enabled);
-    for (const CBitEnumerator& enumerator : m_enumerators) {
-        if (CBitEnumeratedCheckBox* box = enumerator.GetCheckBox()) box->setEnabled(enabled);
     }
 }
 
@@ -184,7 +176,7 @@ void CFdtBitEnumeratedControl::ShowValue() {
 void CFdtBitEnumeratedControl::OnBitClick(quint32 mask, bool checked) {
     const CWidgetCallback callback(*this);
     const quint32 newValue = checked ? (m_value | mask) : (m_value & ~mask);
-    if (newValue != m_value) {
+    if (newValue != m_value && IsInputEditable()) {
         m_value = newValue;
         if (IUIController* controller = Controller(); controller && !m_blockEvents) {
             CBitEnumSetEventImpl event(m_viewId, m_controlId, m_tag, m_value, IsInputValid());

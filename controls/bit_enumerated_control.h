@@ -28,9 +28,6 @@ public:
     void SetLabel(const QString& label) override;
     QString GetTypeName() override;
     void Update(const XmlNode& controlData) override;
-    // Every box is enabled exactly when IsEditable(), unless the description disabled them.
-    void RefreshEnabledState() override;
-    void ApplyDescriptionEnabled(bool enabled) override;
 
     // Before Create, which makes one box per enumerator.
     void SetEnumerators(std::vector<CBitEnumerator> enumerators);
@@ -55,6 +52,8 @@ public:
 
 protected:
     std::vector<QWidget*> LayoutWindows() const override;
+    // Every box is disabled when not editable.
+    void SetInputEditable(bool editable) override;
     void NameWindows() override;
 
 private:

@@ -30,6 +30,7 @@ void CFdtButtonControl::Create() {
     m_clickConnection =
         QObject::connect(m_button, &QPushButton::clicked, m_button, [this] { OnClicked(); });
     NameWindows();
+    RefreshEnabledState();
     m_button->show();
 }
 
@@ -62,17 +63,17 @@ void CFdtButtonControl::Update(const XmlNode& data) {
     RefreshEnabledState();
 }
 
-void CFdtButtonControl::RefreshEnabledState() {
-    if (m_button) m_button->setEnabled(IsEditable());
+void CFdtButtonControl::SetInputEditable(bool editable) {
+    if (m_button) m_button->setEnabled(editable);
 }
 
 void CFdtButtonControl::ApplyDescriptionEnabled(bool enabled) {
-    if (m_button) m_button->setEnabled(enabled);
+    SetInputEditable(enabled && IsEditable());
 }
 
 void CFdtButtonControl::OnClicked() {
     IUIController* controller = Controller();
-    if (!controller || m_blockEvents) return;
+    if (!controller || m_blockEvents || !IsInputEditable()) return;
     const CWidgetCallback callback(*this);
     CActionEventImpl event(m_actionId);
     event.SetTag(m_tag);

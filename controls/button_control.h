@@ -24,9 +24,8 @@ public:
     QString GetTypeName() override;
     // Tooltip, enabled and label; nothing else applies to a button.
     void Update(const XmlNode& controlData) override;
-    // The button is enabled exactly when IsEditable().
-    void RefreshEnabledState() override;
-    // Enables or disables the button, and nothing more.
+    // Disables the button, or leaves it to the rights, and nothing more: the flag is not
+    // kept against later updates.
     void ApplyDescriptionEnabled(bool enabled) override;
 
     void OnClicked();
@@ -37,6 +36,8 @@ public:
 
 protected:
     std::vector<QWidget*> LayoutWindows() const override;
+    // The button is enabled exactly when IsEditable().
+    void SetInputEditable(bool editable) override;
     void NameWindows() override;
 
 private:

@@ -23,7 +23,6 @@ public:
     QString GetTypeName() override;
     // The label attribute only, then the line.
     void Update(const XmlNode& controlData) override;
-    void RefreshEnabledState() override {}
     void SetPosition(int x, int y) override;
 
     CEllipsisLabel* Window() const { return m_window; }

@@ -65,6 +65,7 @@ void CFdtComboBoxControl::Create() {
 
     Refill();
     NameWindows();
+    RefreshEnabledState();
     for (QWidget* window : LayoutWindows()) window->show();
 }
 
@@ -127,14 +128,8 @@ void CFdtComboBoxControl::Update(const XmlNode& data) {
     RefreshIndicator();
 }
 
-void CFdtComboBoxControl::RefreshEnabledState() {
-    if (m_disabledByDescription || !m_combo) return;
-    m_combo->setEnabled(IsEditable());
-}
-
-void CFdtComboBoxControl::ApplyDescriptionEnabled(bool enabled) {
-    CFdtControlBase::ApplyDescriptionEnabled(enabled);
-    if (m_combo) m_combo->setEnabled(enabled);
+void CFdtComboBoxControl::SetInputEditable(bool editable) {
+    if (m_combo) m_combo->setEnabled(editable);
 }
 
 void CFdtComboBoxControl::SetChoices(const CChoiceCollection& choices) {
@@ -151,13 +146,15 @@ void CFdtComboBoxControl::Refill() {
     for (int i = 0; i < m_choices.Count(); ++i) captions.append(m_choices.GetAt(i).GetCaption());
     m_combo->addItems(captions);
     // A Qt list selects its first entry when it gets entries; this one starts with none.
+    m_shownIndex = -1;
     m_combo->setCurrentIndex(-1);
 }
 
 void CFdtComboBoxControl::ShowIndex(int index) {
     if (!m_combo) return;
     const QSignalBlocker blocker(m_combo.data());
-    m_combo->setCurrentIndex(index >= 0 && index < m_combo->count() ? index : -1);
+    m_shownIndex = index >= 0 && index < m_combo->count() ? index : -1;
+    m_combo->setCurrentIndex(m_shownIndex);
 }
 
 void CFdtComboBoxControl::SetUnitText(const QString& text) {
@@ -173,10 +170,15 @@ void CFdtComboBoxControl::RefreshIndicator() {
 }
 
 void CFdtComboBoxControl::OnSelectionChange() {
-    if (m_blockEvents) return;
+    if (m_blockEvents || !m_combo) return;
+    if (!IsInputEditable()) {
+        ShowIndex(m_shownIndex);
+        return;
+    }
+    m_shownIndex = m_combo->currentIndex();
     const CWidgetCallback callback(*this);
-    if (IUIController* controller = Controller(); controller && m_combo) {
-        const int index = m_combo->currentIndex();
+    if (IUIController* controller = Controller()) {
+        const int index = m_shownIndex;
         CComboBoxSetEventImpl event(m_viewId, m_controlId, m_tag, m_choices.GetAt(index), index);
         controller->FireEvent(event);
         if (!callback.ControlAlive()) return;

@@ -34,9 +34,6 @@ public:
     void SetLabel(const QString& label) override;
     QString GetTypeName() override;
     void Update(const XmlNode& controlData) override;
-    // The list is enabled exactly when IsEditable(), unless the description disabled it.
-    void RefreshEnabledState() override;
-    void ApplyDescriptionEnabled(bool enabled) override;
 
     // Replaces the choices (with their selection) and refills the list, which then shows
     // no selection.
@@ -57,6 +54,8 @@ public:
 protected:
     std::vector<QWidget*> LayoutWindows() const override;
     void NameWindows() override;
+    // The list is disabled when not editable.
+    void SetInputEditable(bool editable) override;
 
 private:
     // The list takes the label as its accessible name, and as its buddy when it can.
@@ -73,6 +72,9 @@ private:
     QPointer<QComboBox> m_combo;
     QMetaObject::Connection m_selectionConnection;
     CChoiceCollection m_choices;
+    // The entry the list shows by an update or by the user's last choice; a change the user
+    // may not make goes back to it.
+    int m_shownIndex = -1;
     // Rows the open list shows at most.
     int m_visibleItems = 7;
 };

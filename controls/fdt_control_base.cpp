@@ -88,6 +88,15 @@ CFdtControlBase::~CFdtControlBase() = default;
 
 void CFdtControlBase::Update(const XmlNode& /*controlData*/) {}
 
+void CFdtControlBase::RefreshEnabledState() {
+    if (m_disabledByDescription) return;
+    SetInputEditable(IsEditable());
+}
+
+bool CFdtControlBase::IsInputEditable() {
+    return !m_disabledByDescription && IsEditable();
+}
+
 bool CFdtControlBase::IsEditable() {
     const bool allowed = m_controller ? m_controller->IsEditingAllowed() : true;
     return m_enabled && allowed;
@@ -147,6 +156,10 @@ void CFdtControlBase::SetLabelLines(unsigned int lines) {
 
 void CFdtControlBase::ApplyDescriptionEnabled(bool enabled) {
     m_disabledByDescription = !enabled;
+    if (enabled)
+        RefreshEnabledState();
+    else
+        SetInputEditable(false);
 }
 
 QWidget* CFdtControlBase::ParentWindow() const {

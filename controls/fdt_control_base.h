@@ -56,6 +56,10 @@ public:
     // The base has nothing to apply.
     void Update(const XmlNode& controlData) override;
     int GetIndicatorState() override { return m_indicatorState; }
+    // Unless the description disabled the control for good, the input element is made
+    // editable exactly when IsEditable(). The types run it when their windows are created
+    // and on every update; the views on every change of the rights.
+    void RefreshEnabledState() override;
     bool IsEditable() override;
     void ShowIndicatorIcon(QWidget* window, const QIcon& icon) override;
 
@@ -74,9 +78,13 @@ public:
     void SetControlHeight(int height) { m_controlHeight = height; }
     // More than 1 sizes the label for that many lines of the parent window's font.
     void SetLabelLines(unsigned int lines);
-    // Applies the description's enabled flag to the input element; false also keeps
-    // RefreshEnabledState from ever enabling it.
+    // Applies the description's enabled flag to the input element: false disables it and
+    // keeps RefreshEnabledState from ever enabling it; true leaves it to the rights
+    // (RefreshEnabledState), so that no control starts editable that the user may not edit.
     virtual void ApplyDescriptionEnabled(bool enabled);
+    // Whether the user may change the value now: the description did not disable the
+    // control and IsEditable(). No control raises a value event otherwise.
+    bool IsInputEditable();
 
     int GetViewId() const { return m_viewId; }
     bool HasSemanticError() const { return m_hasSemanticError; }
@@ -113,6 +121,9 @@ public:
 protected:
     // Every existing window of the control, for the layout; null entries are skipped.
     virtual std::vector<QWidget*> LayoutWindows() const = 0;
+    // Makes the input element editable or not (read-only for the text types, disabled for
+    // the others); the types that take no input have nothing to do.
+    virtual void SetInputEditable(bool /*editable*/) {}
 
     // The parent view's window; null when there is no view or it has no window.
     QWidget* ParentWindow() const;

@@ -81,6 +81,7 @@ void CFdtImageControl::Create() {
     m_window->move(0, 0);
     ShowPicture();
     NameWindows();
+    RefreshEnabledState();
     m_window->show();
 }
 
@@ -126,8 +127,8 @@ void CFdtImageControl::Update(const XmlNode& data) {
     }
 }
 
-void CFdtImageControl::RefreshEnabledState() {
-    if (m_window) m_window->setEnabled(IsEditable());
+void CFdtImageControl::SetInputEditable(bool editable) {
+    if (m_window) m_window->setEnabled(editable);
 }
 
 void CFdtImageControl::SetImagePath(const QString& path) {
@@ -183,7 +184,7 @@ bool CFdtImageControl::LoadPicture() {
 
 bool CFdtImageControl::OnClicked() {
     IUIController* controller = Controller();
-    if (!controller || m_actionId == -1 || m_blockEvents) return false;
+    if (!controller || m_actionId == -1 || m_blockEvents || !IsInputEditable()) return false;
     const CWidgetCallback callback(*this);
     CActionEventImpl event(m_actionId);
     // Qt must never see an exception come out of an event handler.

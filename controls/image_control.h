@@ -30,8 +30,6 @@ public:
     QString GetTypeName() override;
     // Errors end the update where they arise, silently.
     void Update(const XmlNode& controlData) override;
-    // The window is enabled exactly when IsEditable().
-    void RefreshEnabledState() override;
 
     // An empty path switches to the picture by number.
     void SetImagePath(const QString& path);
@@ -62,6 +60,8 @@ public:
 
 protected:
     std::vector<QWidget*> LayoutWindows() const override;
+    // The window is enabled exactly when IsEditable().
+    void SetInputEditable(bool editable) override;
     void NameWindows() override;
 
 private:

@@ -47,6 +47,7 @@ void CFdtIPAddressControl::Create() {
         [this](QWidget* focusNow, Qt::FocusReason reason) { OnFieldKillFocus(focusNow, reason); });
 
     NameWindows();
+    RefreshEnabledState();
     for (QWidget* window : LayoutWindows()) window->show();
 }
 
@@ -113,14 +114,8 @@ void CFdtIPAddressControl::Update(const XmlNode& data) {
     RefreshIndicator();
 }
 
-void CFdtIPAddressControl::RefreshEnabledState() {
-    if (m_disabledByDescription || !m_address) return;
-    m_address->setEnabled(IsEditable());
-}
-
-void CFdtIPAddressControl::ApplyDescriptionEnabled(bool enabled) {
-    CFdtControlBase::ApplyDescriptionEnabled(enabled);
-    if (m_address) m_address->setEnabled(enabled);
+void CFdtIPAddressControl::SetInputEditable(bool editable) {
+    if (m_address) m_address->setEnabled(editable);
 }
 
 void CFdtIPAddressControl::OnFieldKillFocus(QWidget* focusNow, Qt::FocusReason reason) {
@@ -172,7 +167,7 @@ bool CFdtIPAddressControl::HasChanged() const {
 
 void CFdtIPAddressControl::Commit() {
     IUIController* controller = Controller();
-    if (!controller || m_blockEvents) return;
+    if (!controller || m_blockEvents || !IsInputEditable()) return;
     const QString text = GetAddressText();
     m_lastValue = text;
     CTextDataSetEventImpl event(m_viewId, m_controlId, m_tag, text, true);

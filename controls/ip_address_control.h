@@ -25,10 +25,6 @@ public:
     void SetLabel(const QString& label) override;
     QString GetTypeName() override;
     void Update(const XmlNode& controlData) override;
-    // The address field is enabled exactly when IsEditable(), unless the description
-    // disabled it for good.
-    void RefreshEnabledState() override;
-    void ApplyDescriptionEnabled(bool enabled) override;
 
     // One of the four fields lost the focus to `focusNow`.
     void OnFieldKillFocus(QWidget* focusNow, Qt::FocusReason reason);
@@ -52,6 +48,8 @@ public:
 
 protected:
     std::vector<QWidget*> LayoutWindows() const override;
+    // The address field is disabled when not editable.
+    void SetInputEditable(bool editable) override;
     void NameWindows() override;
 
 private:

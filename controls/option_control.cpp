@@ -50,6 +50,7 @@ void CFdtOptionControl::Create() {
     }
     ShowSelection();
     NameWindows();
+    RefreshEnabledState();
     for (QWidget* window : LayoutWindows()) window->show();
 }
 
@@ -90,18 +91,9 @@ void CFdtOptionControl::Update(const XmlNode& data) {
     RefreshIndicator();
 }
 
-void CFdtOptionControl::RefreshEnabledState() {
-    if (m_disabledByDescription) return;
-    const bool editable = IsEditable();
+void CFdtOptionControl::SetInputEditable(bool editable) {
     for (const QPointer<COptionButton>& button : m_buttons) {
         if (button) button->setEnabled(editable);
-    }
-}
-
-void CFdtOptionControl::ApplyDescriptionEnabled(bool enabled) {
-    CFdtControlBase::ApplyDescriptionEnabled(enabled);
-    for (const QPointer<COptionButton>& button : m_buttons) {
-        if (button) button->setEnabled(enabled);
     }
 }
 
@@ -130,6 +122,10 @@ void CFdtOptionControl::RefreshIndicator() {
 
 void CFdtOptionControl::OnOptionClick(const QString& tag) {
     if (tag == m_choices.GetSelected().GetTag()) return;
+    if (!IsInputEditable()) {
+        ShowSelection();
+        return;
+    }
     const CWidgetCallback callback(*this);
     m_choices.SelectByTag(tag);
     if (IUIController* controller = Controller(); controller && !m_blockEvents) {

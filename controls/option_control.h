@@ -28,10 +28,6 @@ public:
     void SetLabel(const QString& label) override;
     QString GetTypeName() override;
     void Update(const XmlNode& controlData) override;
-    // Every button is enabled exactly when IsEditable(), unless the description disabled
-    // them.
-    void RefreshEnabledState() override;
-    void ApplyDescriptionEnabled(bool enabled) override;
 
     // Before Create, which makes one button per choice; without a selection the first
     // choice is selected.
@@ -50,6 +46,8 @@ public:
 
 protected:
     std::vector<QWidget*> LayoutWindows() const override;
+    // Every button is disabled when not editable.
+    void SetInputEditable(bool editable) override;
     void NameWindows() override;
 
 private:

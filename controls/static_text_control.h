@@ -21,7 +21,6 @@ public:
     QString GetTypeName() override;
     // The label attribute only.
     void Update(const XmlNode& controlData) override;
-    void RefreshEnabledState() override {}
 
     QLabel* Window() const { return m_window; }
 

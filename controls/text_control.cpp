@@ -63,6 +63,7 @@ void CFdtTextControl::Create() {
                               ClampExtent(m_unitWidth), ClampExtent(m_unitHeight));
 
     NameWindows();
+    RefreshEnabledState();
     for (QWidget* window : LayoutWindows()) window->show();
     OnCreated();
 }
@@ -118,14 +119,8 @@ void CFdtTextControl::Update(const XmlNode& data) {
     RefreshIndicator();
 }
 
-void CFdtTextControl::RefreshEnabledState() {
-    if (m_disabledByDescription || !m_edit) return;
-    m_edit->setReadOnly(!IsEditable());
-}
-
-void CFdtTextControl::ApplyDescriptionEnabled(bool enabled) {
-    CFdtControlBase::ApplyDescriptionEnabled(enabled);
-    if (m_edit) m_edit->setReadOnly(!enabled);
+void CFdtTextControl::SetInputEditable(bool editable) {
+    if (m_edit) m_edit->setReadOnly(!editable);
 }
 
 void CFdtTextControl::OnKeyUp(int key) {
@@ -205,6 +200,7 @@ void CFdtTextControl::RefreshIndicator() {
 void CFdtTextControl::Commit() {
     IUIController* controller = Controller();
     if (!controller || m_blockEvents || !m_edit || !m_edit->isModified()) return;
+    if (!IsInputEditable()) return;
     const QString text = m_edit->text();
     m_edit->setModified(false);
     const bool valid = IsInputValid();

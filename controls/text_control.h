@@ -28,10 +28,6 @@ public:
     void SetLabel(const QString& label) override;
     QString GetTypeName() override;
     void Update(const XmlNode& controlData) override;
-    // The edit is read-only exactly when IsEditable() is false, unless the description
-    // disabled it for good.
-    void RefreshEnabledState() override;
-    void ApplyDescriptionEnabled(bool enabled) override;
 
     // From the edit.
     void OnKeyUp(int key);
@@ -74,6 +70,8 @@ public:
 protected:
     std::vector<QWidget*> LayoutWindows() const override;
     void NameWindows() override;
+    // The edit is read-only when not editable.
+    void SetInputEditable(bool editable) override;
     // Runs once the four windows exist.
     virtual void OnCreated() {}
 
