@@ -171,6 +171,7 @@ void CFileBrowseView::OnUserLevelChanged() {
     if (m_fileName) m_fileName->setEnabled(allowed);
     if (m_formatList) m_formatList->setEnabled(allowed);
     if (m_upperFolderAction) m_upperFolderAction->setEnabled(allowed);
+    if (m_createFolderAction) m_createFolderAction->setEnabled(allowed);
     if (IActionArea* actionArea = controller->GetActionArea())
         actionArea->EnableButton(kOkButton, allowed);
 }
@@ -400,6 +401,8 @@ void CFileBrowseView::OnUpperFolder() {
 }
 
 void CFileBrowseView::OnCreateFolder() {
+    IUIController* controller = GetController();
+    if (controller && !controller->IsEditingAllowed()) return;
     if (!m_fileList || m_fileList->CreateFolder()) return;
     if (!m_messages) return;
     // Keep the interface alive even if the message loop inside the call closes the view.

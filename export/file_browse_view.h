@@ -44,8 +44,9 @@ public:
     // True when the selected format is EDS.
     bool IsEdsFormat();
 
-    // Enables the file list, folder box, file name, format list, the up-one-folder button
-    // and the action area's OK button exactly when the controller allows editing.
+    // Enables the file list, folder box, file name, format list, both toolbar buttons (up
+    // one folder, new folder) and the action area's OK button exactly when the controller
+    // allows editing: without the right to edit nothing in the view changes the disk.
     void OnUserLevelChanged() override;
     // The base activation, then the enabled state.
     void Activate() override;

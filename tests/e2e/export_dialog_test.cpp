@@ -325,7 +325,7 @@ TEST_F(ExportDialogTest, AnEmptyNameDoesNothingAndAFailedWriteIsTheDtmsToReport)
 }
 
 TEST_F(ExportDialogTest, EditingFollowsTheDeviceStateAndTheAccessGranted) {
-    const char* const editable[] = {"203", "205", "207", "210", "tool11", "action3"};
+    const char* const editable[] = {"203", "205", "207", "210", "tool11", "tool12", "action3"};
     const struct {
         const char* name;
         const char* profile;
@@ -346,8 +346,6 @@ TEST_F(ExportDialogTest, EditingFollowsTheDeviceStateAndTheAccessGranted) {
         for (const char* name : editable) {
             EXPECT_EQ(DumpWidget(dump, name).value("enabled"), QJsonValue(c.allowed)) << name;
         }
-        // Creating a folder is not editing the export.
-        EXPECT_EQ(DumpWidget(dump, "tool12").value("enabled"), QJsonValue(true));
         EXPECT_EQ(DumpWidget(dump, "action4").value("enabled"), QJsonValue(true));
         EXPECT_EQ(DumpWidget(dump, "207").value("text").toString(),
                   c.allowed ? QStringLiteral("device.dcf") : QString());

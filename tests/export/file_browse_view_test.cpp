@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -374,16 +375,22 @@ TEST_F(FileBrowseViewTest, NarrowerViewShrinksListNameAndFormatOnly) {
 
 TEST_F(FileBrowseViewTest, EnabledStateFollowsEditingPermission) {
     CreateView();
+    List()->SetCurrentFolder(Root());
     for (const bool allowed : {false, true, false}) {
         SCOPED_TRACE(allowed);
         EXPECT_CALL(m_controller, IsEditingAllowed()).WillRepeatedly(Return(allowed));
         EXPECT_CALL(m_actionArea, EnableButton(3, allowed));
         m_view->OnUserLevelChanged();
         ::testing::Mock::VerifyAndClearExpectations(&m_actionArea);
-        for (const char* name : {"203", "205", "207", "210", "tool11"}) {
+        for (const char* name : {"203", "205", "207", "210", "tool11", "tool12"}) {
             EXPECT_EQ(Item(name)->isEnabled(), allowed) << name;
         }
-        EXPECT_TRUE(Item("tool12")->isEnabled());
+        // Without the right to edit no folder is made, by the button or by its action.
+        const QString made = Root() + "/New Folder";
+        ASSERT_TRUE(!QFileInfo::exists(made) || QDir(made).removeRecursively());
+        QTest::mouseClick(Item<QToolButton>("tool12"), Qt::LeftButton);
+        emit Item<QToolButton>("tool12")->defaultAction()->triggered(false);
+        EXPECT_EQ(QFileInfo(made).isDir(), allowed);
     }
 }
 
