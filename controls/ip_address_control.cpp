@@ -1,7 +1,6 @@
 #include "controls/ip_address_control.h"
 
 #include "common/block_events.h"
-#include "common/string_utils.h"
 #include "common/xml.h"
 #include "controls/control_names.h"
 #include "controls/ip_address_field.h"
@@ -150,14 +149,7 @@ QString CFdtIPAddressControl::GetAddressText() const {
 void CFdtIPAddressControl::SetAddressText(const QString& text) {
     if (!m_address) return;
     quint32 address = 0;
-    const QStringList pieces = Split(text, QStringLiteral("."));
-    if (pieces.size() == CIPAddressField::kPartCount) {
-        try {
-            for (const QString& piece : pieces) address = (address << 8) | ParseUInt8(piece, 10);
-        } catch (const std::exception&) {
-            address = 0;
-        }
-    }
+    if (!CIPAddressField::ParseAddress(text, &address)) address = 0;
     m_address->SetAddress(address);
 }
 

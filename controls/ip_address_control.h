@@ -34,7 +34,7 @@ public:
 
     // The shown address as four decimal numbers joined by dots, first field first.
     QString GetAddressText() const;
-    // Four decimal numbers of 0 to 255 joined by dots; any other text shows 0.0.0.0.
+    // An address by CIPAddressField::ParseAddress; any other text shows 0.0.0.0.
     void SetAddressText(const QString& text);
     // The shown address differs from the last value of an update or a commit.
     bool HasChanged() const;

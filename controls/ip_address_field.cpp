@@ -1,5 +1,7 @@
 #include "controls/ip_address_field.h"
 
+#include "common/string_utils.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -65,6 +67,24 @@ void CIPAddressField::SetAddress(quint32 address) {
         const int shift = 8 * (kPartCount - 1 - i);
         if (m_parts[i]) m_parts[i]->setText(QString::number((address >> shift) & 0xFF));
     }
+}
+
+bool CIPAddressField::ParseAddress(const QString& text, quint32* address) {
+    const QStringList pieces = Split(Trim(text), QStringLiteral("."));
+    if (pieces.size() != kPartCount) return false;
+    quint32 value = 0;
+    for (const QString& piece : pieces) {
+        if (piece.isEmpty()) return false;
+        quint32 part = 0;
+        for (const QChar c : piece) {
+            if (c < u'0' || c > u'9') return false;
+            part = part * 10 + (c.unicode() - u'0');
+            if (part > kPartMaximum) return false;
+        }
+        value = (value << 8) | part;
+    }
+    if (address) *address = value;
+    return true;
 }
 
 QLineEdit* CIPAddressField::Part(int index) const {

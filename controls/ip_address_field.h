@@ -27,6 +27,11 @@ public:
     quint32 Address() const;
     // Shows all four fields, each without leading zeros.
     void SetAddress(quint32 address);
+    // An address as text: four decimal numbers of 0 to 255 joined by dots, with white space
+    // around it ignored at both ends, as typing ignores a separator before the first number
+    // and after the last. A sign, white space inside or any other character makes it no
+    // address: the fields never take one either. False for no address.
+    static bool ParseAddress(const QString& text, quint32* address);
 
     // The field with that index, 0 first; null outside 0 to 3.
     QLineEdit* Part(int index) const;

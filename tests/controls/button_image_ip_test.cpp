@@ -492,6 +492,58 @@ TEST_F(IPAddressControlTest, ValueTextShowsFourNumbersOrNoAddressAtAll) {
     EXPECT_FALSE(control->HasChanged());
 }
 
+// One rule in data and in typing: white space around an address is no part of it at either
+// end, and a sign is none of its characters (the fields never take one).
+TEST_F(IPAddressControlTest, DataAndTypingTreatWhiteSpaceAtBothEndsAndSignsAlike) {
+    const auto control = Gateway();
+    constexpr quint32 kNone = 0;
+    constexpr quint32 kAddress = 0x01020304;
+    struct Case {
+        const char* text;
+        quint32 asData;
+        bool typed;  // also typed key by key
+        quint32 asTyped;
+    };
+    const Case cases[] = {
+        {"1.2.3.4", kAddress, true, kAddress},
+        {" 1.2.3.4", kAddress, true, kAddress},
+        {"1.2.3.4 ", kAddress, true, kAddress},
+        {"  1.2.3.4  ", kAddress, true, kAddress},
+        {"\t1.2.3.4\r\n", kAddress, false, 0},
+        // A sign: no address as data; typed, the fields refuse the key.
+        {"+1.2.3.4", kNone, true, kAddress},
+        {"-1.2.3.4", kNone, true, kAddress},
+        {"1.+2.3.4", kNone, true, kAddress},
+        {"1.2.3.+4", kNone, true, kAddress},
+        {" +1.2.3.4", kNone, true, kAddress},
+        // White space inside is no address either.
+        {"1. 2.3.4", kNone, false, 0},
+        {"1.2.3 .4", kNone, false, 0},
+        {"1.2.3.4 5", kNone, false, 0},
+    };
+    ShowActive();
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(text.toStdString());
+        // As character references, so that the attribute keeps its tabs and line ends.
+        QString value = text.toHtmlEscaped();
+        value.replace(u'\t', QStringLiteral("&#9;"))
+            .replace(u'\r', QStringLiteral("&#13;"))
+            .replace(u'\n', QStringLiteral("&#10;"));
+        Apply(*control, QStringLiteral("<ControlData value='%1'/>").arg(value));
+        EXPECT_EQ(control->GetLastValue(), text);
+        EXPECT_EQ(control->AddressWindow()->Address(), c.asData);
+        if (!c.typed) continue;
+        CIPAddressField field(m_view.GetWindow());
+        field.setGeometry(0, 0, 150, 24);
+        field.show();
+        field.setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), field.Part(0));
+        Type(text);
+        EXPECT_EQ(field.Address(), c.asTyped);
+    }
+}
+
 TEST_F(IPAddressControlTest, TypingMovesOnAtTheThirdDigitOrADotAndNeverPasses255) {
     struct Case {
         const char* keys;
