@@ -26,6 +26,11 @@ QString ComponentFolder() {
     return programFolder;
 }
 
+int BadArguments(const QString& error) {
+    std::fprintf(stderr, "tavrik-frame: %s\n", error.toLocal8Bit().constData());
+    return tavrik::CFrameHost::kExitBadArguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,19 +40,21 @@ int main(int argc, char** argv) {
     // The same for a trace piped into a reader that has gone (`--trace - | head`): the write
     // fails with EPIPE, and the run ends with the trace's exit status instead of a kill.
     std::signal(SIGPIPE, SIG_IGN);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tavrik-frame"));
 
+    // Help and wrong values of our options are answered before Qt looks for a display.
     tavrik::CFrameOptions options;
     QString error;
-    if (!options.Parse(QCoreApplication::arguments().mid(1), &error)) {
-        std::fprintf(stderr, "tavrik-frame: %s\n", error.toLocal8Bit().constData());
-        return tavrik::CFrameHost::kExitBadArguments;
-    }
+    if (!options.Parse(tavrik::RawArguments(argc, argv), &error, tavrik::ArgumentPass::Raw))
+        return BadArguments(error);
     if (options.help) {
         std::fputs(tavrik::CFrameOptions::Usage().toLocal8Bit().constData(), stdout);
         return tavrik::CFrameHost::kExitOk;
     }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tavrik-frame"));
+    // Now without Qt's own options, every argument is ours.
+    options = tavrik::CFrameOptions();
+    if (!options.Parse(QCoreApplication::arguments().mid(1), &error)) return BadArguments(error);
     tavrik::CFrameComponent component(options.component, ComponentFolder());
     tavrik::CFrameHost host(options.HostSettings(), component);
     int code = host.Start();

@@ -19,14 +19,26 @@ bool ParseUnsigned32(const QString& text, std::uint32_t* value) {
 }  // namespace
 
 bool ParseFrameSize(const QString& text, QSize* size) {
-    static const QRegularExpression kSize(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
+    static const QRegularExpression kSize(QStringLiteral("^([0-9]{1,9})x([0-9]{1,9})$"));
     const QRegularExpressionMatch match = kSize.match(text);
     if (!match.hasMatch()) return false;
     const int width = match.captured(1).toInt();
     const int height = match.captured(2).toInt();
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) return false;
     *size = QSize(width, height);
     return true;
+}
+
+QStringList RawArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+QString FrameSizeError(const QString& text) {
+    return QStringLiteral("--size needs WIDTHxHEIGHT in pixels, each from 1 to %1, not '%2'")
+        .arg(kMaxFrameSide)
+        .arg(text);
 }
 
 QString CFrameOptions::Usage() {
@@ -44,7 +56,8 @@ QString CFrameOptions::Usage() {
         "  --press       click action button ACTIONID once the UI is shown (repeatable)\n"
         "  --screenshot  save a PNG of the window, then close the UI as Cancel does and exit\n"
         "  --script      run the commands of FILE as a person would, then close the UI and exit\n"
-        "  --size        size of the control in pixels instead of its own extent\n"
+        "  --size        size of the control in pixels instead of its own extent (at most\n"
+        "                4096 on each side)\n"
         "Exit status: 0 closed, 1 the UI refused to close in --screenshot or --script mode,\n"
         "2 bad arguments, 3 component not found or not loaded, 4 unreadable or invalid\n"
         "profile, 5 a script line that is wrong or cannot be carried out.\n");
@@ -64,13 +77,17 @@ CFrameHostSettings CFrameOptions::HostSettings() const {
 }
 
 bool ReadOptionValue(const QStringList& arguments, const QStringList& withValue, qsizetype* index,
-                     QString* name, QString* value, QString* error) {
+                     QString* name, QString* value, QString* error, ArgumentPass pass) {
     bool hasValue = false;
     const qsizetype equals = name->indexOf(QLatin1Char('='));
     if (name->startsWith(QLatin1String("--")) && equals > 0) {
         *value = name->mid(equals + 1);
         *name = name->left(equals);
         hasValue = true;
+    }
+    if (!withValue.contains(*name) && pass == ArgumentPass::Raw) {
+        name->clear();
+        return true;
     }
     if (!withValue.contains(*name)) {
         *error = QStringLiteral("unknown argument '%1' (see --help)").arg(*name);
@@ -93,7 +110,7 @@ bool CheckScriptOrScreenshot(const QString& script, const QString& screenshot, Q
     return false;
 }
 
-bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
+bool CFrameOptions::Parse(const QStringList& arguments, QString* error, ArgumentPass pass) {
     static const QStringList kWithValue = {
         QStringLiteral("--component"),  QStringLiteral("--dtm"),         QStringLiteral("--trace"),
         QStringLiteral("--invoke-id"),  QStringLiteral("--function-id"), QStringLiteral("--press"),
@@ -106,7 +123,8 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
             continue;
         }
         QString value;
-        if (!ReadOptionValue(arguments, kWithValue, &i, &name, &value, error)) return false;
+        if (!ReadOptionValue(arguments, kWithValue, &i, &name, &value, error, pass)) return false;
+        if (name.isEmpty()) continue;
         if (name == QLatin1String("--component")) {
             if (value.isEmpty()) {
                 *error = QStringLiteral("--component needs a ProgID or a path");
@@ -140,7 +158,7 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
             script = value;
         } else if (name == QLatin1String("--size")) {
             if (!ParseFrameSize(value, &size)) {
-                *error = QStringLiteral("--size needs WIDTHxHEIGHT in pixels, not '%1'").arg(value);
+                *error = FrameSizeError(value);
                 return false;
             }
         }

@@ -1,5 +1,7 @@
 #include "frame/frame_script.h"
 
+#include "frame/frame_options.h"
+
 #include <QFile>
 #include <QKeySequence>
 #include <QRegularExpression>
@@ -268,11 +270,11 @@ private:
     bool Size() {
         const auto [width, afterWidth] = FirstWord(m_rest);
         const auto [height, rest] = FirstWord(afterWidth);
-        const auto w = Number(width, 1, 10000);
-        const auto h = Number(height, 1, 10000);
+        const auto w = Number(width, 1, kMaxFrameSide);
+        const auto h = Number(height, 1, kMaxFrameSide);
         if (!w || !h) {
-            return Fail(QStringLiteral("needs a width and a height from 1 to 10000 pixels, not "
-                                       "%1")
+            return Fail(QStringLiteral("needs a width and a height from 1 to %1 pixels, not %2")
+                            .arg(kMaxFrameSide)
                             .arg(Quoted(m_rest)));
         }
         m_command.number = *w;

@@ -14,7 +14,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace tavrik {
@@ -197,26 +196,30 @@ int main(int argc, char** argv) {
     // instead of killing the process, so that the run ends with the events' exit status.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
-    // A check shows nothing, so it needs no display either.
-    bool check = false;
-    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
-        check = check || std::strcmp(argv[i], "--check") == 0;
-    std::unique_ptr<QCoreApplication> app;
-    if (check)
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    else
-        app = std::make_unique<QApplication>(argc, argv);
-    QCoreApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
-
+    // Help and wrong values of our options are answered before Qt looks for a display.
     tavrik::CPreviewOptions options;
     QString error;
-    if (!options.Parse(QCoreApplication::arguments().mid(1), &error)) {
+    if (!options.Parse(tavrik::RawArguments(argc, argv), &error, tavrik::ArgumentPass::Raw)) {
         tavrik::Say(error);
         return tavrik::CFrameHost::kExitBadArguments;
     }
     if (options.help) {
         std::fputs(tavrik::CPreviewOptions::Usage().toLocal8Bit().constData(), stdout);
         return tavrik::CFrameHost::kExitOk;
+    }
+    // A check shows nothing, so it needs no display either.
+    std::unique_ptr<QCoreApplication> app;
+    if (options.check)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
+
+    // Now without Qt's own options, every argument is ours.
+    options = tavrik::CPreviewOptions();
+    if (!options.Parse(QCoreApplication::arguments().mid(1), &error)) {
+        tavrik::Say(error);
+        return tavrik::CFrameHost::kExitBadArguments;
     }
     if (options.check) return tavrik::Check(options);
     return tavrik::Run(options);

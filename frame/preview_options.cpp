@@ -1,7 +1,5 @@
 #include "frame/preview_options.h"
 
-#include "frame/frame_options.h"
-
 namespace tavrik {
 
 QString CPreviewOptions::Usage() {
@@ -20,14 +18,15 @@ QString CPreviewOptions::Usage() {
         "  --dtm         a device profile (JSON) over the built-in demo device\n"
         "  --script      run the commands of FILE as a person would, then close and exit\n"
         "  --screenshot  save a PNG of the window, then close as Cancel does and exit\n"
-        "  --size        size of the control in pixels instead of its own extent\n"
+        "  --size        size of the control in pixels instead of its own extent (at most\n"
+        "                4096 on each side)\n"
         "Exit status: 0 closed, 1 the UI refused to close in --screenshot or --script mode,\n"
         "2 bad arguments or an events file that cannot be written, 4 a layout description,\n"
         "control data or profile that cannot be read or is not valid, 5 a script line that is\n"
         "wrong or cannot be carried out. With --check: 0 without errors, 1 with errors.\n");
 }
 
-bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
+bool CPreviewOptions::Parse(const QStringList& arguments, QString* error, ArgumentPass pass) {
     static const QStringList kWithValue = {
         QStringLiteral("--data"), QStringLiteral("--events"), QStringLiteral("--reject"),
         QStringLiteral("--dtm"),  QStringLiteral("--script"), QStringLiteral("--screenshot"),
@@ -53,6 +52,8 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
             continue;
         }
         if (onlyFiles || !name.startsWith(QLatin1Char('-')) || name == QLatin1String("-")) {
+            // Before Qt has taken its options, a word may be the value of one of them.
+            if (pass == ArgumentPass::Raw) continue;
             if (!layout.isEmpty()) {
                 *error = QStringLiteral("one layout description only, not '%1' as well as '%2'")
                              .arg(name, layout);
@@ -62,7 +63,8 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
             continue;
         }
         QString value;
-        if (!ReadOptionValue(arguments, kWithValue, &i, &name, &value, error)) return false;
+        if (!ReadOptionValue(arguments, kWithValue, &i, &name, &value, error, pass)) return false;
+        if (name.isEmpty()) continue;
         if (value.isEmpty()) {
             *error = QStringLiteral("%1 needs a value (see --help)").arg(name);
             return false;
@@ -87,13 +89,13 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
             screenshot = value;
         } else if (name == QLatin1String("--size")) {
             if (!ParseFrameSize(value, &size)) {
-                *error = QStringLiteral("--size needs WIDTHxHEIGHT in pixels, not '%1'").arg(value);
+                *error = FrameSizeError(value);
                 return false;
             }
         }
     }
     if (help) return true;
-    if (layout.isEmpty()) {
+    if (layout.isEmpty() && pass == ArgumentPass::Final) {
         *error = QStringLiteral("needs a layout description to show (see --help)");
         return false;
     }

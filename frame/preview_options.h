@@ -1,6 +1,8 @@
 // The command line of tavrik-preview.
 #pragma once
 
+#include "frame/frame_options.h"
+
 #include <QMap>
 #include <QSize>
 #include <QString>
@@ -12,8 +14,9 @@ class CPreviewOptions {
 public:
     // Parses the arguments after the program name. False with a one-line `error` for an
     // unknown option, a missing or malformed value, or a layout description missing or
-    // given twice.
-    bool Parse(const QStringList& arguments, QString* error);
+    // given twice. The raw pass (see ArgumentPass) names no layout description.
+    bool Parse(const QStringList& arguments, QString* error,
+               ArgumentPass pass = ArgumentPass::Final);
     static QString Usage();
 
     QString layout;       // the layout description to show
