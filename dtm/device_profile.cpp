@@ -1,9 +1,9 @@
 #include "dtm/device_profile.h"
 
+#include "common/regular_file.h"
 #include "common/xml.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -350,16 +350,10 @@ bool CDeviceProfile::Apply(const QByteArray& json, QString* error) {
 bool CDeviceProfile::ApplyFile(const QString& path, QString* error) {
     QString ignored;
     if (!error) error = &ignored;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the profile ") + path + QStringLiteral(": ") +
-                 file.errorString();
-        return false;
-    }
-    const QByteArray json = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("cannot read the profile ") + path + QStringLiteral(": ") +
-                 file.errorString();
+    QByteArray json;
+    QString reason;
+    if (!ReadRegularFile(path, kMaxOutsideFileBytes, &json, &reason)) {
+        *error = QStringLiteral("cannot read the profile ") + path + QStringLiteral(": ") + reason;
         return false;
     }
     if (Apply(json, error)) return true;

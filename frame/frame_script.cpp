@@ -1,8 +1,8 @@
 #include "frame/frame_script.h"
 
+#include "common/regular_file.h"
 #include "frame/frame_options.h"
 
-#include <QFile>
 #include <QKeySequence>
 #include <QRegularExpression>
 
@@ -306,14 +306,10 @@ private:
 CFrameScript::LoadResult CFrameScript::Load(const QString& path, QString* error) {
     m_path = path;
     m_commands.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the script %1: %2").arg(path, file.errorString());
-        return LoadResult::Unreadable;
-    }
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("cannot read the script %1: %2").arg(path, file.errorString());
+    QByteArray content;
+    QString reason;
+    if (!ReadRegularFile(path, kMaxOutsideFileBytes, &content, &reason)) {
+        *error = QStringLiteral("cannot read the script %1: %2").arg(path, reason);
         return LoadResult::Unreadable;
     }
     QString lineError;

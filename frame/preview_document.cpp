@@ -1,9 +1,8 @@
 #include "frame/preview_document.h"
 
+#include "common/regular_file.h"
 #include "common/xml.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringConverter>
 #include <QStringDecoder>
 
@@ -17,26 +16,10 @@ QString CPreviewDocument::Where(const QString& path, int line, const QString& re
 }
 
 bool CPreviewDocument::ReadText(const QString& path, QString* text, QString* reason) {
-    if (QFileInfo(path).isDir()) {
-        *reason = QStringLiteral("is a folder, not a document");
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = QStringLiteral("cannot be read: %1").arg(file.errorString());
-        return false;
-    }
-    // One byte past the bound tells a text that is too large without reading all of it.
-    const QByteArray content = file.read(kMaxXmlTextBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *reason = QStringLiteral("cannot be read: %1").arg(file.errorString());
-        return false;
-    }
-    if (content.size() > kMaxXmlTextBytes) {
-        *reason = QStringLiteral(
-                      "is larger than %1 MiB, more than any XML text from outside "
-                      "may be")
-                      .arg(kMaxXmlTextBytes / (1024 * 1024));
+    QByteArray content;
+    QString why;
+    if (!ReadRegularFile(path, kMaxXmlTextBytes, &content, &why)) {
+        *reason = QStringLiteral("cannot be read: ") + why;
         return false;
     }
     const auto encoding = QStringConverter::encodingForData(content);

@@ -9,8 +9,9 @@ namespace tavrik {
 
 class CPreviewDocument {
 public:
-    // The text of the file at `path` (UTF-8, or UTF-16 or UTF-32 with a byte order mark).
-    // False with `error` "PATH: reason" when it cannot be read or is too large, or
+    // The text of the file at `path` (UTF-8, or UTF-16 or UTF-32 with a byte order mark),
+    // read as every file from outside is: a regular file only, without ever waiting. False
+    // with `error` "PATH: reason" when it cannot be read or is too large, or
     // "PATH:LINE: reason" when it is no well-formed XML document.
     static bool Read(const QString& path, QString* text, QString* error);
     // The same without the look at the XML: false with `reason` alone (no path) when the

@@ -1,0 +1,27 @@
+// Files named from outside (a script, a device profile, a layout description, a picture) are
+// read only when they are regular files of bounded size, and never so that the reader waits:
+// the open does not block, the kind is taken from the open descriptor, and a FIFO, a device
+// or a folder is refused at once.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace tavrik {
+
+// The bound of the texts read whole from outside: scripts and device profiles, as layout
+// descriptions and pictures.
+inline constexpr qint64 kMaxOutsideFileBytes = qint64(16) << 20;
+
+// "a folder", "a named pipe", "a socket", "a device", else "not a regular file".
+QString FileKindName(mode_t mode);
+
+// The whole content of the regular file at `path` (a link to one is followed), at most
+// `maxBytes`. False with `reason` ("No such file or directory", "it is a named pipe", "it is
+// larger than 16 MiB") otherwise; nothing but a regular file is ever opened for long, and a
+// read that would wait fails.
+bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* content, QString* reason);
+
+}  // namespace tavrik
