@@ -1,5 +1,7 @@
 #include "dtm/atomic_file_writer.h"
 
+#include "common/regular_file.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -22,14 +24,6 @@ constexpr int kNameAttempts = 100;
 
 QString SystemReason(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
-}
-
-QString KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return QStringLiteral("a folder");
-    if (S_ISFIFO(mode)) return QStringLiteral("a named pipe");
-    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
-    return QStringLiteral("not a regular file");
 }
 
 // The file that gets replaced: the path itself, or the regular file a link there resolves to.
@@ -55,7 +49,7 @@ bool Resolve(const QByteArray& path, Target* target, QString* reason) {
         return true;
     }
     if (!S_ISLNK(found.st_mode)) {
-        *reason = QStringLiteral("it is ") + KindOf(found.st_mode);
+        *reason = QStringLiteral("it is ") + FileKindName(found.st_mode);
         return false;
     }
     char* resolved = ::realpath(path.constData(), nullptr);
@@ -78,7 +72,7 @@ bool Resolve(const QByteArray& path, Target* target, QString* reason) {
         return false;
     }
     if (!S_ISREG(found.st_mode)) {
-        *reason = QStringLiteral("it is a symbolic link to ") + KindOf(found.st_mode);
+        *reason = QStringLiteral("it is a symbolic link to ") + FileKindName(found.st_mode);
         return false;
     }
     *target = {resolvedPath, true, found};
@@ -160,6 +154,12 @@ void SyncFolder(const QByteArray& file) {
 }
 
 }  // namespace
+
+bool CAtomicFileWriter::MayWrite(const QString& path, QString* reason) {
+    QString ignored;
+    Target target;
+    return Resolve(QFile::encodeName(path), &target, reason ? reason : &ignored);
+}
 
 bool CAtomicFileWriter::Write(const QString& path, const QByteArray& content, QString* reason) {
     QString ignored;

@@ -17,6 +17,9 @@ public:
     // and no temporary file stays behind. A new file gets the permissions any new file
     // gets (0666 less the umask), a replaced one keeps its own.
     static bool Write(const QString& path, const QByteArray& content, QString* reason);
+    // The same rule for a file that is written as it goes (a trace): true when `path` holds
+    // nothing, a regular file or a link to one, else false with the reason.
+    static bool MayWrite(const QString& path, QString* reason);
 };
 
 }  // namespace tavrik

@@ -1,21 +1,67 @@
 #include "dtm/json_lines_file.h"
 
+#include "common/regular_file.h"
+#include "dtm/atomic_file_writer.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavrik {
 
+namespace {
+
+// Where the atomic writer would write, and nowhere else: nothing there, a regular file or a
+// link to one. The open never waits (a FIFO put there after the check fails it at once), the
+// kind is checked on the open descriptor, and only then is the file emptied.
+int OpenRegularFile(const QString& path, QString* error) {
+    if (!CAtomicFileWriter::MayWrite(path, error)) return -1;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *error = QStringLiteral("it is ") + FileKindName(info.st_mode);
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 std::unique_ptr<QIODevice> CJsonLinesFile::Open(const QString& target, QString* error) {
+    QString ignored;
+    if (!error) error = &ignored;
     auto file = std::make_unique<QFile>();
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    const bool opened = target == QLatin1String("-")
-                            ? file->open(stdout, mode)
-                            : (file->setFileName(target), file->open(mode | QIODevice::Truncate));
-    if (!opened) {
-        if (error) *error = file->errorString();
+    if (target == QLatin1String("-")) {
+        if (file->open(stdout, mode)) return file;
+        *error = file->errorString();
+        return nullptr;
+    }
+    const int fd = OpenRegularFile(target, error);
+    if (fd < 0) return nullptr;
+    if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        *error = file->errorString();
+        ::close(fd);
         return nullptr;
     }
     return file;

@@ -17,7 +17,8 @@ class CJsonLinesFile {
 public:
     // A file to create (or truncate), or "-" for standard output, opened unbuffered so that a
     // failing write shows at the line that failed; null with `error` set when it cannot be
-    // opened.
+    // opened. As with every file the programs write, only a regular file (or a link to one)
+    // is replaced: anything else at the path (a folder, a FIFO, a device) is refused.
     static std::unique_ptr<QIODevice> Open(const QString& target, QString* error);
     // The value in compact JSON, a single value included (a string, a number, true).
     static QByteArray Encode(const QJsonValue& value);

@@ -11,7 +11,6 @@
 #include <QInputDialog>
 #include <QJsonObject>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -374,9 +373,9 @@ bool CFrameHost::Press(int actionId) {
 }
 
 bool CFrameHost::SaveScreenshot() {
-    const QPixmap picture = m_window->grab();
-    if (picture.save(m_settings.screenshot, "PNG")) return true;
-    PrintLine(QStringLiteral("cannot write the screenshot %1").arg(m_settings.screenshot));
+    QString reason;
+    if (SaveWindowPicture(m_window.get(), m_settings.screenshot, &reason)) return true;
+    PrintLine(QStringLiteral("cannot write the screenshot %1: %2").arg(m_settings.screenshot, reason));
     return false;
 }
 

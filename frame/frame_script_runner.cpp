@@ -1,16 +1,17 @@
 #include "frame/frame_script_runner.h"
 
+#include "dtm/atomic_file_writer.h"
 #include "dtm/demo_dtm.h"
 #include "frame/frame_widget_dump.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -18,8 +19,8 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -70,19 +71,38 @@ void ClickKey(QWidget* target, const QKeyCombination& key) {
     QTest::keyClick(target, code, key.keyboardModifiers());
 }
 
-void TypeText(QWidget* target, const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(target, static_cast<char>(c.unicode()));
-            continue;
-        }
-        // Outside ASCII there is no key code to press; the key event carries the character.
-        QString character(c);
-        if (c.isHighSurrogate() && i + 1 < text.size()) character += text.at(++i);
-        QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, character, Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, character, Qt::NoModifier);
+// One character of a text: a character (or surrogate pair) as a person's key makes it.
+void TypeCharacter(QWidget* target, const QString& character) {
+    const QChar c = character.at(0);
+    if (character.size() == 1 && c.unicode() < 0x80) {
+        QTest::keyClick(target, static_cast<char>(c.unicode()));
+        return;
     }
+    // Outside ASCII there is no key code to press; the key event carries the character.
+    const QPointer<QWidget> alive(target);
+    QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, character, Qt::NoModifier);
+    if (alive)
+        QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, character, Qt::NoModifier);
+}
+
+// The text in the pieces TypeCharacter takes.
+QStringList Characters(const QString& text) {
+    QStringList characters;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+        characters << text.mid(i, pair ? 2 : 1);
+        if (pair) ++i;
+    }
+    return characters;
+}
+
+// A left click as a press and a release; a press that took the widget away gets no release.
+// True when the widget is still there.
+bool MouseClick(QWidget* widget, const QPoint& point) {
+    const QPointer<QWidget> alive(widget);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, point);
+    if (alive) QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, point);
+    return alive;
 }
 
 void Focus(QWidget* widget) {
@@ -183,13 +203,26 @@ QWidget* CFrameScriptRunner::RequireWidget(const QString& name) {
     return widget;
 }
 
-bool WaitForFileListings(const QWidget* window, int timeoutMs) {
-    if (!window) return true;
+bool CFrameScriptRunner::WentAway(const QString& name) {
+    // The whole UI released (OK, Cancel) is the end of the run, not a fault of the line.
+    if (!m_controlWindow()) return true;
+    return Fail(QStringLiteral("the widget %1 went away while the command ran").arg(Quoted(name)));
+}
+
+QWidget* CFrameScriptRunner::FocusedWidget(QWidget* fallback) const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->window() == m_frameWindow ? focus : fallback;
+}
+
+bool WaitForFileListings(QWidget* window, int timeoutMs) {
+    // The wait runs the event loop, which may take the window down.
+    const QPointer<QWidget> alive(window);
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
+        if (!alive) return true;
         bool complete = true;
-        for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
-            if (view->window() == window->window() && !ListingComplete(view)) complete = false;
+        for (const QAbstractItemView* view : alive->findChildren<QAbstractItemView*>()) {
+            if (view->window() == alive->window() && !ListingComplete(view)) complete = false;
         }
         if (complete) return true;
         if (deadline.hasExpired()) return false;
@@ -197,34 +230,56 @@ bool WaitForFileListings(const QWidget* window, int timeoutMs) {
     }
 }
 
+bool SaveWindowPicture(QWidget* window, const QString& path, QString* reason) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !window->grab().save(&buffer, "PNG")) {
+        *reason = QStringLiteral("the picture could not be encoded");
+        return false;
+    }
+    return CAtomicFileWriter::Write(path, png, reason);
+}
+
 void CFrameScriptRunner::WaitForListings(int timeoutMs) const {
-    QWidget* control = m_controlWindow();
-    if (!control) return;
-    WaitForFileListings(control, timeoutMs);
+    WaitForFileListings(m_controlWindow(), timeoutMs);
     // The last rows are laid out and painted on the next turns.
     m_settle();
 }
 
 bool CFrameScriptRunner::Type(const ScriptCommand& command) {
-    QWidget* widget = RequireWidget(command.item);
+    const QPointer<QWidget> widget = RequireWidget(command.item);
     if (!widget) return false;
     if (!Reachable(widget)) return true;
-    QWidget* target = TextTarget(widget);
-    Focus(target ? target : widget);
+    QWidget* text = TextTarget(widget);
+    QPointer<QWidget> receiver = text ? text : widget.data();
+    Focus(receiver);
+    if (!receiver) return WentAway(command.item);
+    // The first key goes where the focus landed inside the widget (the first part of a
+    // field of parts), else to the widget itself.
+    if (QWidget* focus = FocusedWidget(nullptr); focus && receiver->isAncestorOf(focus))
+        receiver = focus;
     // Typed at the end of what the field holds, as after a click behind the text.
-    if (target) QTest::keyClick(target, Qt::Key_End);
-    TypeText(target ? target : widget, command.text);
+    if (text) QTest::keyClick(receiver, Qt::Key_End);
+    for (const QString& character : Characters(command.text)) {
+        if (!receiver) return WentAway(command.item);
+        TypeCharacter(receiver, character);
+        // The next key goes where a person's next key would: to the widget with the focus,
+        // which the field may have moved on (the IP address field does on a dot).
+        receiver = FocusedWidget(receiver);
+    }
     return true;
 }
 
 bool CFrameScriptRunner::Clear(const ScriptCommand& command) {
     QWidget* widget = RequireWidget(command.item);
     if (!widget) return false;
-    QWidget* target = TextTarget(widget);
+    const QPointer<QWidget> target = TextTarget(widget);
     if (!target) return Fail(QStringLiteral("item %1 holds no text to clear").arg(command.item));
     if (!Reachable(widget)) return true;
     Focus(target);
+    if (!target) return WentAway(command.item);
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    if (!target) return WentAway(command.item);
     QTest::keyClick(target, Qt::Key_Backspace);
     return true;
 }
@@ -232,7 +287,7 @@ bool CFrameScriptRunner::Clear(const ScriptCommand& command) {
 bool CFrameScriptRunner::Choose(const ScriptCommand& command) {
     QWidget* widget = RequireWidget(command.item);
     if (!widget) return false;
-    auto* combo = qobject_cast<QComboBox*>(widget);
+    const QPointer<QComboBox> combo = qobject_cast<QComboBox*>(widget);
     if (!combo) return Fail(QStringLiteral("item %1 is no drop-down list").arg(command.item));
     if (command.number >= combo->count()) {
         return Fail(QStringLiteral("item %1 has %2 entries, so there is no entry %3")
@@ -244,19 +299,28 @@ bool CFrameScriptRunner::Choose(const ScriptCommand& command) {
     // Opened, walked with the arrow keys and taken with Return: one choice, however far
     // the entry is from the current one.
     Focus(combo);
+    if (!combo) return WentAway(command.item);
     combo->showPopup();
-    QAbstractItemView* list = combo->view();
+    const QPointer<QAbstractItemView> list = combo ? combo->view() : nullptr;
+    // The settling runs the event loop: a reload of the files may take the box away.
     m_settle();
-    QTest::keyClick(list, Qt::Key_Home);
-    for (std::int64_t step = 0; step < command.number; ++step) QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Return);
+    const auto press = [&](Qt::Key key) {
+        if (!combo || !list) return false;
+        QTest::keyClick(list, key);
+        return true;
+    };
+    if (!press(Qt::Key_Home)) return WentAway(command.item);
+    for (std::int64_t step = 0; step < command.number; ++step) {
+        if (!press(Qt::Key_Down)) return WentAway(command.item);
+    }
+    if (!press(Qt::Key_Return)) return WentAway(command.item);
     return true;
 }
 
 bool CFrameScriptRunner::Folder(const ScriptCommand& command) {
     QWidget* widget = RequireWidget(QStringLiteral("203"));
     if (!widget) return false;
-    auto* combo = qobject_cast<QComboBox*>(widget);
+    const QPointer<QComboBox> combo = qobject_cast<QComboBox*>(widget);
     if (!combo) return Fail(QStringLiteral("item 203 is no folder box"));
     if (!Reachable(combo)) return true;
     const QString folder = QDir::cleanPath(QFileInfo(command.text).absoluteFilePath());
@@ -268,6 +332,7 @@ bool CFrameScriptRunner::Folder(const ScriptCommand& command) {
         index = combo->count() - 1;
     }
     combo->setCurrentIndex(index);
+    if (!combo) return WentAway(QStringLiteral("203"));
     QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, index));
     return true;
 }
@@ -275,12 +340,14 @@ bool CFrameScriptRunner::Folder(const ScriptCommand& command) {
 bool CFrameScriptRunner::Pick(const ScriptCommand& command) {
     QWidget* widget = RequireWidget(QStringLiteral("205"));
     if (!widget) return false;
-    auto* list = qobject_cast<QAbstractItemView*>(widget);
+    const QPointer<QAbstractItemView> list = qobject_cast<QAbstractItemView*>(widget);
     if (!list) return Fail(QStringLiteral("item 205 is no file list"));
     if (!Reachable(list)) return true;
     const QDeadlineTimer deadline(kListingTimeoutMs);
-    QModelIndex entry;
+    // Persistent: the waits below run the event loop, and the list goes on adding rows.
+    QPersistentModelIndex entry;
     for (;;) {
+        if (!list) return WentAway(QStringLiteral("205"));
         if (QAbstractItemModel* model = list->model()) {
             const QModelIndex root = list->rootIndex();
             for (int row = 0; row < model->rowCount(root) && !entry.isValid(); ++row) {
@@ -295,9 +362,14 @@ bool CFrameScriptRunner::Pick(const ScriptCommand& command) {
         return Fail(QStringLiteral("the file list shows no entry %1").arg(Quoted(command.text)));
     }
     m_settle();
+    if (!list) return WentAway(QStringLiteral("205"));
+    if (!entry.isValid()) {
+        return Fail(
+            QStringLiteral("the entry %1 left the file list").arg(Quoted(command.text)));
+    }
     list->scrollTo(entry);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualRect(entry).center());
+    if (!MouseClick(list->viewport(), list->visualRect(entry).center()))
+        return WentAway(QStringLiteral("205"));
     return true;
 }
 
@@ -306,7 +378,7 @@ bool CFrameScriptRunner::Click(const ScriptCommand& command) {
     if (!widget) return false;
     if (!widget->isVisible()) return true;
     // A disabled button ignores the click by itself.
-    QTest::mouseClick(widget, Qt::LeftButton);
+    if (!MouseClick(widget, widget->rect().center())) return WentAway(command.item);
     return true;
 }
 
@@ -328,7 +400,7 @@ bool CFrameScriptRunner::ClickWidget(const ScriptCommand& command) {
                     .center();
     }
     // A disabled widget ignores the click by itself.
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, point);
+    if (!MouseClick(widget, point)) return WentAway(command.item);
     return true;
 }
 
@@ -336,37 +408,50 @@ bool CFrameScriptRunner::Keys(const ScriptCommand& command) {
     for (const QKeyCombination& key : command.keys) {
         QWidget* control = m_controlWindow();
         if (!control) return true;
-        QWidget* target = QApplication::focusWidget();
-        if (!target || target->window() != m_frameWindow) target = control;
-        ClickKey(target, key);
+        ClickKey(FocusedWidget(control), key);
     }
     return true;
 }
 
-bool CFrameScriptRunner::Select(const ScriptCommand& command) {
-    auto* tree = qobject_cast<QTreeWidget*>(FindWidget(QStringLiteral("navigationTree")));
-    if (!tree) return Fail(QStringLiteral("there is no navigation tree"));
+QTreeWidgetItem* CFrameScriptRunner::NavigationEntry(QTreeWidget* tree, const QString& path) {
     // The first entry with the label on each level, as a person reading down the tree finds it.
     QTreeWidgetItem* entry = nullptr;
-    for (const QString& label : command.text.split(QLatin1Char('/'))) {
+    for (const QString& label : path.split(QLatin1Char('/'))) {
         QTreeWidgetItem* next = nullptr;
         const int count = entry ? entry->childCount() : tree->topLevelItemCount();
         for (int i = 0; i < count && !next; ++i) {
             QTreeWidgetItem* candidate = entry ? entry->child(i) : tree->topLevelItem(i);
             if (candidate->text(0) == label) next = candidate;
         }
-        if (!next) {
-            return Fail(
-                QStringLiteral("the navigation tree shows no entry %1").arg(Quoted(command.text)));
-        }
+        if (!next) return nullptr;
         entry = next;
+    }
+    return entry;
+}
+
+bool CFrameScriptRunner::Select(const ScriptCommand& command) {
+    const QString name = QStringLiteral("navigationTree");
+    const QPointer<QTreeWidget> tree = qobject_cast<QTreeWidget*>(FindWidget(name));
+    if (!tree) return Fail(QStringLiteral("there is no navigation tree"));
+    QTreeWidgetItem* entry = NavigationEntry(tree, command.text);
+    if (!entry) {
+        return Fail(
+            QStringLiteral("the navigation tree shows no entry %1").arg(Quoted(command.text)));
     }
     if (!Reachable(tree)) return true;
     // Opens the entries above it, as a person would before clicking it.
     tree->scrollToItem(entry);
     m_settle();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      tree->visualItemRect(entry).center());
+    // The settling may have built the tree again: the entry is looked up once more, and
+    // opened again should it be a new one.
+    if (!tree) return WentAway(name);
+    entry = NavigationEntry(tree, command.text);
+    if (!entry) {
+        return Fail(QStringLiteral("the navigation entry %1 went away while the command ran")
+                        .arg(Quoted(command.text)));
+    }
+    tree->scrollToItem(entry);
+    if (!MouseClick(tree->viewport(), tree->visualItemRect(entry).center())) return WentAway(name);
     return true;
 }
 
@@ -382,8 +467,8 @@ bool CFrameScriptRunner::Tab(const ScriptCommand& command) {
                         .arg(command.number));
     }
     if (!Reachable(bar)) return true;
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
-                      bar->tabRect(static_cast<int>(command.number)).center());
+    if (!MouseClick(bar, bar->tabRect(static_cast<int>(command.number)).center()))
+        return WentAway(command.item);
     return true;
 }
 
@@ -408,21 +493,22 @@ void CFrameScriptRunner::Wait(int milliseconds) const {
 
 bool CFrameScriptRunner::Dump(const ScriptCommand& command) {
     WaitForListings(kListingTimeoutMs);
+    QWidget* control = m_controlWindow();
+    if (!control) return true;
     const QByteArray json =
-        QJsonDocument(CFrameWidgetDump::Dump(m_controlWindow())).toJson(QJsonDocument::Indented);
-    QSaveFile file(command.text);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        return Fail(
-            QStringLiteral("cannot write the dump %1: %2").arg(command.text, file.errorString()));
-    }
+        QJsonDocument(CFrameWidgetDump::Dump(control)).toJson(QJsonDocument::Indented);
+    QString reason;
+    if (!CAtomicFileWriter::Write(command.text, json, &reason))
+        return Fail(QStringLiteral("cannot write the dump %1: %2").arg(command.text, reason));
     return true;
 }
 
 bool CFrameScriptRunner::Screenshot(const ScriptCommand& command) {
     WaitForListings(kListingTimeoutMs);
-    const QPixmap picture = m_frameWindow->grab();
-    if (!picture.save(command.text, "PNG"))
-        return Fail(QStringLiteral("cannot write the screenshot %1").arg(command.text));
+    if (!m_controlWindow()) return true;
+    QString reason;
+    if (!SaveWindowPicture(m_frameWindow, command.text, &reason))
+        return Fail(QStringLiteral("cannot write the screenshot %1: %2").arg(command.text, reason));
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <functional>
 
 class QMainWindow;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace tavrik {
@@ -19,7 +21,12 @@ class CDemoDtm;
 
 // Waits until every file list inside the window has all its rows (the list reads its folder
 // in the background), at most `timeoutMs`; false when one is still reading then.
-bool WaitForFileListings(const QWidget* window, int timeoutMs);
+bool WaitForFileListings(QWidget* window, int timeoutMs);
+
+// Saves a PNG of the window as every file of the frame is written: whole or not at all, and
+// only where nothing, a regular file or a link to one is (CAtomicFileWriter). False with the
+// reason otherwise.
+bool SaveWindowPicture(QWidget* window, const QString& path, QString* reason);
 
 class CFrameScriptRunner {
 public:
@@ -30,7 +37,9 @@ public:
 
     // Runs the commands in order and lets the UI settle after each. Stops without error when
     // the UI is released before the end. False with `error` "LINE: reason" when a line
-    // cannot be carried out (a widget that does not exist, a file that cannot be written).
+    // cannot be carried out (a widget that does not exist or went away while the command
+    // ran, a file that cannot be written). A command holds what it drives by QPointer
+    // across every step that may run the event loop.
     bool Run(const QList<ScriptCommand>& commands, QString* error);
 
 private:
@@ -39,6 +48,13 @@ private:
 
     QWidget* FindWidget(const QString& name) const;
     QWidget* RequireWidget(const QString& name);
+    // Ends a command whose widget went away while it ran (a step of it ran the event loop,
+    // where a reload may rebuild the views): false with the error naming the widget, or true
+    // when the whole UI has been released, which ends the run without error.
+    bool WentAway(const QString& name);
+    // The widget with the keyboard focus when it lies in the frame's window, else `fallback`.
+    QWidget* FocusedWidget(QWidget* fallback) const;
+    static QTreeWidgetItem* NavigationEntry(QTreeWidget* tree, const QString& path);
     // Lets the file list read its folder (it does so in the background), at most `timeoutMs`.
     void WaitForListings(int timeoutMs) const;
 

@@ -8,6 +8,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace tavrik::testing {
 
 namespace {
@@ -107,6 +111,37 @@ FrameRun FrameProcess::RunScript(const QByteArray& script, const QByteArray& pro
     QStringList arguments{QStringLiteral("--script"), Write("run.script", script)};
     if (!profile.isEmpty()) arguments << QStringLiteral("--dtm") << Write("profile.json", profile);
     return Run(arguments);
+}
+
+bool MakeSpecialFile(SpecialFile kind, const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    switch (kind) {
+        case SpecialFile::Fifo:
+            return ::mkfifo(native.constData(), 0600) == 0;
+        case SpecialFile::Folder:
+            return QDir().mkdir(path);
+        case SpecialFile::Device:
+            return ::geteuid() == 0 &&
+                   ::mknod(native.constData(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+        case SpecialFile::LinkToFifo:
+            return ::mkfifo((native + ".fifo").constData(), 0600) == 0 &&
+                   QFile::link(path + QStringLiteral(".fifo"), path);
+    }
+    return false;
+}
+
+const char* SpecialFileKind(SpecialFile kind) {
+    switch (kind) {
+        case SpecialFile::Fifo:
+            return "it is a named pipe";
+        case SpecialFile::Folder:
+            return "it is a folder";
+        case SpecialFile::Device:
+            return "it is a device";
+        case SpecialFile::LinkToFifo:
+            return "it is a symbolic link to a named pipe";
+    }
+    return "";
 }
 
 QJsonObject DumpWidget(const QJsonObject& dump, const QString& name) {

@@ -49,6 +49,18 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Something at `path` that is no regular file, for the programs to refuse to read or write.
+enum class SpecialFile {
+    Fifo,
+    Folder,
+    Device,      // a character device with the null device's numbers; only root may make one
+    LinkToFifo,  // a symbolic link to a FIFO beside it
+};
+// False when it cannot be made (a device when not run as root).
+bool MakeSpecialFile(SpecialFile kind, const QString& path);
+// "it is a named pipe", ...: how the programs name what they found there.
+const char* SpecialFileKind(SpecialFile kind);
+
 // The widget of a dump with that object name (the visible one when the name repeats); an
 // empty object when there is none.
 QJsonObject DumpWidget(const QJsonObject& dump, const QString& name);

@@ -3,6 +3,8 @@
 #include "common/registry_store.h"
 #include "host/component_interfaces.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/e2e/frame_process.h"
+#include "tests/support/fifo_watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,7 @@
 #include <functional>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace tavrik {
 namespace {
@@ -91,7 +94,8 @@ protected:
     }
 
     // `inChild` runs in the frame's process before the program starts (limits, signals).
-    FrameRun Run(const QStringList& arguments, const std::function<void()>& inChild = {}) const {
+    FrameRun Run(const QStringList& arguments, const std::function<void()>& inChild = {},
+                 int timeoutMs = 60000) const {
         QProcess process;
         if (inChild) process.setChildProcessModifier(inChild);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -102,7 +106,7 @@ protected:
         process.setProcessEnvironment(environment);
         process.start(kBinDir + QStringLiteral("/tavrik-frame"), arguments);
         FrameRun run;
-        if (!process.waitForFinished(60000)) {
+        if (!process.waitForFinished(timeoutMs)) {
             process.kill();
             process.waitForFinished();
             return run;
@@ -348,15 +352,184 @@ TEST_F(FrameTest, ATraceThatCannotBeWrittenEndsTheRunWithExitTwo) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.script);
         file.close();
-        const FrameRun run = Run({"--trace", "/dev/full", "--script", script});
+        // Every line of the trace fails as on a full disk: beyond the file size limit.
+        const FrameRun run = Run({"--trace", Path("trace.jsonl"), "--script", script}, [] {
+            const rlimit limit{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.errors.count(QLatin1Char('\n')), c.lines) << run.errors.toStdString();
-        EXPECT_TRUE(
-            run.errors.contains(QStringLiteral("tavrik-frame: cannot write the trace /dev/full: ") +
-                                QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("tavrik-frame: cannot write the trace ") +
+                                        Path("trace.jsonl") + QStringLiteral(": ") +
+                                        QString::fromLocal8Bit(std::strerror(EFBIG))))
             << run.errors.toStdString();
     }
+}
+
+TEST_F(FrameTest, HelpAndBadArgumentsAreAnsweredWithoutADisplay) {
+    const QString frame = kBinDir + QStringLiteral("/tavrik-frame");
+    const QString preview = kBinDir + QStringLiteral("/tavrik-preview");
+    const struct {
+        QString program;
+        QStringList arguments;
+        int exitCode;
+        const char* says;  // on standard output for 0, else on standard error
+    } cases[] = {
+        {frame, {"--help"}, 0, "usage: tavrik-frame"},
+        {preview, {"--help"}, 0, "usage: tavrik-preview"},
+        {frame, {"--size", "4097x600"}, 2, "--size needs WIDTHxHEIGHT in pixels, each from 1 to 4096, not '4097x600'"},
+        {frame, {"--size=99999x99999"}, 2, "not '99999x99999'"},
+        {frame, {"-platform", "xcb", "--size", "600x4097"}, 2, "not '600x4097'"},
+        {preview, {"layout.xml", "--size", "600x4097"}, 2, "not '600x4097'"},
+        {preview, {"--check", "layout.xml", "--size", "600x600"}, 2, "--check shows nothing"},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_dir.path());
+        process.start(c.program, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const QString said = QString::fromLocal8Bit(c.exitCode == 0 ? process.readAllStandardOutput()
+                                                                    : process.readAllStandardError());
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+    }
+
+    // The bound itself is taken.
+    const FrameRun run = Run({"--size", "4096x4096", "--screenshot", Path("frame.png")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(QImage(Path("frame.png")).width(), 4096);
+}
+
+// The kind of what is at a path, as lstat sees it; 0 for nothing.
+mode_t KindAt(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT
+                                                                       : 0;
+}
+
+TEST_F(FrameTest, AScriptOrAProfileIsReadOnlyFromARegularFileOfAtMost16MiB) {
+    using testing::SpecialFile;
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        const char* reason;
+    } inputs[] = {
+        {"a FIFO", [](const QString& path) { return MakeSpecialFile(SpecialFile::Fifo, path); },
+         "it is a named pipe"},
+        {"a folder",
+         [](const QString& path) { return MakeSpecialFile(SpecialFile::Folder, path); },
+         "it is a folder"},
+        {"a device",
+         [](const QString& path) { return MakeSpecialFile(SpecialFile::Device, path); },
+         "it is a device"},
+        {"a file of 16 MiB and one byte",
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.resize((qint64(16) << 20) + 1);
+         },
+         "it is larger than 16 MiB"},
+    };
+    const struct {
+        const char* option;
+        int exitCode;
+        const char* says;
+        QStringList more;  // a profile that were taken shows nothing for long
+    } uses[] = {
+        {"--script", 2, "cannot read the script ", {}},
+        {"--dtm", 4, "cannot read the profile ", {"--screenshot", Path("frame.png")}},
+    };
+    int made = 0;
+    for (const auto& input : inputs) {
+        for (const auto& use : uses) {
+            SCOPED_TRACE(std::string(use.option) + " " + input.name);
+            const QString path = Path("input") + QString::number(++made);
+            if (!input.make(path)) {
+                // Only root may make a device node.
+                ASSERT_NE(::geteuid(), 0u);
+                continue;
+            }
+            // A reader that waits for a writer is let go, and the test fails instead of hanging.
+            std::unique_ptr<testing::FifoWatchdog> watchdog;
+            if (S_ISFIFO(KindAt(path))) watchdog = std::make_unique<testing::FifoWatchdog>(path);
+            const FrameRun run = Run(QStringList{use.option, path} + use.more);
+            ASSERT_TRUE(run.finished);
+            EXPECT_EQ(run.exitCode, use.exitCode);
+            EXPECT_EQ(run.errors, QStringLiteral("tavrik-frame: %1%2: %3\n")
+                                      .arg(use.says, path, input.reason));
+            EXPECT_FALSE(watchdog && watchdog->FoundReader());
+        }
+    }
+}
+
+TEST_F(FrameTest, OutputsAreWrittenOnlyWhereNothingOrARegularFileIs) {
+    using testing::SpecialFile;
+    const QString script = Path("run.script");
+    // A script of the one command onto the path.
+    const auto scripted = [&script](const char* command) {
+        return [&script, command](const QString& path) {
+            QFile file(script);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(command + (' ' + QFile::encodeName(path)) + '\n');
+            return QStringList{"--script", script};
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<QStringList(const QString&)> arguments;
+        int exitCode;
+        const char* says;
+    } uses[] = {
+        {"dump", scripted("dump"), 5, "run.script:1: cannot write the dump "},
+        {"screenshot command", scripted("screenshot"), 5,
+         "run.script:1: cannot write the screenshot "},
+        {"--screenshot",
+         [](const QString& path) { return QStringList{"--screenshot", path}; },
+         1, "cannot write the screenshot "},
+        {"--trace",
+         [this](const QString& path) {
+             return QStringList{"--trace", path, "--screenshot", Path("frame.png")};
+         },
+         2, "cannot write the trace "},
+    };
+    const SpecialFile targets[] = {SpecialFile::Fifo, SpecialFile::Folder, SpecialFile::Device,
+                                   SpecialFile::LinkToFifo};
+    int made = 0;
+    for (const auto& use : uses) {
+        for (const SpecialFile target : targets) {
+            const QString path = Path("output") + QString::number(++made);
+            SCOPED_TRACE(std::string(use.name) + " onto " + testing::SpecialFileKind(target));
+            if (!MakeSpecialFile(target, path)) {
+                ASSERT_NE(::geteuid(), 0u);
+                continue;
+            }
+            const mode_t kind = KindAt(path);
+            const FrameRun run = Run(use.arguments(path), {}, 20000);
+            ASSERT_TRUE(run.finished);
+            EXPECT_EQ(run.exitCode, use.exitCode);
+            EXPECT_TRUE(run.errors.contains(QString::fromUtf8(use.says) + path + ": " +
+                                            testing::SpecialFileKind(target)))
+                << run.errors.toStdString();
+            EXPECT_EQ(KindAt(path), kind);
+        }
+    }
+
+    // A link to a regular file is written through, and stays a link.
+    const QString written = Path("written.png");
+    QFile(written).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(written, Path("link.png")));
+    const FrameRun run = Run({"--screenshot", Path("link.png")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(S_ISLNK(KindAt(Path("link.png"))));
+    EXPECT_FALSE(QImage(written).isNull());
 }
 
 TEST_F(FrameTest, AFileSizeLimitFailsTheExportWithAMessageInsteadOfKillingTheFrame) {

@@ -3,6 +3,7 @@
 // widget dumps, and telling what its edit model received through the events file.
 #include "tests/common/qstring_printer.h"
 #include "tests/e2e/frame_process.h"
+#include "tests/support/fifo_watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace tavrik {
 namespace {
@@ -416,10 +419,17 @@ TEST_F(PreviewTest, ALayoutDescriptionThatCannotBeBuiltExitsFourWithFileAndLine)
 
 TEST_F(PreviewTest, TheCommandLineRefusesWhatItCannotUse) {
     const QString layout = m_folder.Write("layout.xml", kLayout);
+    // Files are read and written only where a regular file is; a FIFO is neither waited on
+    // (a reader that would wait is let go by the watchdog, and the test fails) nor replaced.
+    const QString input = m_folder.Path("in.fifo");
+    const QString output = m_folder.Path("out.fifo");
+    ASSERT_TRUE(MakeSpecialFile(testing::SpecialFile::Fifo, input));
+    ASSERT_TRUE(MakeSpecialFile(testing::SpecialFile::Fifo, output));
+    const testing::FifoWatchdog watchdog(input);
     const struct {
         QStringList arguments;
         int exitCode;
-        const char* says;
+        QString says;
     } cases[] = {
         {{}, 2, "needs a layout description"},
         {{layout, layout}, 2, "one layout description only"},
@@ -438,15 +448,27 @@ TEST_F(PreviewTest, TheCommandLineRefusesWhatItCannotUse) {
          4,
          "profile.json:1:2: unknown key \"colour\""},
         {{m_folder.Folder()}, 4, "is a folder"},
+        {{input}, 4, "in.fifo: cannot be read: it is a named pipe"},
+        {{layout, "--data", input}, 4, "in.fifo: cannot be read: it is a named pipe"},
+        {{layout, "--dtm", input}, 4, "cannot read the profile " + input + ": it is a named pipe"},
+        {{layout, "--script", input}, 2, "cannot read the script " + input + ": it is a named pipe"},
+        {{layout, "--events", output, "--screenshot", m_folder.Path("shot.png")},
+         2,
+         "cannot write the events " + output + ": it is a named pipe"},
+        {{layout, "--size", "4097x600"}, 2, "--size needs WIDTHxHEIGHT in pixels, each from 1 to 4096"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.says);
+        SCOPED_TRACE(c.says.toStdString());
         const PreviewRun run = Run(c.arguments);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.errors.count(QLatin1Char('\n')), 1) << run.errors.toStdString();
-        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.says))) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(c.says)) << run.errors.toStdString();
     }
+    EXPECT_FALSE(watchdog.FoundReader());
+    struct stat status {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(output).constData(), &status) == 0 &&
+                S_ISFIFO(status.st_mode));
 }
 
 TEST_F(PreviewTest, AnObserverGetsReadOnlyFields) {
@@ -643,6 +665,32 @@ TEST_F(PreviewTest, WatchShowsTheChangedFilesAgainInTheSameViewAndTellsWhatNoLon
     EXPECT_TRUE(StatusText(broken).startsWith(layout + ":3: ")) << StatusText(broken).toStdString();
 }
 
+TEST_F(PreviewTest, WatchTellsOfAFileThatIsNoLongerARegularFileWithoutWaitingOnIt) {
+    const QString layout = m_folder.Write("layout.xml", kLayout);
+    const QString script = m_folder.Write("run.script",
+                                          "dump before.json\n"
+                                          "wait 2000\n"
+                                          "dump after.json\n");
+    QProcess process;
+    Start(process, {layout, "--watch", "--script", script});
+    for (int i = 0; i < 400 && !QFile::exists(m_folder.Path("before.json")); ++i)
+        process.waitForFinished(50);
+    ASSERT_TRUE(QFile::exists(m_folder.Path("before.json")));
+    // The description becomes a FIFO that nobody writes: a reload that opened it would wait
+    // for ever (the watchdog lets it go, and the test fails).
+    ASSERT_TRUE(QFile::remove(layout));
+    ASSERT_TRUE(MakeSpecialFile(testing::SpecialFile::Fifo, layout));
+    const testing::FifoWatchdog watchdog(layout);
+    const PreviewRun run = Finish(process);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_FALSE(watchdog.FoundReader());
+    const QJsonObject after = m_folder.ReadJson("after.json");
+    EXPECT_EQ(StatusText(after), layout + ": cannot be read: it is a named pipe");
+    // The views stay as they were.
+    EXPECT_TRUE(DumpWidget(after, "name").value("visible").toBool());
+}
+
 // ---- the gallery --------------------------------------------------------------------------------
 
 class PreviewGalleryTest : public PreviewTest {
@@ -738,6 +786,26 @@ TEST_F(PreviewGalleryTest, ClicksAndChoicesRaiseTheirEventsAndComeBackModified) 
     EXPECT_EQ(DumpWidget(dump, "bitRate").value("currentIndex").toInt(), 5);
     for (const char* indicator : {"outputs.indicator", "startMode.indicator", "bitRate.indicator"})
         EXPECT_EQ(DumpWidget(dump, indicator).value("indicator").toInt(), 31) << indicator;
+}
+
+TEST_F(PreviewGalleryTest, TypedKeysGoWhereTheFocusMovesAsAPersonTypesAnAddress) {
+    // The address field moves the focus on to its next part on a dot.
+    const PreviewRun run = RunGallery(
+        "clear gateway.1\n"
+        "type gateway.1 10.1.2.3\n"
+        "key Tab\n"
+        "dump end.json\n");
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QJsonObject dump = m_folder.ReadJson("end.json");
+    QStringList parts;
+    for (const char* part : {"gateway.1", "gateway.2", "gateway.3", "gateway.4"})
+        parts << DumpWidget(dump, part).value("text").toString();
+    EXPECT_EQ(parts, QStringList({"10", "1", "2", "3"}));
+    const QList<QJsonObject> texts = run.Events("TextDataSet");
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.first().value("tag").toString(), QStringLiteral("gateway"));
+    EXPECT_EQ(texts.first().value("text").toString(), QStringLiteral("10.1.2.3"));
 }
 
 TEST_F(PreviewGalleryTest, TheGalleryScriptTakesThePictureOfREADME) {
