@@ -1,5 +1,6 @@
 #include "controller/picture_file_reader.h"
 
+#include "common/regular_file.h"
 #include "controller/svg_references.h"
 
 #include <QBuffer>
@@ -7,30 +8,9 @@
 #include <QFile>
 #include <QImageReader>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
-
 namespace tavrik {
 
 namespace {
-
-constexpr qint64 kReadChunkBytes = 64 * 1024;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // QImageReader's limit is one for the whole process, and the host may read images of its
 // own: ours holds only while we decode, and a stricter limit of the host's stays in force.
@@ -48,32 +28,11 @@ private:
 };
 
 // Empty when refused; an empty file would decode to nothing anyway.
-QByteArray ReadRegularFile(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    // open() would stop at a NUL and read another file than the one named.
-    if (native.isEmpty() || native.contains('\0')) return {};
-    // Non-blocking, so that a FIFO without writer or a device answers at once; the kind is
-    // taken from the open descriptor, so a swap of the entry after a check cannot fool us.
-    const FileDescriptor file(
-        ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.Get() < 0) return {};
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    if (info.st_size > CPictureFileReader::kMaxFileBytes) return {};
-
-    // The size is only a hint: the file may grow meanwhile, and some file systems report 0.
+QByteArray ReadPictureFile(const QString& path) {
     QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size));
-    char chunk[kReadChunkBytes];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        // EAGAIN as well: a file that would make us wait is no picture file.
-        if (got < 0) return {};
-        if (got == 0) return bytes;
-        if (bytes.size() + got > CPictureFileReader::kMaxFileBytes) return {};
-        bytes.append(chunk, qsizetype(got));
-    }
+    QString reason;
+    if (!ReadRegularFile(path, CPictureFileReader::kMaxFileBytes, &bytes, &reason)) return {};
+    return bytes;
 }
 
 // A Qt resource is no POSIX path, and it is one of ours: QFile reads it.
@@ -110,7 +69,7 @@ QImage Decode(const QByteArray& bytes) {
 
 QImage CPictureFileReader::Read(const QString& path) {
     if (path.startsWith(QLatin1Char(':'))) return Decode(ReadResource(path));
-    return Decode(ReadRegularFile(path));
+    return Decode(ReadPictureFile(path));
 }
 
 }  // namespace tavrik
