@@ -152,8 +152,23 @@ private:
         if (!m_horizontal || !m_vertical) return;
         m_horizontal->setGeometry(0, m_viewport.height(), m_viewport.width(), m_extent);
         m_vertical->setGeometry(m_viewport.width(), 0, m_extent, m_viewport.height());
-        m_horizontal->raise();
-        m_vertical->raise();
+        // Raising a widget walks every sibling of each of its ancestors, the other views
+        // among them; a bar that is hidden or already above the content stays where it is.
+        for (QScrollBar* bar : {m_horizontal.data(), m_vertical.data()}) {
+            if (!bar->isHidden() && !IsAboveContent(bar)) bar->raise();
+        }
+    }
+
+    // Whether no widget but the other bar comes after `bar` among the panel's children.
+    bool IsAboveContent(const QScrollBar* bar) const {
+        const QObjectList& children = m_panel->children();
+        for (qsizetype i = children.size() - 1; i >= 0; --i) {
+            const QObject* child = children.at(i);
+            if (child == bar) return true;
+            if (child != m_horizontal && child != m_vertical && child->isWidgetType())
+                return false;
+        }
+        return false;
     }
 
     void SyncFromBars() { ScrollTo(QPoint(m_horizontal->value(), m_vertical->value())); }

@@ -110,6 +110,17 @@ protected:
         return raw;
     }
 
+    // The view's panel, shown at 200 x 100, with one line edit at (8, 8) in it.
+    QLineEdit* ShowPanelWithContent(TestView& view) {
+        m_parent.show();  // size changes reach a hidden widget only when it is shown
+        QWidget* panel = view.Create(&m_parent);
+        panel->show();
+        panel->resize(200, 100);
+        auto* content = new QLineEdit(panel);
+        content->move(8, 8);
+        return content;
+    }
+
     ::tavrik::testing::ScopedRegistryFile m_registry{QStringLiteral("registry.ini")};
     const QString& m_registryFile = m_registry.Path();
     CallLog m_log;
@@ -411,13 +422,9 @@ TEST_F(ApplicationViewTest, F1InsideThePanelAsksTheControllerForTheViewsHelp) {
 }
 
 TEST_F(ApplicationViewTest, ThePanelScrollsItsContentInPlaceAndSetScrollSizeReturnsToTheOrigin) {
-    m_parent.show();  // size changes reach a hidden widget only when it is shown
     TestView view;
-    QWidget* panel = view.Create(&m_parent);
-    panel->show();
-    panel->resize(200, 100);
-    auto* content = new QLineEdit(panel);
-    content->move(8, 8);
+    QLineEdit* content = ShowPanelWithContent(view);
+    QWidget* panel = view.GetWindow();
     auto* vertical = panel->findChild<QScrollBar*>(S("viewVerticalScrollBar"));
     EXPECT_EQ(vertical, nullptr);  // no bars before there is something to scroll
 
@@ -463,6 +470,45 @@ TEST_F(ApplicationViewTest, ThePanelScrollsItsContentInPlaceAndSetScrollSizeRetu
     EXPECT_EQ(content->pos(), QPoint(8, 8 - vertical->singleStep()));
     wheel(240);
     EXPECT_EQ(vertical->value(), 0);
+}
+
+// Raising a widget walks every sibling of its ancestors, the other views among them: a
+// resize must not raise bars that already stand above the content.
+TEST_F(ApplicationViewTest, TheBarsAreRaisedOnlyWhenSomethingCameAboveThem) {
+    class ZOrderCounter : public QObject {
+    public:
+        int raised = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::ZOrderChange) ++raised;
+            return false;
+        }
+    };
+    TestView view;
+    ShowPanelWithContent(view);
+    QWidget* panel = view.GetWindow();
+    view.SetScrollSize(150, 400);
+    auto* vertical = panel->findChild<QScrollBar*>(S("viewVerticalScrollBar"));
+    auto* horizontal = panel->findChild<QScrollBar*>(S("viewHorizontalScrollBar"));
+    ASSERT_TRUE(vertical && horizontal);
+    ZOrderCounter counter;
+    vertical->installEventFilter(&counter);
+    horizontal->installEventFilter(&counter);
+
+    for (int height = 90; height < 100; ++height) panel->resize(200, height);
+    EXPECT_EQ(counter.raised, 0);
+    EXPECT_EQ(vertical->geometry(), QRect(panel->width() - vertical->width(), 0,
+                                          vertical->width(), panel->height()));
+
+    // A widget added after the bars covers them until the next layout raises the bar once.
+    auto* late = new QLineEdit(panel);
+    late->show();
+    panel->resize(200, 80);
+    panel->resize(200, 70);
+    EXPECT_EQ(counter.raised, 1);
+    EXPECT_EQ(panel->children().last(), vertical);
+    EXPECT_TRUE(horizontal->isHidden());
 }
 
 }  // namespace
