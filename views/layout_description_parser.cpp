@@ -24,6 +24,7 @@
 #include <cmath>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tavrik {
@@ -243,13 +244,21 @@ CLayoutDescriptionParser::BuildTabbedContainer(const XmlNode& element) {
     const CLabelColumnScope labelColumn(GetLabelColumnWidth());
     if (settings.autoSizeLabels)
         SetLabelColumnWidth(MeasureLabels(element, container->GetWindow()));
+    // The pages go into the container together: its tab bar is laid out once for all.
+    std::vector<std::pair<QString, ViewHolder<CGenericTabbedPage>>> built;
     for (const XmlNode& child : element.ChildElements()) {
         if (!lf::IsChildStep(child, lf::kGenericView)) continue;
         ViewHolder<CGenericTabbedPage> page =
             BuildView<CGenericTabbedPage>(child, container->GetWindow());
-        const QString caption = lf::AttributeOr(child, lf::kLabel, lf::kPageLabelDefault);
-        container->AddPage(caption, std::unique_ptr<IApplicationView>(page.release()));
+        built.emplace_back(lf::AttributeOr(child, lf::kLabel, lf::kPageLabelDefault),
+                           std::move(page));
     }
+    std::vector<CTabbedControl::NewPage> pages(built.size());
+    for (size_t index = 0; index < built.size(); ++index) {
+        pages[index].caption = built[index].first;
+        pages[index].page.reset(built[index].second.release());
+    }
+    container->AddPages(std::move(pages));
     return container;
 }
 

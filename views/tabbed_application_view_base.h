@@ -53,6 +53,8 @@ public:
     // Appends a page under that caption (the container owns it from here on); answers its
     // index, -1 for a null page.
     int AddPage(const QString& caption, std::unique_ptr<IApplicationView> page);
+    // AddPage for many pages at a cost that grows with their number, not its square.
+    void AddPages(std::vector<CTabbedControl::NewPage> pages) { m_tabs.AddPages(std::move(pages)); }
     // Also names the panel "view<VIEWID>" and the tab bar "tabs<VIEWID>".
     virtual void SetViewId(int viewId);
 

@@ -121,19 +121,47 @@ IApplicationView* CTabbedControl::GetPage(int index) const {
 
 int CTabbedControl::AddPage(const QString& caption, std::unique_ptr<IApplicationView> page) {
     if (!page) return -1;
-    if (QWidget* window = page->GetWindow()) {
-        window->hide();
-        window->setEnabled(false);
+    std::vector<NewPage> pages;
+    pages.push_back({caption, std::move(page)});
+    AddPages(std::move(pages));
+    return GetPageCount() - 1;
+}
+
+void CTabbedControl::AddPages(std::vector<NewPage> pages) {
+    std::vector<QString> captions;
+    captions.reserve(pages.size());
+    m_pages.reserve(m_pages.size() + pages.size());
+    for (NewPage& added : pages) {
+        if (!added.page) continue;
+        if (QWidget* window = added.page->GetWindow()) {
+            window->hide();
+            window->setEnabled(false);
+        }
+        m_pages.push_back(std::move(added.page));
+        captions.push_back(added.caption);
     }
-    m_pages.push_back(std::move(page));
-    const int index = GetPageCount() - 1;
-    if (m_tabBar) {
-        const QSignalBlocker blocker(m_tabBar);
-        m_tabBar->insertTab(index, caption);
-    }
-    if (index == 0) SelectPage(0);
+    if (captions.empty()) return;
+    InsertTabs(captions);
+    if (m_current < 0) SelectPage(0);
     UpdateLayout();
-    return index;
+}
+
+void CTabbedControl::InsertTabs(const std::vector<QString>& captions) {
+    if (!m_tabBar) return;
+    const QSignalBlocker blocker(m_tabBar);
+    if (captions.size() == 1) {
+        m_tabBar->addTab(captions.front());
+        return;
+    }
+    // QTabBar measures every visible tab on each insertion, while a hidden tab costs it next
+    // to nothing: all tabs stay hidden until the last one is in, and are measured once when
+    // the bar is next laid out.
+    const int before = m_tabBar->count();
+    for (int index = 0; index < before; ++index) m_tabBar->setTabVisible(index, false);
+    for (const QString& caption : captions) m_tabBar->setTabVisible(m_tabBar->addTab(caption), false);
+    for (int index = 0; index < m_tabBar->count(); ++index) m_tabBar->setTabVisible(index, true);
+    // Hiding the current tab moved the bar's selection away from it.
+    if (m_current >= 0) m_tabBar->setCurrentIndex(m_current);
 }
 
 void CTabbedControl::SelectPage(int index) {

@@ -47,9 +47,17 @@ public:
     QTabBar* GetWindow() const { return m_tabBar; }
     void SetTabChangedHandler(ITabChangedHandler* handler) { m_handler = handler; }
 
+    struct NewPage {
+        QString caption;
+        std::unique_ptr<IApplicationView> page;
+    };
+
     // Hides and disables the page's window and appends a tab; the first page is selected
     // (without telling the handler). Answers the page's index, -1 for a null page.
     int AddPage(const QString& caption, std::unique_ptr<IApplicationView> page);
+    // AddPage for each page in order (null ones are skipped), with one layout of the tab
+    // bar for all of them: adding them one by one costs the square of the tab count.
+    void AddPages(std::vector<NewPage> pages);
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     IApplicationView* GetPage(int index) const;
     // -1 and null while there is no page.
@@ -69,6 +77,7 @@ public:
     const QFont& GetFont() const { return m_font; }
 
 private:
+    void InsertTabs(const std::vector<QString>& captions);
     void UpdateLayout();
     int TabExtent() const;
 

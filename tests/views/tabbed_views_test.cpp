@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
 namespace tavrik {
 namespace {
 
@@ -196,6 +200,61 @@ TEST_F(TabbedViewTest, FocusInsideThePageFollowsToTheNextPage) {
     // From the tab bar the focus stays where it is.
     Tabs().GetWindow()->setCurrentIndex(0);
     EXPECT_EQ(m_frame.window.focusWidget(), Tabs().GetWindow());
+}
+
+TEST_F(TabbedViewTest, PagesAddedTogetherKeepTheirOrderCaptionsAndTheShownPage) {
+    const auto pagesFor = [](QWidget* parent, std::initializer_list<int> viewIds) {
+        std::vector<CTabbedControl::NewPage> pages;
+        for (const int viewId : viewIds) {
+            CTabbedControl::NewPage added{QStringLiteral("P%1").arg(viewId), nullptr};
+            if (viewId != 0) {  // 0: a null page, skipped
+                auto page = std::make_unique<CGenericTabbedPage>();
+                page->Create(parent);
+                page->SetViewId(viewId);
+                added.page = std::move(page);
+            }
+            pages.push_back(std::move(added));
+        }
+        return pages;
+    };
+    m_frame.controller.ActivateView(5);
+    Tabs().GetWindow()->setCurrentIndex(1);
+    m_frame.model.TakeLog();
+
+    Tabs().AddPages(pagesFor(m_container->GetWindow(), {61, 0, 62, 63}));
+    QTabBar* bar = Tabs().GetWindow();
+    ASSERT_EQ(Tabs().GetPageCount(), 6);
+    ASSERT_EQ(bar->count(), 6);
+    const QStringList captions{S("First"), S("GenericView"), QString(), S("P61"), S("P62"),
+                               S("P63")};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bar->tabText(i), captions[i]);
+        EXPECT_TRUE(bar->isTabVisible(i));
+        EXPECT_FALSE(bar->tabRect(i).isEmpty());
+    }
+    EXPECT_EQ(Page(4)->GetViewId(), 62);
+    // The page shown stays shown and selected, and nothing is announced.
+    EXPECT_EQ(Tabs().GetCurrentIndex(), 1);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_EQ(Shown(), S("-+----"));
+    EXPECT_EQ(Page(1)->GetWindow()->geometry(), Tabs().GetPageArea());
+    EXPECT_TRUE(m_frame.model.TakeLog().isEmpty());
+    // A tab picked afterwards is still the page at its place.
+    bar->setCurrentIndex(4);
+    EXPECT_EQ(m_frame.model.TakeLog(), QStringList{S("shown 62")});
+    EXPECT_EQ(Shown(), S("----+-"));
+
+    // Into a strip without pages, the first one added is selected.
+    QWidget panel;
+    CTabbedControl fresh;
+    fresh.Create(&panel);
+    fresh.AddPages(pagesFor(&panel, {0, 71, 72}));
+    EXPECT_EQ(fresh.GetPageCount(), 2);
+    EXPECT_EQ(fresh.GetCurrentIndex(), 0);
+    EXPECT_EQ(fresh.GetWindow()->currentIndex(), 0);
+    EXPECT_EQ(fresh.GetWindow()->tabText(1), S("P72"));
+    EXPECT_TRUE(fresh.GetPage(0)->GetWindow()->isVisibleTo(&panel));
 }
 
 TEST(TabbedContainerTest, ContainerWithoutPagesForwardsNothing) {
