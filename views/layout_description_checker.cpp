@@ -5,6 +5,7 @@
 #include "controls/control_names.h"
 #include "model/value_conversion.h"
 #include "views/layout_description_format.h"
+#include "views/near_names.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -38,46 +39,9 @@ using Names = std::initializer_list<QLatin1String>;
 
 // ---- names and near misses -----------------------------------------------------------------
 
-int EditDistance(const QString& a, const QString& b) {
-    std::vector<int> previous(static_cast<size_t>(b.size()) + 1);
-    std::vector<int> current(previous.size());
-    for (size_t j = 0; j < previous.size(); ++j) previous[j] = static_cast<int>(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        current[0] = static_cast<int>(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int substitution = previous[j - 1] + (a.at(i - 1) == b.at(j - 1) ? 0 : 1);
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
-        }
-        std::swap(previous, current);
-    }
-    return previous.back();
-}
-
-// The known name a person most likely meant: the same letters in another case, else the
-// closest within two edits (and at most half the name, so that "x" does not suggest "y"),
-// else one that begins the other (not where any name may stand, and "ControlDataList" is
-// meant as it is).
+// The known name a person most likely meant; see CNearNames.
 QString NearestName(const QString& name, const QStringList& known, bool byPrefix = true) {
-    for (const QString& candidate : known) {
-        if (candidate.compare(name, Qt::CaseInsensitive) == 0) return candidate;
-    }
-    QString nearest;
-    int best = 3;
-    for (const QString& candidate : known) {
-        const int distance = EditDistance(name.toLower(), candidate.toLower());
-        if (distance < best && distance * 2 <= candidate.size()) {
-            best = distance;
-            nearest = candidate;
-        }
-    }
-    if (!nearest.isEmpty() || !byPrefix || name.size() < 3) return nearest;
-    // A name cut short or written out ("SingleColumn", "minimum").
-    for (const QString& candidate : known) {
-        if (candidate.size() >= 3 && (candidate.startsWith(name, Qt::CaseInsensitive) ||
-                                      name.startsWith(candidate, Qt::CaseInsensitive)))
-            return candidate;
-    }
-    return nearest;
+    return CNearNames(known).Nearest(name, byPrefix);
 }
 
 QStringList ToList(Names names) {
@@ -132,6 +96,7 @@ public:
     struct TaggedControl {
         int line = 0;
         bool hasValidator = false;
+        int order = 0;
     };
 
     std::vector<Finding> findings;
@@ -516,7 +481,8 @@ private:
                                    label.isEmpty() ? QString() : QLatin1Char(' ') + Quoted(label)));
         }
         const bool hasValidator = CheckControlChildren(control, reads);
-        if (!tag.isEmpty() && !tags.contains(tag)) tags.insert(tag, {control.Line(), hasValidator});
+        if (!tag.isEmpty() && !tags.contains(tag))
+            tags.insert(tag, {control.Line(), hasValidator, static_cast<int>(tags.size())});
     }
 
     void CheckControlId(const XmlNode& control, quint32 viewId, QHash<quint32, int>* controlIds) {
@@ -684,7 +650,7 @@ std::vector<Finding> CLayoutDescriptionChecker::CheckLayout(const QString& layou
     CLayoutWalk walk;
     walk.Run(*document);
     for (auto tag = walk.tags.cbegin(); tag != walk.tags.cend(); ++tag)
-        m_tags.insert(tag.key(), {tag->line, tag->hasValidator});
+        m_tags.insert(tag.key(), {tag->line, tag->hasValidator, tag->order});
     return std::move(walk.findings);
 }
 
@@ -700,7 +666,11 @@ std::vector<Finding> CLayoutDescriptionChecker::CheckControlData(
         {cn::kTag, cn::kValue, cn::kAvailable, cn::kModified, cn::kRefreshing, cn::kSemanticError,
          cn::kEnabled, cn::kVisible, cn::kLabel, cn::kTooltip, cn::kUnit, cn::kStringLength,
          cn::kInconsistentFlag, cn::kWidth, cn::kHeight, cn::kImagePath, cn::kResourceId});
-    const QStringList tags = m_tags.keys();
+    // The control tags in document order: of equally near ones, the first is suggested.
+    QStringList tags(m_tags.size());
+    for (auto tag = m_tags.cbegin(); tag != m_tags.cend(); ++tag) tags[tag->order] = tag.key();
+    CNearNames nearTags(tags);
+    CNearNames nearAttributes(attributes);
     QHash<QString, int> firstOfTag;
     std::vector<XmlNode> pending{document->DocumentElement()};
     while (!pending.empty()) {
@@ -717,7 +687,7 @@ std::vector<Finding> CLayoutDescriptionChecker::CheckControlData(
         for (const QString& name : AttributeNames(node)) {
             if (attributes.contains(name)) continue;
             warn(node, QStringLiteral("<ControlData> has no attribute %1%2")
-                           .arg(name, DidYouMean(NearestName(name, attributes),
+                           .arg(name, DidYouMean(nearAttributes.Nearest(name),
                                                  [](const QString& s) { return s; })));
         }
         for (const QLatin1String flag : {cn::kEnabled, cn::kVisible}) {
@@ -742,7 +712,7 @@ std::vector<Finding> CLayoutDescriptionChecker::CheckControlData(
         const auto control = m_tags.constFind(tag);
         if (control == m_tags.cend()) {
             warn(node, QStringLiteral("ControlData of tag %1 belongs to no control%2")
-                           .arg(Quoted(tag), DidYouMean(NearestName(tag, tags), Quoted)));
+                           .arg(Quoted(tag), DidYouMean(nearTags.Nearest(tag), Quoted)));
             continue;
         }
         bool hasValidator = false;

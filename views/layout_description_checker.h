@@ -41,6 +41,7 @@ private:
     struct TaggedControl {
         int line = 0;
         bool hasValidator = false;  // a type that takes a validator and has one
+        int order = 0;              // of the tagged controls, in document order
     };
     // Tag -> the first control of that tag.
     QHash<QString, TaggedControl> m_tags;

@@ -246,6 +246,40 @@ TEST(LayoutDescriptionCheckerTest, ControlDataAreCheckedAgainstTheTagsOfTheLayou
     EXPECT_TRUE(CLayoutDescriptionChecker::HasError(checker.CheckControlData("<Data>")));
 }
 
+TEST(LayoutDescriptionCheckerTest, AmongManyTagsTheNearestInDocumentOrderIsSuggested) {
+    // 120 tags are searched through the index; a tag of 300 letters is beyond the length
+    // that edits are counted in.
+    const QString longTag(300, QLatin1Char('t'));
+    QString views = QStringLiteral("<GenericView>\n");
+    for (int i = 0; i < 120; ++i)
+        views += QStringLiteral("<FdtTextControl tag=\"param_%1\"/>\n").arg(i, 3, 10, QLatin1Char('0'));
+    views += QStringLiteral("<FdtTextControl tag=\"speed\"/>\n<FdtTextControl tag=\"%1\"/>\n"
+                            "</GenericView>")
+                 .arg(longTag);
+    CLayoutDescriptionChecker checker;
+    ASSERT_TRUE(checker.CheckLayout(InArea(views.toUtf8().constData())).empty());
+    QString typo = longTag;
+    typo[150] = QLatin1Char('x');
+    const QString data = QStringLiteral(
+                             "<D>\n<ControlData tag=\"param_00\"/>\n<ControlData tag=\"parm_117\"/>\n"
+                             "<ControlData tag=\"SPEED\"/>\n<ControlData tag=\"zqwvkj\"/>\n"
+                             "<ControlData tag=\"%1\"/>\n</D>\n")
+                             .arg(typo);
+    const QString unmatched = QStringLiteral("l.xml:%1: warning: ControlData of tag \"%2\" belongs to no control%3");
+    EXPECT_EQ(Lines(checker.CheckControlData(data)),
+              QStringList({
+                  // Ten tags are one letter away: the first of them.
+                  unmatched.arg(2).arg(QStringLiteral("param_00"),
+                                       QStringLiteral("; did you mean \"param_000\"?")),
+                  unmatched.arg(3).arg(QStringLiteral("parm_117"),
+                                       QStringLiteral("; did you mean \"param_117\"?")),
+                  unmatched.arg(4).arg(QStringLiteral("SPEED"),
+                                       QStringLiteral("; did you mean \"speed\"?")),
+                  unmatched.arg(5).arg(QStringLiteral("zqwvkj"), QString()),
+                  unmatched.arg(6).arg(typo, QString()),
+              }));
+}
+
 TEST(LayoutDescriptionCheckerTest, DeepNestingIsWalkedWithoutRecursion) {
     // As deep as libxml2 lets a text go, below a control and in the navigation tree.
     QString layout = QStringLiteral("<L><NavigationArea>");
