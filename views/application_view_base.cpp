@@ -165,8 +165,7 @@ private:
         for (qsizetype i = children.size() - 1; i >= 0; --i) {
             const QObject* child = children.at(i);
             if (child == bar) return true;
-            if (child != m_horizontal && child != m_vertical && child->isWidgetType())
-                return false;
+            if (child != m_horizontal && child != m_vertical && child->isWidgetType()) return false;
         }
         return false;
     }

@@ -152,6 +152,15 @@ private:
     void Warn(const XmlNode& node, const QString& text) { Add(node, Severity::Warning, text); }
     void Error(const XmlNode& node, const QString& text) { Add(node, Severity::Error, text); }
 
+    // Adds to what the description builds; the element that goes beyond the bound is told.
+    void CountAgainst(int* count, int bound, const XmlNode& element, const QString& text,
+                      int added = 1) {
+        const bool within = *count <= bound;
+        *count += added;
+        if (within && *count > bound)
+            Error(element, text + QStringLiteral("; the load stops here"));
+    }
+
     // Outside the areas every element is free; only a near miss of an area's name is told.
     void CheckStrayName(const XmlNode& node) {
         const QString name = node.LocalName();
@@ -248,6 +257,7 @@ private:
         while (!pending.empty()) {
             const XmlNode entry = pending.back();
             pending.pop_back();
+            CountAgainst(&m_entryCount, lf::kMostEntries, entry, lf::TooManyEntriesText());
             CheckAttributes(entry, {lf::kLabel, lf::kAssignedApplicationViewId, lf::kTag});
             CheckLenient(entry, lf::kAssignedApplicationViewId);
             m_entries.push_back({entry.Line(), lf::AttributeOr(entry, lf::kLabel, QString()),
@@ -289,6 +299,7 @@ private:
     }
 
     void RegisterView(const XmlNode& element) {
+        CountAgainst(&m_viewCount, lf::kMostViews, element, lf::TooManyViewsText());
         CheckLenient(element, lf::kViewId);
         const quint32 viewId =
             ParseLenientUnsigned(lf::AttributeOr(element, lf::kViewId, lf::kNumberDefault));
@@ -346,10 +357,12 @@ private:
         CheckAttributes(container, {lf::kViewId, lf::kAutoSizeLables, lf::kHelpContextId});
         CheckViewSettings(container);
         for (const XmlNode& child : container.ChildElements()) {
-            if (lf::IsChildStep(child, lf::kGenericView))
+            if (lf::IsChildStep(child, lf::kGenericView)) {
+                CountAgainst(&m_viewCount, lf::kMostViews, child, lf::TooManyViewsText());
                 CheckView(child, true);
-            else
+            } else {
                 UnreadElement(child, container, {lf::kGenericView});
+            }
         }
     }
 
@@ -446,6 +459,8 @@ private:
                                    DidYouMean(NearestName(name, ControlTypeNames()), Tag)));
             return;
         }
+        CountAgainst(&m_controlParts, lf::kMostControlParts, control, lf::TooManyControlPartsText(),
+                     lf::CountControlParts(control));
         const unsigned reads = rules->reads;
         CheckAttributes(control, ControlAttributes(reads));
         CheckLenient(control, cn::kControlId);
@@ -631,6 +646,9 @@ private:
 
     QHash<quint32, ViewFacts> m_views;
     std::vector<EntryTarget> m_entries;
+    int m_viewCount = 0;
+    int m_entryCount = 0;
+    int m_controlParts = 0;
 };
 
 std::vector<Finding> NotLoaded(const QString& text) {

@@ -1,13 +1,41 @@
 #include "views/layout_description_format.h"
 
 #include "common/xml.h"
+#include "controls/control_names.h"
 #include "model/value_conversion.h"
 
 #include <limits>
+#include <vector>
 
 namespace tavrik::layout_format {
 
-namespace {}  // namespace
+QString TooManyViewsText() {
+    return QStringLiteral("more than %1 views and tab pages").arg(kMostViews);
+}
+
+QString TooManyEntriesText() {
+    return QStringLiteral("more than %1 navigation entries").arg(kMostEntries);
+}
+
+QString TooManyControlPartsText() {
+    return QStringLiteral("more than %1 controls, Choice and BitEnumerator elements")
+        .arg(kMostControlParts);
+}
+
+int CountControlParts(const XmlNode& control) {
+    int parts = 1;
+    std::vector<XmlNode> pending = control.ChildElements();
+    while (!pending.empty()) {
+        const XmlNode element = pending.back();
+        pending.pop_back();
+        if (IsChildStep(element, QString(control_names::kChoice)) ||
+            IsChildStep(element, QString(control_names::kBitEnumerator)))
+            ++parts;
+        const std::vector<XmlNode> children = element.ChildElements();
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    return parts;
+}
 
 QString AttributeOr(const XmlNode& element, const QString& name, const QString& defaultValue) {
     return element.HasAttribute(name) ? element.Attribute(name) : defaultValue;

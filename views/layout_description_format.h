@@ -54,6 +54,19 @@ inline const QString kFlagDefault = QStringLiteral("0");
 inline const QString kLayoutManagerDefault = kDummyLayout;
 inline const QString kPageLabelDefault = QStringLiteral("GenericView");
 
+// What one description may build, so that everything within the bounds of XML from outside
+// is shown in a few seconds: views and tab pages together, navigation entries, and controls
+// with the Choice and BitEnumerator elements below them (each may become a widget of its
+// own). The element that goes beyond a bound stops the load, as one that cannot be built.
+inline constexpr int kMostViews = 5000;
+inline constexpr int kMostEntries = 100000;
+inline constexpr int kMostControlParts = 15000;
+QString TooManyViewsText();
+QString TooManyEntriesText();
+QString TooManyControlPartsText();
+// A control element and the Choice and BitEnumerator elements at any depth below it.
+int CountControlParts(const XmlNode& control);
+
 // The attribute `name` of the element as "./@name" reads it: the value when present (empty
 // included), else the default.
 QString AttributeOr(const XmlNode& element, const QString& name, const QString& defaultValue);

@@ -14,6 +14,8 @@
 #include "views/layout_description_format.h"
 #include "views/layout_manager_factory.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPointer>
@@ -103,10 +105,19 @@ void AttachLayoutManager(TView& view, const ViewSettings& settings) {
         settings.layoutManager, &view, settings.verticalDivider));
 }
 
+// Every widget built posts itself a polish request, and a widget deleted with one still
+// queued searches the whole queue for it: deleting views before the event loop has run
+// would cost the square of their widgets. The requests are answered at once instead, as
+// the loop would answer them.
+void AnswerPolishRequests() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+}
+
 }  // namespace
 
 void CLayoutDescriptionParser::ViewDeleter::operator()(IApplicationView* view) const {
     if (!view) return;
+    AnswerPolishRequests();
     // The window first: while it exists it may still call into its view.
     if (QPointer<QWidget> window = view->GetWindow(); window) delete window.data();
     delete view;
@@ -123,6 +134,11 @@ CLayoutDescriptionParser::CLayoutDescriptionParser(QWidget* parentWindow, IUICon
 bool CLayoutDescriptionParser::Parse(const QString& layoutXml) {
     const XmlDocumentPtr document = LoadXmlDocument(layoutXml);
     if (!document) return false;
+    // The views built stay behind when an element stops the load, and may go before the
+    // event loop has run (a failed load ends the program).
+    struct PolishOnExit {
+        ~PolishOnExit() { AnswerPolishRequests(); }
+    } polishOnExit;
 
     // The view the tree shows now, to be shown again once the views are replaced.
     std::optional<quint32> shownViewId;
@@ -177,6 +193,8 @@ void CLayoutDescriptionParser::AddEntries(const XmlNode& topLevelEntry) {
         const Pending next = pending.back();
         pending.pop_back();
         const XmlNode& element = next.element;
+        if (++m_entries > lf::kMostEntries)
+            throw CLayoutDescriptionError(lf::TooManyEntriesText().toStdString(), element.Line());
         const quint32 viewId = ReadUnsigned(element, lf::kAssignedApplicationViewId);
         NavigationEntry* entry = m_navigationArea->AddItem(
             viewId, lf::AttributeOr(element, lf::kLabel, QString()), next.parent, kTreeInsertLast);
@@ -193,11 +211,13 @@ void CLayoutDescriptionParser::ParseApplicationArea(const XmlNode& area) {
         if (!child.IsElement()) continue;
         const QString name = child.Name();
         if (name == lf::kGenericView) {
+            CountView(child);
             ViewHolder<CGenericApplicationView> view =
                 BuildView<CGenericApplicationView>(child, m_parentWindow);
             const int viewId = view->GetViewId();
             Register(viewId, std::move(view));
         } else if (name == lf::kTabbedContainer) {
+            CountView(child);
             ViewHolder<CGenericTabbedApplicationView> view = BuildTabbedContainer(child);
             const int viewId = view->GetViewId();
             Register(viewId, std::move(view));
@@ -248,6 +268,7 @@ CLayoutDescriptionParser::BuildTabbedContainer(const XmlNode& element) {
     std::vector<std::pair<QString, ViewHolder<CGenericTabbedPage>>> built;
     for (const XmlNode& child : element.ChildElements()) {
         if (!lf::IsChildStep(child, lf::kGenericView)) continue;
+        CountView(child);
         ViewHolder<CGenericTabbedPage> page =
             BuildView<CGenericTabbedPage>(child, container->GetWindow());
         built.emplace_back(lf::AttributeOr(child, lf::kLabel, lf::kPageLabelDefault),
@@ -273,11 +294,21 @@ void CLayoutDescriptionParser::AddControls(TView& view, const XmlNode& element) 
         std::unique_ptr<IFdtControl> control = AtLineOf(
             node, [&] { return factory.CreateControl(node, &view, m_controller, customFactory); });
         if (!control) continue;
+        m_controlParts += lf::CountControlParts(node);
+        if (m_controlParts > lf::kMostControlParts) {
+            control->Destroy();
+            throw CLayoutDescriptionError(lf::TooManyControlPartsText().toStdString(), node.Line());
+        }
         control->SetViewId(viewId);
         // A second control with a filed id comes back: its windows must not stay on the view.
         if (const std::unique_ptr<IFdtControl> refused = view.AddControl(std::move(control)))
             refused->Destroy();
     }
+}
+
+void CLayoutDescriptionParser::CountView(const XmlNode& element) {
+    if (++m_views > lf::kMostViews)
+        throw CLayoutDescriptionError(lf::TooManyViewsText().toStdString(), element.Line());
 }
 
 int CLayoutDescriptionParser::MeasureLabels(const XmlNode& element, const QWidget* window) {

@@ -6,7 +6,8 @@
 // A parse stops at the first element that cannot be built (an autoSizeLables that is not a
 // boolean, a control attribute that does not convert) with a CLayoutDescriptionError naming
 // that element's line. What was finished before stays: entries, views already registered.
-// The view being built goes, and the label column width is what it was before.
+// The view being built goes, and the label column width is what it was before. So does a
+// description that builds more views, entries or controls than the format's bounds.
 #pragma once
 
 #include <QString>
@@ -55,11 +56,17 @@ private:
     ViewHolder<CGenericTabbedApplicationView> BuildTabbedContainer(const XmlNode& element);
     template <class TView>
     void AddControls(TView& view, const XmlNode& element);
+    // Counts one more view or tab page; beyond the bound, stops the load at the element.
+    void CountView(const XmlNode& element);
 
     QWidget* m_parentWindow;
     IUIController* m_controller;
     CNavigationArea* m_navigationArea;
     ITextResource* m_textResource;
+    // What this parse built so far, against the bounds of the format.
+    int m_views = 0;
+    int m_entries = 0;
+    int m_controlParts = 0;
 };
 
 }  // namespace tavrik

@@ -19,8 +19,8 @@ constexpr std::uint64_t kBase = 0x1F3D5B79;
 
 std::uint64_t MulMod(std::uint64_t a, std::uint64_t b) {
     const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-    const std::uint64_t sum = static_cast<std::uint64_t>(product & kModulus) +
-                              static_cast<std::uint64_t>(product >> 61);
+    const std::uint64_t sum =
+        static_cast<std::uint64_t>(product & kModulus) + static_cast<std::uint64_t>(product >> 61);
     return sum >= kModulus ? sum - kModulus : sum;
 }
 
@@ -100,8 +100,8 @@ void CNearNames::IndexPieces() {
         if (most == 0 || folded.size() > kLongestCompared) continue;
         for (int piece = 0; piece <= most; ++piece) {
             const auto [start, size] = PieceOf(folded.size(), piece, most + 1);
-            m_pieces.push_back(
-                {PieceKey(folded.size(), piece, HashOf(folded, start, size)), static_cast<int>(index)});
+            m_pieces.push_back({PieceKey(folded.size(), piece, HashOf(folded, start, size)),
+                                static_cast<int>(index)});
         }
     }
     std::sort(m_pieces.begin(), m_pieces.end(), [](const Piece& a, const Piece& b) {
@@ -113,8 +113,8 @@ void CNearNames::IndexPieces() {
 QString CNearNames::Nearest(const QString& name, bool byPrefix) {
     const QString folded = name.toCaseFolded();
     // The same letters in another case: the first of them in the list.
-    const auto lower = std::lower_bound(m_sorted.begin(), m_sorted.end(),
-                                        std::make_pair(folded, -1));
+    const auto lower =
+        std::lower_bound(m_sorted.begin(), m_sorted.end(), std::make_pair(folded, -1));
     if (lower != m_sorted.end() && lower->first == folded) return m_known.at(lower->second);
 
     const int byEdits = NearestByEdits(folded);

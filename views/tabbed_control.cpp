@@ -158,7 +158,8 @@ void CTabbedControl::InsertTabs(const std::vector<QString>& captions) {
     // the bar is next laid out.
     const int before = m_tabBar->count();
     for (int index = 0; index < before; ++index) m_tabBar->setTabVisible(index, false);
-    for (const QString& caption : captions) m_tabBar->setTabVisible(m_tabBar->addTab(caption), false);
+    for (const QString& caption : captions)
+        m_tabBar->setTabVisible(m_tabBar->addTab(caption), false);
     for (int index = 0; index < m_tabBar->count(); ++index) m_tabBar->setTabVisible(index, true);
     // Hiding the current tab moved the bar's selection away from it.
     if (m_current >= 0) m_tabBar->setCurrentIndex(m_current);

@@ -498,8 +498,8 @@ TEST_F(ApplicationViewTest, TheBarsAreRaisedOnlyWhenSomethingCameAboveThem) {
 
     for (int height = 90; height < 100; ++height) panel->resize(200, height);
     EXPECT_EQ(counter.raised, 0);
-    EXPECT_EQ(vertical->geometry(), QRect(panel->width() - vertical->width(), 0,
-                                          vertical->width(), panel->height()));
+    EXPECT_EQ(vertical->geometry(),
+              QRect(panel->width() - vertical->width(), 0, vertical->width(), panel->height()));
 
     // A widget added after the bars covers them until the next layout raises the bar once.
     auto* late = new QLineEdit(panel);

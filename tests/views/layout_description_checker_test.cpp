@@ -1,12 +1,15 @@
 // What the checker tells a DTM author about a layout description and its control data:
 // each case a small document and the very lines it must print, nothing more and nothing less.
 #include "views/layout_description_checker.h"
+#include "views/layout_description_format.h"
 
 #include "tests/common/qstring_printer.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tavrik {
 namespace {
@@ -252,20 +255,24 @@ TEST(LayoutDescriptionCheckerTest, AmongManyTagsTheNearestInDocumentOrderIsSugge
     const QString longTag(300, QLatin1Char('t'));
     QString views = QStringLiteral("<GenericView>\n");
     for (int i = 0; i < 120; ++i)
-        views += QStringLiteral("<FdtTextControl tag=\"param_%1\"/>\n").arg(i, 3, 10, QLatin1Char('0'));
-    views += QStringLiteral("<FdtTextControl tag=\"speed\"/>\n<FdtTextControl tag=\"%1\"/>\n"
-                            "</GenericView>")
+        views +=
+            QStringLiteral("<FdtTextControl tag=\"param_%1\"/>\n").arg(i, 3, 10, QLatin1Char('0'));
+    views += QStringLiteral(
+                 "<FdtTextControl tag=\"speed\"/>\n<FdtTextControl tag=\"%1\"/>\n"
+                 "</GenericView>")
                  .arg(longTag);
     CLayoutDescriptionChecker checker;
     ASSERT_TRUE(checker.CheckLayout(InArea(views.toUtf8().constData())).empty());
     QString typo = longTag;
     typo[150] = QLatin1Char('x');
-    const QString data = QStringLiteral(
-                             "<D>\n<ControlData tag=\"param_00\"/>\n<ControlData tag=\"parm_117\"/>\n"
-                             "<ControlData tag=\"SPEED\"/>\n<ControlData tag=\"zqwvkj\"/>\n"
-                             "<ControlData tag=\"%1\"/>\n</D>\n")
-                             .arg(typo);
-    const QString unmatched = QStringLiteral("l.xml:%1: warning: ControlData of tag \"%2\" belongs to no control%3");
+    const QString data =
+        QStringLiteral(
+            "<D>\n<ControlData tag=\"param_00\"/>\n<ControlData tag=\"parm_117\"/>\n"
+            "<ControlData tag=\"SPEED\"/>\n<ControlData tag=\"zqwvkj\"/>\n"
+            "<ControlData tag=\"%1\"/>\n</D>\n")
+            .arg(typo);
+    const QString unmatched =
+        QStringLiteral("l.xml:%1: warning: ControlData of tag \"%2\" belongs to no control%3");
     EXPECT_EQ(Lines(checker.CheckControlData(data)),
               QStringList({
                   // Ten tags are one letter away: the first of them.
@@ -278,6 +285,50 @@ TEST(LayoutDescriptionCheckerTest, AmongManyTagsTheNearestInDocumentOrderIsSugge
                   unmatched.arg(5).arg(QStringLiteral("zqwvkj"), QString()),
                   unmatched.arg(6).arg(typo, QString()),
               }));
+}
+
+TEST(LayoutDescriptionCheckerTest, TheElementBeyondABoundOfTheFormatIsAnError) {
+    namespace lf = layout_format;
+    const auto repeat = [](const char* text, int count) {
+        return QString::fromUtf8(text).repeated(count);
+    };
+    const struct {
+        const char* name;
+        QString layout;
+        QString error;
+    } cases[] = {
+        {"views and pages",
+         QStringLiteral("<L><ApplicationArea>%1<TabbedContainer>%2\n<GenericView/>"
+                        "</TabbedContainer></ApplicationArea></L>")
+             .arg(repeat("<GenericView/>", lf::kMostViews - 10), repeat("<GenericView/>", 9)),
+         lf::TooManyViewsText()},
+        {"entries",
+         QStringLiteral("<L><NavigationArea><Entry>%1\n<Entry/></Entry></NavigationArea></L>")
+             .arg(repeat("<Entry/>", lf::kMostEntries - 1)),
+         lf::TooManyEntriesText()},
+        {"controls with their choices and bits",
+         QStringLiteral("<L><ApplicationArea><GenericView><FdtOptionControl tag='a'>%1"
+                        "</FdtOptionControl><FdtBitEnumeratedControl tag='b'>%2"
+                        "</FdtBitEnumeratedControl>\n<FdtCaptionControl/><FdtCaptionControl/>"
+                        "</GenericView></ApplicationArea></L>")
+             .arg(repeat("<Choice caption='c' tag='t'/>", lf::kMostControlParts / 2),
+                  repeat("<BitEnumerator value='1'/>", lf::kMostControlParts / 2 - 3)),
+         lf::TooManyControlPartsText()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLayoutDescriptionChecker checker;
+        const auto findings = checker.CheckLayout(c.layout);
+        const auto errors = std::count_if(findings.begin(), findings.end(), [](const auto& f) {
+            return f.severity == CLayoutDescriptionChecker::Severity::Error;
+        });
+        EXPECT_EQ(errors, 1);
+        EXPECT_TRUE(std::find(findings.begin(), findings.end(),
+                              CLayoutDescriptionChecker::Finding{
+                                  2, CLayoutDescriptionChecker::Severity::Error,
+                                  c.error + QStringLiteral("; the load stops here")}) !=
+                    findings.end());
+    }
 }
 
 TEST(LayoutDescriptionCheckerTest, DeepNestingIsWalkedWithoutRecursion) {

@@ -10,6 +10,7 @@
 #include "views/dummy_layout.h"
 #include "views/generic_application_view.h"
 #include "views/layout_description_error.h"
+#include "views/layout_description_format.h"
 #include "views/single_column_layout.h"
 
 #include <QFontDatabase>
@@ -360,6 +361,63 @@ TEST_F(LayoutParserTest, AutoSizeLablesThatIsNoBooleanStopsAtItsElement) {
         EXPECT_EQ(m_frame.controller.GetView(2), nullptr);
         EXPECT_EQ(m_frame.controller.GetView(3), nullptr);
         EXPECT_EQ(m_frame.splitter.GetWindow()->findChildren<QWidget*>(S("view2")).size(), 0);
+    }
+}
+
+TEST_F(LayoutParserTest, AnElementBeyondABoundOfTheFormatStopsTheLoad) {
+    namespace lf = layout_format;
+    const auto repeat = [](const char* text, int count) {
+        return QString::fromUtf8(text).repeated(count);
+    };
+    const QString views =
+        QStringLiteral("<L><ApplicationArea>%1\n<GenericView/></ApplicationArea></L>")
+            .arg(repeat("<GenericView/>", lf::kMostViews));
+    const QString pages =
+        QStringLiteral(
+            "<L><ApplicationArea><GenericView viewId='1'/><TabbedContainer viewId='2'>"
+            "%1\n<GenericView/></TabbedContainer></ApplicationArea></L>")
+            .arg(repeat("<GenericView/>", lf::kMostViews - 2));
+    const QString entries = QStringLiteral(
+                                "<L><NavigationArea><Entry>%1\n<Entry/></Entry></NavigationArea>"
+                                "<ApplicationArea><GenericView viewId='1'/></ApplicationArea></L>")
+                                .arg(repeat("<Entry/>", lf::kMostEntries - 1));
+    // Choice elements count at any depth below their control.
+    const QString parts =
+        QStringLiteral(
+            "<L><ApplicationArea><GenericView viewId='1'><FakeControl id='1'/></GenericView>"
+            "<GenericView viewId='2'><FakeControl id='1'><X>%1</X></FakeControl>\n"
+            "<FakeControl id='2'/></GenericView></ApplicationArea></L>")
+            .arg(repeat("<Choice/>", lf::kMostControlParts - 2));
+    const struct {
+        const char* name;
+        QString layout;
+        QString error;
+        quint32 kept, dropped;  // a view that stays, one that goes
+    } cases[] = {
+        {"views", views, lf::TooManyViewsText(), 0, 1},
+        {"tab pages", pages, lf::TooManyViewsText(), 1, 2},
+        {"entries", entries, lf::TooManyEntriesText(), 0, 1},
+        {"controls with their choices", parts, lf::TooManyControlPartsText(), 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_frame.controller.RemoveAllViews();
+        try {
+            Parse(c.layout);
+            ADD_FAILURE() << "the parse raised nothing";
+        } catch (const CLayoutDescriptionError& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), c.error);
+            EXPECT_EQ(error.Line(), 2);
+        }
+        if (c.kept != 0) {
+            EXPECT_NE(m_frame.controller.GetView(c.kept), nullptr);
+        }
+        EXPECT_EQ(m_frame.controller.GetView(c.dropped), nullptr);
+        // What was built and stays has had its polish requests answered, so that dropping
+        // it before the event loop runs does not search the queue for each widget.
+        if (IApplicationView* kept = m_frame.controller.GetView(c.kept)) {
+            EXPECT_TRUE(kept->GetWindow()->testAttribute(Qt::WA_WState_Polished));
+        }
     }
 }
 

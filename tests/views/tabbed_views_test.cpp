@@ -225,8 +225,8 @@ TEST_F(TabbedViewTest, PagesAddedTogetherKeepTheirOrderCaptionsAndTheShownPage) 
     QTabBar* bar = Tabs().GetWindow();
     ASSERT_EQ(Tabs().GetPageCount(), 6);
     ASSERT_EQ(bar->count(), 6);
-    const QStringList captions{S("First"), S("GenericView"), QString(), S("P61"), S("P62"),
-                               S("P63")};
+    const QStringList captions{S("First"), S("GenericView"), QString(),
+                               S("P61"),   S("P62"),         S("P63")};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(bar->tabText(i), captions[i]);
