@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <map>
 
 namespace tavrik {
 
@@ -38,11 +39,6 @@ constexpr QLatin1String kValueType{"valueType"};
 using Names = std::initializer_list<QLatin1String>;
 
 // ---- names and near misses -----------------------------------------------------------------
-
-// The known name a person most likely meant; see CNearNames.
-QString NearestName(const QString& name, const QStringList& known, bool byPrefix = true) {
-    return CNearNames(known).Nearest(name, byPrefix);
-}
 
 QStringList ToList(Names names) {
     QStringList list;
@@ -149,6 +145,12 @@ private:
     void Add(const XmlNode& node, Severity severity, const QString& text) {
         findings.push_back({node.Line(), severity, text});
     }
+    // The known name a person most likely meant (see CNearNames), with one index for each
+    // list of known names for the whole walk.
+    QString NearestName(const QString& name, const QStringList& known, bool byPrefix = true) {
+        return m_near.try_emplace(known, known).first->second.Nearest(name, byPrefix);
+    }
+
     void Warn(const XmlNode& node, const QString& text) { Add(node, Severity::Warning, text); }
     void Error(const XmlNode& node, const QString& text) { Add(node, Severity::Error, text); }
 
@@ -646,6 +648,7 @@ private:
 
     QHash<quint32, ViewFacts> m_views;
     std::vector<EntryTarget> m_entries;
+    std::map<QStringList, CNearNames> m_near;
     int m_viewCount = 0;
     int m_entryCount = 0;
     int m_controlParts = 0;
@@ -689,6 +692,7 @@ std::vector<Finding> CLayoutDescriptionChecker::CheckControlData(
     for (auto tag = m_tags.cbegin(); tag != m_tags.cend(); ++tag) tags[tag->order] = tag.key();
     CNearNames nearTags(tags);
     CNearNames nearAttributes(attributes);
+    CNearNames nearControlData({QString(kControlData)});
     QHash<QString, int> firstOfTag;
     std::vector<XmlNode> pending{document->DocumentElement()};
     while (!pending.empty()) {
@@ -697,7 +701,7 @@ std::vector<Finding> CLayoutDescriptionChecker::CheckControlData(
         const std::vector<XmlNode> children = node.ChildElements();
         pending.insert(pending.end(), children.rbegin(), children.rend());
         if (!IsNamed(node, kControlData)) {
-            if (NearestName(node.Name(), {QString(kControlData)}, false) == kControlData)
+            if (nearControlData.Nearest(node.Name(), false) == kControlData)
                 warn(node, QStringLiteral("%1 is not read; did you mean <ControlData>?")
                                .arg(Tag(node.Name())));
             continue;

@@ -60,7 +60,7 @@ inline const QString kPageLabelDefault = QStringLiteral("GenericView");
 // own). The element that goes beyond a bound stops the load, as one that cannot be built.
 inline constexpr int kMostViews = 5000;
 inline constexpr int kMostEntries = 100000;
-inline constexpr int kMostControlParts = 15000;
+inline constexpr int kMostControlParts = 10000;
 QString TooManyViewsText();
 QString TooManyEntriesText();
 QString TooManyControlPartsText();
