@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Writes large layout descriptions and control data for timing tavrik-preview as a whole
+process (see docs/benchmarks.md, "Large documents").
+
+    bench/make_big_layouts.py KIND COUNT OUT.xml [--data OUT-DATA.xml] [--length N]
+
+KIND is one of
+  pages     a tabbed container of COUNT pages, one text control each
+  views     COUNT views of one text control each, each behind a navigation entry
+  empty     COUNT empty views, without navigation entries
+  controls  one view of COUNT text controls
+  unmatched one view of 1 000 tagged controls; the data (--data) holds COUNT ControlData
+            elements whose tags no control has
+  longtags  COUNT controls whose tags are --length characters long; the data holds as many
+            elements with tags of the same length that differ from them
+  entries   COUNT navigation entries, nested ten deep, all opening one view
+  stray     one view of COUNT elements that build no control (each a finding of the checker)
+
+Nothing here judges a time: the sizes are for finding how a cost grows.
+"""
+
+import argparse
+import sys
+
+
+def write(path, parts):
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("".join(parts))
+
+
+def text_control(tag, label="Parameter"):
+    return f'<FdtTextControl tag="{tag}" label="{label}"/>'
+
+
+def layout(kind, count, length):
+    parts = ["<LayoutDescription>"]
+    if kind == "views":
+        parts.append("<NavigationArea>")
+        parts += [f'<Entry label="View {i}" assignedApplicationViewId="{i + 1}"/>'
+                  for i in range(count)]
+        parts.append("</NavigationArea>")
+    if kind == "entries":
+        parts.append("<NavigationArea>")
+        for i in range(count):
+            parts.append(f'<Entry label="Entry {i}" assignedApplicationViewId="1">')
+            if i % 10 == 9 or i == count - 1:
+                parts.append("</Entry>" * (i % 10 + 1))
+        parts.append("</NavigationArea>")
+    parts.append("<ApplicationArea>")
+    if kind == "entries":
+        parts.append('<GenericView viewId="1"/>')
+    elif kind == "stray":
+        parts.append('<GenericView viewId="1">')
+        parts += ["<FdtTextControll/>" for i in range(count)]
+        parts.append("</GenericView>")
+    elif kind == "pages":
+        parts.append('<TabbedContainer viewId="1">')
+        parts += [f'<GenericView viewId="{i + 2}" label="Page {i}" '
+                  f'layoutManager="SingleColumnLayout">{text_control(f"p{i}")}</GenericView>'
+                  for i in range(count)]
+        parts.append("</TabbedContainer>")
+    elif kind == "views":
+        parts += [f'<GenericView viewId="{i + 1}" layoutManager="SingleColumnLayout">'
+                  f'{text_control(f"v{i}")}</GenericView>' for i in range(count)]
+    elif kind == "empty":
+        parts += [f'<GenericView viewId="{i + 1}"/>' for i in range(count)]
+    elif kind == "controls":
+        parts.append('<GenericView viewId="1" layoutManager="SingleColumnLayout">')
+        parts += [text_control(f"c{i}") for i in range(count)]
+        parts.append("</GenericView>")
+    elif kind == "unmatched":
+        parts.append('<GenericView viewId="1" layoutManager="SingleColumnLayout">')
+        parts += [text_control(f"parameter_{i}") for i in range(1000)]
+        parts.append("</GenericView>")
+    elif kind == "longtags":
+        parts.append('<GenericView viewId="1" layoutManager="SingleColumnLayout">')
+        parts += [text_control(long_tag("a", i, length)) for i in range(count)]
+        parts.append("</GenericView>")
+    parts.append("</ApplicationArea></LayoutDescription>\n")
+    return parts
+
+
+def long_tag(letter, i, length):
+    head = f"{i}_"
+    return head + letter * max(0, length - len(head))
+
+
+def data(kind, count, length):
+    parts = ["<ControlDataList>"]
+    if kind == "unmatched":
+        parts += [f'<ControlData tag="unknown_{i}" value="1"/>' for i in range(count)]
+    elif kind == "longtags":
+        parts += [f'<ControlData tag="{long_tag("b", i, length)}" value="1"/>'
+                  for i in range(count)]
+    else:
+        parts += [f'<ControlData tag="c{i}" value="{i}"/>' for i in range(count)]
+    parts.append("</ControlDataList>\n")
+    return parts
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("kind", choices=["pages", "views", "empty", "controls", "unmatched",
+                                         "longtags", "entries", "stray"])
+    parser.add_argument("count", type=int)
+    parser.add_argument("out")
+    parser.add_argument("--data", help="also write control data to this file")
+    parser.add_argument("--length", type=int, default=200000, help="tag length for longtags")
+    args = parser.parse_args()
+    if args.count < 0:
+        sys.exit("make_big_layouts.py: COUNT must not be negative")
+    write(args.out, layout(args.kind, args.count, args.length))
+    if args.data:
+        write(args.data, data(args.kind, args.count, args.length))
+
+
+if __name__ == "__main__":
+    main()
