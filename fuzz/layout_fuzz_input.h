@@ -6,11 +6,21 @@
 // control list that is no document, a view registered twice) is a finding.
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace tavrik {
+
+// The two texts of an input: the layout before the first NUL byte (all of it without one),
+// the control data after it (empty without one).
+struct LayoutFuzzTexts {
+    QString layout;
+    QString controlData;
+};
+LayoutFuzzTexts SplitLayoutFuzzInput(const std::uint8_t* data, std::size_t size);
 
 // Empty when every property held; else what went wrong, for the caller to report.
 std::string RunLayoutFuzzInput(const std::uint8_t* data, std::size_t size);
