@@ -98,8 +98,8 @@ std::vector<xmlNodePtr> RawNodes(const std::vector<XmlNode>& nodes) {
 bool IsControlElement(const XmlNode& element) {
     for (const QLatin1String name :
          {cn::kTextControl, cn::kPackedAsciiControl, cn::kButtonControl, cn::kComboBoxControl,
-          cn::kImageControl, cn::kBitEnumeratedControl, cn::kCaptionControl,
-          cn::kStaticTextControl, cn::kOptionControl, cn::kIPAddressControl}) {
+          cn::kImageControl, cn::kBitEnumeratedControl, cn::kCaptionControl, cn::kStaticTextControl,
+          cn::kOptionControl, cn::kIPAddressControl}) {
         if (element.Name() == name) return true;
     }
     return false;
@@ -121,9 +121,9 @@ QStringList AttributeLocalNames(const XmlNode& element) {
 void CompareAttributeReads(const XmlNode& element, CReport& report) {
     const CControlDescription description(element);
     const std::initializer_list<QLatin1String> controlAttributes{
-        cn::kControlId, cn::kEnabled,   cn::kLabel,     cn::kTag,        cn::kUnit,
-        cn::kGroupType, cn::kStringLength, cn::kAutoSize, cn::kActionId, cn::kImagePath,
-        cn::kResourceId, cn::kWidth,    cn::kHeight,    cn::kTooltip,    cn::kValue};
+        cn::kControlId,  cn::kEnabled,      cn::kLabel,    cn::kTag,      cn::kUnit,
+        cn::kGroupType,  cn::kStringLength, cn::kAutoSize, cn::kActionId, cn::kImagePath,
+        cn::kResourceId, cn::kWidth,        cn::kHeight,   cn::kTooltip,  cn::kValue};
     for (const QString& name : AttributeLocalNames(element)) {
         const std::optional<QString> expected = Selected(element, QStringLiteral("./@") + name);
         if (!expected) continue;
@@ -147,7 +147,8 @@ void CompareChildSteps(const XmlNode& element, CReport& report) {
         std::vector<xmlNodePtr> stepped;
         for (const XmlNode& child : children)
             if (lf::IsChildStep(child, name)) stepped.push_back(child.Raw());
-        report.Require(stepped == *expected, "the format's child step selects otherwise than ./Name");
+        report.Require(stepped == *expected,
+                       "the format's child step selects otherwise than ./Name");
     }
 }
 
@@ -157,26 +158,27 @@ void CompareControlReads(const XmlNode& control, CReport& report) {
         QLatin1String element;
         QLatin1String attribute;
     };
-    for (const Read read : {Read{cn::kOverwriteSize, cn::kControlWidth},
-                            Read{cn::kOverwriteSize, cn::kControlHeight},
-                            Read{cn::kOverwriteLabelLines, cn::kLabelLines}}) {
+    for (const Read read :
+         {Read{cn::kOverwriteSize, cn::kControlWidth}, Read{cn::kOverwriteSize, cn::kControlHeight},
+          Read{cn::kOverwriteLabelLines, cn::kLabelLines}}) {
         const std::optional<QString> expected = Selected(
-            control, QStringLiteral("./%1/@%2").arg(QString(read.element), QString(read.attribute)));
+            control,
+            QStringLiteral("./%1/@%2").arg(QString(read.element), QString(read.attribute)));
         if (expected) {
-            report.Require(description.ChildAttribute(read.element, read.attribute, kAbsent) ==
-                               *expected,
-                           "a control description's child attribute answers otherwise than "
-                           "./Child/@name");
+            report.Require(
+                description.ChildAttribute(read.element, read.attribute, kAbsent) == *expected,
+                "a control description's child attribute answers otherwise than "
+                "./Child/@name");
         }
     }
     for (const QLatin1String attribute : {cn::kX, cn::kY, cn::kNewRow, cn::kColumn}) {
         const std::optional<QString> expected = Selected(
             control, QStringLiteral(".//%1/@%2").arg(QString(cn::kLocation), QString(attribute)));
         if (expected) {
-            report.Require(description.DescendantAttribute(cn::kLocation, attribute, kAbsent) ==
-                               *expected,
-                           "a control description's descendant attribute answers otherwise than "
-                           ".//Name/@name");
+            report.Require(
+                description.DescendantAttribute(cn::kLocation, attribute, kAbsent) == *expected,
+                "a control description's descendant attribute answers otherwise than "
+                ".//Name/@name");
         }
     }
     for (const QLatin1String name :
@@ -209,9 +211,10 @@ void CompareTooltipFlag(const XmlDocument& document, CReport& report) {
     const std::optional<QString> flag =
         Selected(document.AsNode(), QStringLiteral("//ApplicationArea/@enableIconTooltip"));
     if (!flag) return;
-    report.Require(CControlDescription(document.DocumentElement()).EnableIconTooltip() ==
-                       (*flag == QLatin1String("1")),
-                   "the icon tooltip flag answers otherwise than //ApplicationArea/@enableIconTooltip");
+    report.Require(
+        CControlDescription(document.DocumentElement()).EnableIconTooltip() ==
+            (*flag == QLatin1String("1")),
+        "the icon tooltip flag answers otherwise than //ApplicationArea/@enableIconTooltip");
 }
 
 void CompareReaders(const XmlDocument& document, CReport& report) {
@@ -226,7 +229,8 @@ void CompareReaders(const XmlDocument& document, CReport& report) {
 // ---- the checker ----------------------------------------------------------------------------
 
 void CheckFindings(const QString& text, bool loads, const Findings& findings, CReport& report) {
-    const int lines = static_cast<int>(text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r'))) + 1;
+    const int lines =
+        static_cast<int>(text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r'))) + 1;
     report.Require(std::is_sorted(findings.begin(), findings.end(),
                                   [](const Checker::Finding& a, const Checker::Finding& b) {
                                       return a.line < b.line;
@@ -237,7 +241,8 @@ void CheckFindings(const QString& text, bool loads, const Findings& findings, CR
         report.Require(finding.line >= 0 && finding.line <= lines,
                        "a finding names a line the text does not have");
     }
-    if (!loads) report.Require(Checker::HasError(findings), "a text that does not load has no error");
+    if (!loads)
+        report.Require(Checker::HasError(findings), "a text that does not load has no error");
 }
 
 void RunChecker(const LayoutFuzzTexts& input, const XmlDocument* layout, const XmlDocument* data,
@@ -343,7 +348,8 @@ void CheckControlList(const QString& list, const ControlMap& controls, CReport& 
     if (!document) return;
     const std::vector<XmlNode> listed =
         document->SelectNodes(QStringLiteral("/ListOfControls[@id='7']/Control"));
-    report.Require(listed.size() == controls.size(), "the control list does not list every control");
+    report.Require(listed.size() == controls.size(),
+                   "the control list does not list every control");
     auto control = controls.begin();
     for (std::size_t i = 0; i < listed.size() && control != controls.end(); ++i, ++control) {
         report.Require(listed[i].Attribute(cn::kTag) == control->second->GetTag(),
@@ -391,8 +397,8 @@ void CheckPreviewStore(const QString& controlData, const XmlDocument* data,
                    "a committed value does not read back");
 }
 
-void RunControlData(const XmlDocument* layout, const QString& controlData,
-                    const XmlDocument* data, CReport& report) {
+void RunControlData(const XmlDocument* layout, const QString& controlData, const XmlDocument* data,
+                    CReport& report) {
     const QStringList tags = TagsOf(layout, data);
     ControlMap controls = MakeControls(tags);
     try {

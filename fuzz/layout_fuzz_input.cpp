@@ -76,7 +76,8 @@ std::string CompareWithChecker(const QString& layout, std::optional<int> stopLin
         std::set<int> lines =
             LinesWithin(*document, [&](const XmlNode& node) { return node.Line() == *stopLine; });
         lines.insert(*stopLine);
-        if (!errorWithin(lines)) return "the load stops at an element where the checker tells no error";
+        if (!errorWithin(lines))
+            return "the load stops at an element where the checker tells no error";
         return {};
     }
     const std::set<int> images = LinesWithin(*document, [](const XmlNode& node) {

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, LayoutFuzzSeeds,
                                            FuzzTarget{"layout_check", &RunLayoutCheckFuzzInput}),
                          [](const ::testing::TestParamInfo<FuzzTarget>& info) {
                              return std::string(info.param.corpus) == "layout" ? "Widgets"
-                                                                                : "WithoutWidgets";
+                                                                               : "WithoutWidgets";
                          });
 
 }  // namespace
