@@ -2,6 +2,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 namespace tavrik {
 
 namespace {
@@ -24,23 +27,29 @@ bool CPreviewControlData::Load(const QString& text) {
 
 void CPreviewControlData::Index() {
     m_byTag.clear();
+    m_nextOrder = 0;
     if (!m_document) return;
     for (const XmlNode& element : m_document->SelectNodes(QStringLiteral("//") + kElement)) {
+        const qsizetype order = m_nextOrder++;
         if (!element.HasAttribute(kTag)) continue;
         const QString tag = element.Attribute(kTag);
-        if (!m_byTag.contains(tag)) m_byTag.insert(tag, element);
+        if (!m_byTag.contains(tag)) m_byTag.insert(tag, {element, order});
     }
 }
 
 QString CPreviewControlData::Select(const QStringList& tags) const {
-    QString text = QStringLiteral("<ControlDataList>");
+    std::vector<const Entry*> chosen;
     QSet<QString> taken;
     for (const QString& tag : tags) {
         if (taken.contains(tag)) continue;
         taken.insert(tag);
-        const XmlNode element = m_byTag.value(tag);
-        if (element) text += element.Xml();
+        const auto found = m_byTag.constFind(tag);
+        if (found != m_byTag.cend()) chosen.push_back(&found.value());
     }
+    std::sort(chosen.begin(), chosen.end(),
+              [](const Entry* a, const Entry* b) { return a->order < b->order; });
+    QString text = QStringLiteral("<ControlDataList>");
+    for (const Entry* entry : chosen) text += entry->element.Xml();
     return text + QStringLiteral("</ControlDataList>");
 }
 
@@ -55,13 +64,14 @@ QString CPreviewControlData::SelectForControlList(const QString& controlList) co
 
 void CPreviewControlData::Commit(const QString& tag, const QString& value) {
     if (!m_document) return;
-    XmlNode element = m_byTag.value(tag);
+    XmlNode element = m_byTag.value(tag).element;
     if (!element) {
         element = m_document->CreateElement(kElement);
         // A tag XML cannot carry has no element to keep its value in.
         if (!m_document->SetAttributeValue(element, kTag, tag)) return;
         if (!m_document->AppendChild(m_document->DocumentElement(), element)) return;
-        m_byTag.insert(tag, element);
+        // Appended to the root, it comes after everything in document order.
+        m_byTag.insert(tag, {element, m_nextOrder++});
     }
     m_document->SetAttributeValue(element, QStringLiteral("value"), XmlSafeText(value));
     m_document->SetAttributeValue(element, QStringLiteral("modified"), QStringLiteral("1"));

@@ -20,7 +20,9 @@ public:
     // False (and the store empty) when the text is not a document.
     bool Load(const QString& text);
 
-    // A document with the element of each tag that has one, in the order asked for.
+    // A document with the element of each tag that has one, in the order of the author's
+    // document: an element carries the ones inside it along, and they must not come ahead of
+    // the first element of their tag.
     QString Select(const QStringList& tags) const;
     // The same for the tags of a ListOfControls document (a view's GetControlList).
     QString SelectForControlList(const QString& controlList) const;
@@ -32,8 +34,14 @@ public:
 private:
     void Index();
 
+    struct Entry {
+        XmlNode element;
+        qsizetype order = 0;  // place in document order
+    };
+
     XmlDocumentPtr m_document;
-    QHash<QString, XmlNode> m_byTag;
+    QHash<QString, Entry> m_byTag;
+    qsizetype m_nextOrder = 0;
 };
 
 }  // namespace tavrik

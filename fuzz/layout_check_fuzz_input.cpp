@@ -368,15 +368,9 @@ void CheckPreviewStore(const QString& controlData, const XmlDocument* data,
     report.Require(selected != nullptr, "the preview's selection does not load");
     if (!selected) return;
     // The views take from the preview's selection what they take from the author's text.
-    // Not yet where a ControlData element holds another: the selection carries the inner one
-    // along with the outer, in the order of the control list, ahead of the first of its tag.
-    const bool nested =
-        data && data->SelectSingleNode(QStringLiteral("//ControlData[.//ControlData]"));
-    if (!nested) {
-        ControlMap controls = MakeControls(tags);
-        application_view_detail::ApplyControlData(selection, controls);
-        CheckDelivery(controls, firstOfTag, report);
-    }
+    ControlMap controls = MakeControls(tags);
+    application_view_detail::ApplyControlData(selection, controls);
+    CheckDelivery(controls, firstOfTag, report);
 
     if (tags.isEmpty()) return;
     // A committed value reads back; a tag XML cannot carry gets no element.
