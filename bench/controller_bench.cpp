@@ -1,9 +1,9 @@
 // The route of a DTM update through the controller: for kind 1 the document is loaded and
 // two attributes are read before the edit model and the views are told; other kinds are
 // only passed on. Views that ignore the update keep the measurement on the controller.
-#include "controller/ui_controller.h"
-#include "model/edit_model_base.h"
-#include "views/application_view.h"
+#include "tavrik/controller/ui_controller.h"
+#include "tavrik/model/edit_model_base.h"
+#include "tavrik/views/application_view.h"
 
 #include <QString>
 

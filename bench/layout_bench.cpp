@@ -3,11 +3,11 @@
 // unit and a validator); beside it, in the same run, Qt's own loader building the same
 // widgets from a .ui document (a label, a 16 x 16 label, a line edit and a unit label per
 // control, absolute geometry) and showing them.
-#include "controller/fdt_splitter_window.h"
-#include "controller/navigation_area.h"
-#include "controller/text_provider.h"
-#include "controller/ui_controller.h"
-#include "views/application_view.h"
+#include "tavrik/controller/fdt_splitter_window.h"
+#include "tavrik/controller/navigation_area.h"
+#include "tavrik/controller/text_provider.h"
+#include "tavrik/controller/ui_controller.h"
+#include "tavrik/views/application_view.h"
 
 #include <QApplication>
 #include <QBuffer>

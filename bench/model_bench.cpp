@@ -1,10 +1,10 @@
 // Conversions and validators run on every keystroke-level check of an editable control and on
 // every number read from a description, so both the accepted texts and the refused ones
 // (which throw) are measured.
-#include "common/xml.h"
-#include "controller/text_provider.h"
-#include "model/validator_factory.h"
-#include "model/value_conversion.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controller/text_provider.h"
+#include "tavrik/model/validator_factory.h"
+#include "tavrik/model/value_conversion.h"
 
 #include <QString>
 

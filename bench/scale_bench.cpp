@@ -3,10 +3,10 @@
 // one control each laid out and shown in one parent, and the checker telling 100 000 tags
 // of control data that no control has. These sizes lie beyond what a layout description
 // may build (README, "XML from outside"); the views are built here without the parser.
-#include "views/generic_application_view.h"
-#include "views/generic_tabbed_page.h"
-#include "views/layout_description_checker.h"
-#include "views/tabbed_control.h"
+#include "tavrik/views/generic_application_view.h"
+#include "tavrik/views/generic_tabbed_page.h"
+#include "tavrik/views/layout_description_checker.h"
+#include "tavrik/views/tabbed_control.h"
 
 #include <QApplication>
 #include <QLineEdit>

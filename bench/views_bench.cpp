@@ -1,9 +1,9 @@
 // Control data reaching a view: every control looks its own ControlData element up by tag
 // in the whole document, so the cost grows with controls times elements. Measured for
 // views of 10, 100 and 1000 controls, with data for all of them and for a single one.
-#include "common/xml.h"
-#include "controls/fdt_control.h"
-#include "views/application_view_base.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/fdt_control.h"
+#include "tavrik/views/application_view_base.h"
 
 #include <QString>
 

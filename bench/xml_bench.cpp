@@ -1,8 +1,8 @@
 // The XML work the DTM link does over and over: loading a DTM information document and
 // reading its attributes with "//@..." expressions (every update of kind 1 does it again),
 // the function id behind every help request, and the small edits of the control list.
-#include "common/xml.h"
-#include "model/edit_model_base.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/model/edit_model_base.h"
 
 #include <QString>
 

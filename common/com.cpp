@@ -1,4 +1,4 @@
-#include "common/com.h"
+#include "tavrik/common/com.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 // as QString (a null string equals an empty one) and flags as VARIANT_BOOL.
 #pragma once
 
-#include "common/com.h"
-#include "common/variant.h"
+#include "tavrik/common/com.h"
+#include "tavrik/common/variant.h"
 
 namespace tavrik {
 

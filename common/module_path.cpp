@@ -1,4 +1,4 @@
-#include "common/module_path.h"
+#include "tavrik/common/module_path.h"
 
 #include <QFileInfo>
 

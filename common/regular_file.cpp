@@ -1,4 +1,4 @@
-#include "common/regular_file.h"
+#include "tavrik/common/regular_file.h"
 
 #include <QFile>
 #include <QScopeGuard>

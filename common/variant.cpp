@@ -1,4 +1,4 @@
-#include "common/variant.h"
+#include "tavrik/common/variant.h"
 
 namespace tavrik {
 

@@ -1,6 +1,6 @@
-#include "common/xml.h"
+#include "tavrik/common/xml.h"
 
-#include "common/com.h"
+#include "tavrik/common/com.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>

@@ -1,9 +1,9 @@
-#include "controller/action_area.h"
+#include "tavrik/controller/action_area.h"
 
-#include "controller/picture_file_reader.h"
-#include "model/action_event.h"
-#include "model/ui_controller.h"
-#include "resources/dialog_template.h"
+#include "tavrik/controller/picture_file_reader.h"
+#include "tavrik/model/action_event.h"
+#include "tavrik/model/ui_controller.h"
+#include "tavrik/resources/dialog_template.h"
 
 #include <QEvent>
 #include <QFontDatabase>

@@ -1,8 +1,8 @@
 // The row of action buttons (Help, OK, Cancel, ...) with an optional caption or logo.
 #pragma once
 
-#include "model/internal_update_ui.h"
-#include "model/window_visibility.h"
+#include "tavrik/model/internal_update_ui.h"
+#include "tavrik/model/window_visibility.h"
 
 #include <QColor>
 #include <QFont>

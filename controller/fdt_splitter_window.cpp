@@ -1,4 +1,4 @@
-#include "controller/fdt_splitter_window.h"
+#include "tavrik/controller/fdt_splitter_window.h"
 
 #include <qdrawutil.h>
 #include <QFrame>

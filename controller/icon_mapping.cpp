@@ -1,4 +1,4 @@
-#include "controller/icon_mapping.h"
+#include "tavrik/controller/icon_mapping.h"
 
 namespace tavrik {
 

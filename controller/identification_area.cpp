@@ -1,7 +1,7 @@
-#include "controller/identification_area.h"
+#include "tavrik/controller/identification_area.h"
 
-#include "controller/picture_file_reader.h"
-#include "resources/dialog_template.h"
+#include "tavrik/controller/picture_file_reader.h"
+#include "tavrik/resources/dialog_template.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // left and the maker's logo on the right.
 #pragma once
 
-#include "model/internal_update_ui.h"
+#include "tavrik/model/internal_update_ui.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "controller/keyboard_navigation.h"
+#include "tavrik/controller/keyboard_navigation.h"
 
 #include <QApplication>
 #include <QKeyEvent>

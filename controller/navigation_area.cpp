@@ -1,11 +1,11 @@
-#include "controller/navigation_area.h"
+#include "tavrik/controller/navigation_area.h"
 
-#include "common/com.h"
-#include "common/xml.h"
-#include "controller/resource_library.h"
-#include "model/ui_controller.h"
-#include "model/value_conversion.h"
-#include "views/application_view.h"
+#include "tavrik/common/com.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controller/resource_library.h"
+#include "tavrik/model/ui_controller.h"
+#include "tavrik/model/value_conversion.h"
+#include "tavrik/views/application_view.h"
 
 #include <QAction>
 #include <QEvent>

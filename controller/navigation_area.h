@@ -2,8 +2,8 @@
 // entry pointing at a view; selecting an item activates its view.
 #pragma once
 
-#include "controller/icon_mapping.h"
-#include "model/internal_update_ui.h"
+#include "tavrik/controller/icon_mapping.h"
+#include "tavrik/model/internal_update_ui.h"
 
 #include <QIcon>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "controller/picture_file_reader.h"
+#include "tavrik/controller/picture_file_reader.h"
 
-#include "common/regular_file.h"
-#include "controller/svg_references.h"
+#include "tavrik/common/regular_file.h"
+#include "tavrik/controller/svg_references.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,7 +1,7 @@
-#include "controller/resource_library.h"
+#include "tavrik/controller/resource_library.h"
 
-#include "common/module_path.h"
-#include "controller/picture_file_reader.h"
+#include "tavrik/common/module_path.h"
+#include "tavrik/controller/picture_file_reader.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,10 +1,10 @@
-#include "controller/status_area.h"
+#include "tavrik/controller/status_area.h"
 
-#include "common/xml.h"
-#include "controller/resource_library.h"
-#include "controller/text_resource.h"
-#include "controller/tooltip_relay.h"
-#include "model/value_conversion.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controller/resource_library.h"
+#include "tavrik/controller/text_resource.h"
+#include "tavrik/controller/tooltip_relay.h"
+#include "tavrik/model/value_conversion.h"
 
 #include <QFontMetrics>
 #include <QFrame>

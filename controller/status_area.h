@@ -3,8 +3,8 @@
 // a free text.
 #pragma once
 
-#include "model/internal_update_ui.h"
-#include "model/window_visibility.h"
+#include "tavrik/model/internal_update_ui.h"
+#include "tavrik/model/window_visibility.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "controller/svg_references.h"
+#include "tavrik/controller/svg_references.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "controller/text_provider.h"
+#include "tavrik/controller/text_provider.h"
 
 #include <map>
 #include <utility>

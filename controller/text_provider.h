@@ -2,9 +2,9 @@
 // only carries English defaults for the numbered UI texts, used when the DTM has none.
 #pragma once
 
-#include "common/com.h"
-#include "controller/text_resource.h"
-#include "common/dtm_interfaces.h"
+#include "tavrik/common/com.h"
+#include "tavrik/controller/text_resource.h"
+#include "tavrik/common/dtm_interfaces.h"
 
 #include <QString>
 

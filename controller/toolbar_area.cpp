@@ -1,10 +1,10 @@
-#include "controller/toolbar_area.h"
+#include "tavrik/controller/toolbar_area.h"
 
-#include "controller/picture_file_reader.h"
-#include "controller/text_resource.h"
-#include "controller/tooltip_relay.h"
-#include "model/action_event.h"
-#include "model/ui_controller.h"
+#include "tavrik/controller/picture_file_reader.h"
+#include "tavrik/controller/text_resource.h"
+#include "tavrik/controller/tooltip_relay.h"
+#include "tavrik/model/action_event.h"
+#include "tavrik/model/ui_controller.h"
 
 #include <QAction>
 #include <QHelpEvent>

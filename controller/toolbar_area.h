@@ -1,8 +1,8 @@
 // The toolbar above the views: icon buttons of three types with tooltips.
 #pragma once
 
-#include "model/internal_update_ui.h"
-#include "model/window_visibility.h"
+#include "tavrik/model/internal_update_ui.h"
+#include "tavrik/model/window_visibility.h"
 
 #include <QIcon>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "controller/tooltip_relay.h"
+#include "tavrik/controller/tooltip_relay.h"
 
 #include <QTextDocument>
 

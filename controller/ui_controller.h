@@ -4,9 +4,9 @@
 // else: areas, splitter, edit model and text resource belong to the frame.
 #pragma once
 
-#include "common/com.h"
-#include "controller/keyboard_navigation.h"
-#include "model/ui_controller.h"
+#include "tavrik/common/com.h"
+#include "tavrik/controller/keyboard_navigation.h"
+#include "tavrik/model/ui_controller.h"
 
 #include <QString>
 

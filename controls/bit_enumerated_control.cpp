@@ -1,15 +1,15 @@
-#include "controls/bit_enumerated_control.h"
+#include "tavrik/controls/bit_enumerated_control.h"
 
-#include "common/block_events.h"
-#include "common/xml.h"
-#include "controls/combo_box_control.h"
-#include "controls/control_names.h"
-#include "controls/label_column.h"
-#include "model/bit_enum_set_event.h"
-#include "model/ui_controller.h"
-#include "model/validator_factory.h"
-#include "model/value_conversion.h"
-#include "views/application_view.h"
+#include "tavrik/common/block_events.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/combo_box_control.h"
+#include "tavrik/controls/control_names.h"
+#include "tavrik/controls/label_column.h"
+#include "tavrik/model/bit_enum_set_event.h"
+#include "tavrik/model/ui_controller.h"
+#include "tavrik/model/validator_factory.h"
+#include "tavrik/model/value_conversion.h"
+#include "tavrik/views/application_view.h"
 
 #include <QFontMetrics>
 

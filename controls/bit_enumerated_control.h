@@ -3,9 +3,9 @@
 // those bits and sends the new value, with the validator's verdict, as a CBitEnumSetEvent.
 #pragma once
 
-#include "controls/bit_enumerator.h"
-#include "controls/fdt_control_base.h"
-#include "model/validator.h"
+#include "tavrik/controls/bit_enumerator.h"
+#include "tavrik/controls/fdt_control_base.h"
+#include "tavrik/model/validator.h"
 
 #include <QLabel>
 #include <QPointer>

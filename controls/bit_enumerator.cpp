@@ -1,11 +1,11 @@
-#include "controls/bit_enumerator.h"
+#include "tavrik/controls/bit_enumerator.h"
 
-#include "common/string_utils.h"
-#include "common/xml.h"
-#include "controls/bit_enumerated_control.h"
-#include "controls/combo_box_control.h"
-#include "controls/control_description.h"
-#include "controls/control_names.h"
+#include "tavrik/common/string_utils.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/bit_enumerated_control.h"
+#include "tavrik/controls/combo_box_control.h"
+#include "tavrik/controls/control_description.h"
+#include "tavrik/controls/control_names.h"
 
 namespace tavrik {
 

@@ -1,10 +1,10 @@
-#include "controls/button_control.h"
+#include "tavrik/controls/button_control.h"
 
-#include "common/block_events.h"
-#include "common/xml.h"
-#include "controls/control_names.h"
-#include "model/action_event.h"
-#include "model/ui_controller.h"
+#include "tavrik/common/block_events.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/control_names.h"
+#include "tavrik/model/action_event.h"
+#include "tavrik/model/ui_controller.h"
 
 namespace tavrik {
 

@@ -3,7 +3,7 @@
 // again: the description's flag is not kept against later updates.
 #pragma once
 
-#include "controls/fdt_control_base.h"
+#include "tavrik/controls/fdt_control_base.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "controls/caption_control.h"
+#include "tavrik/controls/caption_control.h"
 
-#include "common/xml.h"
-#include "controls/control_names.h"
-#include "controls/ellipsis_label.h"
-#include "controls/separator.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/control_names.h"
+#include "tavrik/controls/ellipsis_label.h"
+#include "tavrik/controls/separator.h"
 
 #include <QFontMetrics>
 

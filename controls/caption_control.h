@@ -2,9 +2,9 @@
 // is laid out anew whenever the text or the place changes.
 #pragma once
 
-#include "controls/ellipsis_label.h"
-#include "controls/fdt_control_base.h"
-#include "controls/separator.h"
+#include "tavrik/controls/ellipsis_label.h"
+#include "tavrik/controls/fdt_control_base.h"
+#include "tavrik/controls/separator.h"
 
 #include <QFont>
 #include <QPointer>

@@ -1,12 +1,12 @@
-#include "controls/combo_box_control.h"
+#include "tavrik/controls/combo_box_control.h"
 
-#include "common/block_events.h"
-#include "common/xml.h"
-#include "controls/control_names.h"
-#include "controls/label_column.h"
-#include "model/combo_box_set_event.h"
-#include "model/ui_controller.h"
-#include "model/value_conversion.h"
+#include "tavrik/common/block_events.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/control_names.h"
+#include "tavrik/controls/label_column.h"
+#include "tavrik/model/combo_box_set_event.h"
+#include "tavrik/model/ui_controller.h"
+#include "tavrik/model/value_conversion.h"
 
 #include <QFontDatabase>
 #include <QSignalBlocker>

@@ -3,9 +3,9 @@
 // as a CComboBoxSetEvent and the next control data decide what stays shown.
 #pragma once
 
-#include "controls/control_description.h"
-#include "controls/fdt_control_base.h"
-#include "model/choice_collection.h"
+#include "tavrik/controls/control_description.h"
+#include "tavrik/controls/fdt_control_base.h"
+#include "tavrik/model/choice_collection.h"
 
 #include <QComboBox>
 #include <QLabel>

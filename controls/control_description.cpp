@@ -1,4 +1,4 @@
-#include "controls/control_description.h"
+#include "tavrik/controls/control_description.h"
 
 #include <optional>
 #include <vector>

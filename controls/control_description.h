@@ -10,7 +10,7 @@
 #include <QLatin1String>
 #include <QString>
 
-#include "common/xml.h"
+#include "tavrik/common/xml.h"
 
 namespace tavrik {
 

@@ -1,4 +1,4 @@
-#include "controls/ellipsis_label.h"
+#include "tavrik/controls/ellipsis_label.h"
 
 #include <QPainter>
 #include <QStyle>

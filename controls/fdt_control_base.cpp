@@ -1,15 +1,15 @@
-#include "controls/fdt_control_base.h"
+#include "tavrik/controls/fdt_control_base.h"
 
-#include "controls/label_column.h"
+#include "tavrik/controls/label_column.h"
 
-#include "common/xml.h"
-#include "controller/resource_library.h"
-#include "controller/text_resource.h"
-#include "controls/control_names.h"
-#include "model/indicator_state.h"
-#include "model/ui_controller.h"
-#include "model/value_conversion.h"
-#include "views/application_view.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controller/resource_library.h"
+#include "tavrik/controller/text_resource.h"
+#include "tavrik/controls/control_names.h"
+#include "tavrik/model/indicator_state.h"
+#include "tavrik/model/ui_controller.h"
+#include "tavrik/model/value_conversion.h"
+#include "tavrik/views/application_view.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -4,8 +4,8 @@
 // LayoutWindows; the Qt widget tree owns them, the control holds them as QPointer.
 #pragma once
 
-#include "controls/fdt_control.h"
-#include "views/layout_item.h"
+#include "tavrik/controls/fdt_control.h"
+#include "tavrik/views/layout_item.h"
 
 #include <QFont>
 #include <QLatin1String>

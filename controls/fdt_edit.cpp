@@ -1,6 +1,6 @@
-#include "controls/fdt_edit.h"
+#include "tavrik/controls/fdt_edit.h"
 
-#include "controls/text_control.h"
+#include "tavrik/controls/text_control.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,15 +1,15 @@
-#include "controls/image_control.h"
+#include "tavrik/controls/image_control.h"
 
-#include "common/block_events.h"
-#include "common/module_path.h"
-#include "common/string_utils.h"
-#include "common/xml.h"
-#include "controller/picture_file_reader.h"
-#include "controller/resource_library.h"
-#include "controls/control_names.h"
-#include "model/action_event.h"
-#include "model/ui_controller.h"
-#include "model/value_conversion.h"
+#include "tavrik/common/block_events.h"
+#include "tavrik/common/module_path.h"
+#include "tavrik/common/string_utils.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controller/picture_file_reader.h"
+#include "tavrik/controller/resource_library.h"
+#include "tavrik/controls/control_names.h"
+#include "tavrik/model/action_event.h"
+#include "tavrik/model/ui_controller.h"
+#include "tavrik/model/value_conversion.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -7,7 +7,7 @@
 // component's module (the program's, when the library is linked into one).
 #pragma once
 
-#include "controls/fdt_control_base.h"
+#include "tavrik/controls/fdt_control_base.h"
 
 #include <QImage>
 #include <QPointer>

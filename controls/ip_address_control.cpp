@@ -1,13 +1,13 @@
-#include "controls/ip_address_control.h"
+#include "tavrik/controls/ip_address_control.h"
 
-#include "common/block_events.h"
-#include "common/xml.h"
-#include "controls/control_names.h"
-#include "controls/ip_address_field.h"
-#include "controls/label_column.h"
-#include "model/text_data_set_event.h"
-#include "model/ui_controller.h"
-#include "model/value_conversion.h"
+#include "tavrik/common/block_events.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/control_names.h"
+#include "tavrik/controls/ip_address_field.h"
+#include "tavrik/controls/label_column.h"
+#include "tavrik/model/text_data_set_event.h"
+#include "tavrik/model/ui_controller.h"
+#include "tavrik/model/value_conversion.h"
 
 #include <QLineEdit>
 #include <QStringList>

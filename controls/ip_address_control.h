@@ -4,8 +4,8 @@
 // went out; moving between the four fields of the address sends nothing.
 #pragma once
 
-#include "controls/fdt_control_base.h"
-#include "controls/ip_address_field.h"
+#include "tavrik/controls/fdt_control_base.h"
+#include "tavrik/controls/ip_address_field.h"
 
 #include <QLabel>
 #include <QMetaObject>

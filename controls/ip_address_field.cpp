@@ -1,6 +1,6 @@
-#include "controls/ip_address_field.h"
+#include "tavrik/controls/ip_address_field.h"
 
-#include "common/string_utils.h"
+#include "tavrik/common/string_utils.h"
 
 #include <QApplication>
 #include <QFocusEvent>

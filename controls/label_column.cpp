@@ -1,4 +1,4 @@
-#include "controls/label_column.h"
+#include "tavrik/controls/label_column.h"
 
 namespace tavrik {
 

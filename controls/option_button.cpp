@@ -1,6 +1,6 @@
-#include "controls/option_button.h"
+#include "tavrik/controls/option_button.h"
 
-#include "controls/option_control.h"
+#include "tavrik/controls/option_control.h"
 
 namespace tavrik {
 

@@ -1,12 +1,12 @@
-#include "controls/option_control.h"
+#include "tavrik/controls/option_control.h"
 
-#include "common/block_events.h"
-#include "common/xml.h"
-#include "controls/combo_box_control.h"
-#include "controls/control_names.h"
-#include "controls/label_column.h"
-#include "model/option_set_event.h"
-#include "model/ui_controller.h"
+#include "tavrik/common/block_events.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/combo_box_control.h"
+#include "tavrik/controls/control_names.h"
+#include "tavrik/controls/label_column.h"
+#include "tavrik/model/option_set_event.h"
+#include "tavrik/model/ui_controller.h"
 
 namespace tavrik {
 

@@ -2,9 +2,9 @@
 // choice at once and goes to the edit model as a COptionSetEvent; control data select too.
 #pragma once
 
-#include "controls/fdt_control_base.h"
-#include "controls/option_button.h"
-#include "model/choice_collection.h"
+#include "tavrik/controls/fdt_control_base.h"
+#include "tavrik/controls/option_button.h"
+#include "tavrik/model/choice_collection.h"
 
 #include <QButtonGroup>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "controls/packed_ascii_control.h"
+#include "tavrik/controls/packed_ascii_control.h"
 
-#include "controls/control_names.h"
-#include "controls/fdt_edit.h"
+#include "tavrik/controls/control_names.h"
+#include "tavrik/controls/fdt_edit.h"
 
 #include <QGuiApplication>
 #include <QMimeData>

@@ -2,7 +2,7 @@
 // lower-case letters (entered in upper case), nothing else, neither typed nor pasted.
 #pragma once
 
-#include "controls/text_control.h"
+#include "tavrik/controls/text_control.h"
 
 #include <array>
 

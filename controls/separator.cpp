@@ -1,4 +1,4 @@
-#include "controls/separator.h"
+#include "tavrik/controls/separator.h"
 
 #include <QPainter>
 

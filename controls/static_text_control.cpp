@@ -1,7 +1,7 @@
-#include "controls/static_text_control.h"
+#include "tavrik/controls/static_text_control.h"
 
-#include "common/xml.h"
-#include "controls/control_names.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/control_names.h"
 
 namespace tavrik {
 

@@ -2,7 +2,7 @@
 // has no indicator, raises no events, and control data change only its text.
 #pragma once
 
-#include "controls/fdt_control_base.h"
+#include "tavrik/controls/fdt_control_base.h"
 
 #include <QFont>
 #include <QLabel>

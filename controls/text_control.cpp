@@ -1,14 +1,14 @@
-#include "controls/text_control.h"
+#include "tavrik/controls/text_control.h"
 
-#include "common/block_events.h"
-#include "common/xml.h"
-#include "controls/control_names.h"
-#include "controls/fdt_edit.h"
-#include "controls/label_column.h"
-#include "model/text_data_set_event.h"
-#include "model/ui_controller.h"
-#include "model/validator_factory.h"
-#include "model/value_conversion.h"
+#include "tavrik/common/block_events.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/control_names.h"
+#include "tavrik/controls/fdt_edit.h"
+#include "tavrik/controls/label_column.h"
+#include "tavrik/model/text_data_set_event.h"
+#include "tavrik/model/ui_controller.h"
+#include "tavrik/model/validator_factory.h"
+#include "tavrik/model/value_conversion.h"
 
 #include <QFontMetrics>
 

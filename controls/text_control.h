@@ -4,9 +4,9 @@
 // or not, and the edit model decides.
 #pragma once
 
-#include "controls/fdt_control_base.h"
-#include "controls/fdt_edit.h"
-#include "model/validator.h"
+#include "tavrik/controls/fdt_control_base.h"
+#include "tavrik/controls/fdt_edit.h"
+#include "tavrik/model/validator.h"
 
 #include <QClipboard>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "dtm/atomic_file_writer.h"
 
-#include "common/regular_file.h"
+#include "tavrik/common/regular_file.h"
 
 #include <QFile>
 #include <QRandomGenerator>

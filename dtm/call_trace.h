@@ -7,8 +7,8 @@
 
 #include "dtm/json_lines_file.h"
 
-#include "common/com.h"
-#include "common/variant.h"
+#include "tavrik/common/com.h"
+#include "tavrik/common/variant.h"
 
 #include <QIODevice>
 #include <QJsonObject>

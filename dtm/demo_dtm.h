@@ -5,7 +5,7 @@
 // Every call it receives and every update it pushes goes to the trace.
 #pragma once
 
-#include "common/com.h"
+#include "tavrik/common/com.h"
 #include "dtm/device_file_writer.h"
 #include "dtm/device_profile.h"
 #include "host/dtm_interfaces.h"

@@ -1,7 +1,7 @@
 #include "dtm/device_profile.h"
 
-#include "common/regular_file.h"
-#include "common/xml.h"
+#include "tavrik/common/regular_file.h"
+#include "tavrik/common/xml.h"
 
 #include <QDir>
 #include <QJsonArray>

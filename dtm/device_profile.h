@@ -4,7 +4,7 @@
 // built-in value.
 #pragma once
 
-#include "common/variant.h"
+#include "tavrik/common/variant.h"
 #include "dtm/device_description.h"
 
 #include <QByteArray>

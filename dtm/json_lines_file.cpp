@@ -1,6 +1,6 @@
 #include "dtm/json_lines_file.h"
 
-#include "common/regular_file.h"
+#include "tavrik/common/regular_file.h"
 #include "dtm/atomic_file_writer.h"
 
 #include <QFile>

@@ -1,14 +1,14 @@
 #include "export/edit_model.h"
 
-#include "common/string_utils.h"
-#include "common/xml.h"
-#include "controller/action_area.h"
-#include "controller/identification_area.h"
-#include "controller/status_area.h"
-#include "controller/text_resource.h"
+#include "tavrik/common/string_utils.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controller/action_area.h"
+#include "tavrik/controller/identification_area.h"
+#include "tavrik/controller/status_area.h"
+#include "tavrik/controller/text_resource.h"
 #include "export/file_browse_view.h"
-#include "model/action_event.h"
-#include "model/ui_controller.h"
+#include "tavrik/model/action_event.h"
+#include "tavrik/model/ui_controller.h"
 
 #include <QByteArray>
 #include <QFile>

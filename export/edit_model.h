@@ -5,7 +5,7 @@
 // every refused check shows one message through the DTM and leaves the dialog as it was.
 #pragma once
 
-#include "model/edit_model_base.h"
+#include "tavrik/model/edit_model_base.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "export/file_browse_view.h"
 
-#include "common/string_utils.h"
-#include "controller/action_area.h"
-#include "controller/text_resource.h"
-#include "controller/tooltip_relay.h"
+#include "tavrik/common/string_utils.h"
+#include "tavrik/controller/action_area.h"
+#include "tavrik/controller/text_resource.h"
+#include "tavrik/controller/tooltip_relay.h"
 #include "export/file_list.h"
 #include "export/folder_combo.h"
 

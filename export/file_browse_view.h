@@ -8,11 +8,11 @@
 // model only has to ActivateView the view, nothing else.
 #pragma once
 
-#include "common/com.h"
+#include "tavrik/common/com.h"
 #include "export/file_browse_layout.h"
 #include "host/dtm_interfaces.h"
-#include "model/choice_collection.h"
-#include "views/application_view_base.h"
+#include "tavrik/model/choice_collection.h"
+#include "tavrik/views/application_view_base.h"
 
 #include <QObject>
 #include <QPointer>

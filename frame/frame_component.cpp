@@ -1,6 +1,6 @@
 #include "frame/frame_component.h"
 
-#include "common/registry_store.h"
+#include "tavrik/common/registry_store.h"
 #include "host/component_interfaces.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // and creates its control object through the library's class factory, as any host does.
 #pragma once
 
-#include "common/com.h"
+#include "tavrik/common/com.h"
 #include "frame/frame_host.h"
 
 #include <QString>

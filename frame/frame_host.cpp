@@ -1,6 +1,6 @@
 #include "frame/frame_host.h"
 
-#include "common/xml.h"
+#include "tavrik/common/xml.h"
 #include "frame/frame_script_runner.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 // tavrik-frame hosts the component it loads; tavrik-preview hosts its own control.
 #pragma once
 
-#include "common/com.h"
+#include "tavrik/common/com.h"
 #include "dtm/call_trace.h"
 #include "dtm/demo_dtm.h"
 #include "frame/frame_main_window.h"

@@ -1,6 +1,6 @@
 #include "frame/frame_script.h"
 
-#include "common/regular_file.h"
+#include "tavrik/common/regular_file.h"
 #include "frame/frame_options.h"
 
 #include <QKeySequence>

@@ -1,6 +1,6 @@
 #include "frame/preview_control.h"
 
-#include "resources/dialog_template.h"
+#include "tavrik/resources/dialog_template.h"
 
 namespace tavrik {
 

@@ -4,7 +4,7 @@
 // dialog's. The frame hosts it through the same interfaces as the component's.
 #pragma once
 
-#include "common/com.h"
+#include "tavrik/common/com.h"
 #include "frame/preview_edit_model.h"
 #include "host/component_interfaces.h"
 #include "host/dtm_interfaces.h"

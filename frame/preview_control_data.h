@@ -3,7 +3,7 @@
 // counts), with every value the user committed since kept in them.
 #pragma once
 
-#include "common/xml.h"
+#include "tavrik/common/xml.h"
 
 #include <QHash>
 #include <QString>

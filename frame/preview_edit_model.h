@@ -6,7 +6,7 @@
 #pragma once
 
 #include "frame/preview_control_data.h"
-#include "model/edit_model_base.h"
+#include "tavrik/model/edit_model_base.h"
 
 #include <QMap>
 #include <QString>

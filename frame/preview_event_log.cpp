@@ -2,14 +2,14 @@
 
 #include "dtm/json_lines_file.h"
 
-#include "model/action_event.h"
-#include "model/bit_enum_set_event.h"
-#include "model/choice.h"
-#include "model/combo_box_set_event.h"
-#include "model/option_set_event.h"
-#include "model/text_data_set_event.h"
-#include "model/view_activated_event.h"
-#include "model/view_request_event.h"
+#include "tavrik/model/action_event.h"
+#include "tavrik/model/bit_enum_set_event.h"
+#include "tavrik/model/choice.h"
+#include "tavrik/model/combo_box_set_event.h"
+#include "tavrik/model/option_set_event.h"
+#include "tavrik/model/text_data_set_event.h"
+#include "tavrik/model/view_activated_event.h"
+#include "tavrik/model/view_request_event.h"
 
 #include <QFile>
 #include <QJsonArray>

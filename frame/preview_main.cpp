@@ -7,7 +7,7 @@
 #include "frame/preview_event_log.h"
 #include "frame/preview_options.h"
 #include "frame/preview_watch.h"
-#include "views/layout_description_checker.h"
+#include "tavrik/views/layout_description_checker.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // tavrik-regsvr: registers a component library in the registry store, or removes its
 // entries again, by calling the library's own DllRegisterServer or DllUnregisterServer.
-#include "common/com.h"
+#include "tavrik/common/com.h"
 #include "host/component_interfaces.h"
 
 #include <QByteArray>

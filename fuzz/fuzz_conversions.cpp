@@ -4,7 +4,7 @@
 //
 // Input: UTF-16 code units, little-endian (an odd last byte is dropped), so that lone
 // surrogates and every other code unit reach the parsers.
-#include "model/value_conversion.h"
+#include "tavrik/model/value_conversion.h"
 
 #include <QString>
 

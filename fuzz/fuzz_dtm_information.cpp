@@ -5,8 +5,8 @@
 // without any error at all.
 //
 // Input: the document text (UTF-8).
-#include "common/com.h"
-#include "common/xml.h"
+#include "tavrik/common/com.h"
+#include "tavrik/common/xml.h"
 
 #include <QString>
 

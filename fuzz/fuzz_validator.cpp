@@ -5,10 +5,10 @@
 //
 // Input: the control description (UTF-8), then optionally a NUL byte and the typed text
 // (UTF-8).
-#include "common/xml.h"
-#include "controller/text_provider.h"
-#include "model/custom_validator_factory.h"
-#include "model/validator_factory.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controller/text_provider.h"
+#include "tavrik/model/custom_validator_factory.h"
+#include "tavrik/model/validator_factory.h"
 
 #include <QString>
 

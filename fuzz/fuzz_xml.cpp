@@ -5,8 +5,8 @@
 //
 // Input: the document (UTF-8), then optionally a NUL byte and a value (UTF-8) used as a
 // tag in a selection, as attribute value and as attribute and element name.
-#include "common/com.h"
-#include "common/xml.h"
+#include "tavrik/common/com.h"
+#include "tavrik/common/xml.h"
 
 #include <QString>
 

@@ -1,16 +1,16 @@
 #include "fuzz/layout_check_fuzz_input.h"
 
-#include "common/xml.h"
-#include "controls/bit_enumerator.h"
-#include "controls/combo_box_control.h"
-#include "controls/control_description.h"
-#include "controls/control_names.h"
-#include "controls/fdt_control.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/bit_enumerator.h"
+#include "tavrik/controls/combo_box_control.h"
+#include "tavrik/controls/control_description.h"
+#include "tavrik/controls/control_names.h"
+#include "tavrik/controls/fdt_control.h"
 #include "frame/preview_control_data.h"
 #include "fuzz/layout_fuzz_input.h"
-#include "views/application_view_base.h"
-#include "views/layout_description_checker.h"
-#include "views/layout_description_format.h"
+#include "tavrik/views/application_view_base.h"
+#include "tavrik/views/layout_description_checker.h"
+#include "tavrik/views/layout_description_format.h"
 
 #include <QStringList>
 

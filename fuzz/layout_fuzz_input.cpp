@@ -1,14 +1,14 @@
 #include "fuzz/layout_fuzz_input.h"
 
-#include "common/string_utils.h"
-#include "common/xml.h"
-#include "controller/fdt_splitter_window.h"
-#include "controller/navigation_area.h"
-#include "controller/text_provider.h"
-#include "controller/ui_controller.h"
-#include "views/application_view.h"
-#include "views/layout_description_checker.h"
-#include "views/layout_description_error.h"
+#include "tavrik/common/string_utils.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controller/fdt_splitter_window.h"
+#include "tavrik/controller/navigation_area.h"
+#include "tavrik/controller/text_provider.h"
+#include "tavrik/controller/ui_controller.h"
+#include "tavrik/views/application_view.h"
+#include "tavrik/views/layout_description_checker.h"
+#include "tavrik/views/layout_description_error.h"
 
 #include <QApplication>
 #include <QString>

@@ -1,7 +1,7 @@
 // The class object of UICtrl: creates control objects and holds the library loaded on request.
 #pragma once
 
-#include "common/com.h"
+#include "tavrik/common/com.h"
 #include "host/component_interfaces.h"
 
 namespace tavrik {

@@ -2,7 +2,7 @@
 // own interface, in-place activation, the identifiers and the library's entry points.
 #pragma once
 
-#include "common/com.h"
+#include "tavrik/common/com.h"
 
 #include <QSize>
 

@@ -1,4 +1,4 @@
 // The DTM interfaces belong to the generic library; the component's code keeps this name.
 #pragma once
 
-#include "common/dtm_interfaces.h"
+#include "tavrik/common/dtm_interfaces.h"

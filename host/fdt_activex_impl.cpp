@@ -1,11 +1,11 @@
 #include "host/fdt_activex_impl.h"
 
-#include "common/string_utils.h"
-#include "common/xml.h"
-#include "controller/resource_library.h"
-#include "controller/tooltip_relay.h"
-#include "model/ui_edit_model.h"
-#include "views/application_view.h"
+#include "tavrik/common/string_utils.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controller/resource_library.h"
+#include "tavrik/controller/tooltip_relay.h"
+#include "tavrik/model/ui_edit_model.h"
+#include "tavrik/views/application_view.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -4,17 +4,17 @@
 // object embeds it, supplies its identity and its window, and forwards the outside calls.
 #pragma once
 
-#include "common/com.h"
-#include "common/variant.h"
-#include "controller/action_area.h"
-#include "controller/fdt_splitter_window.h"
-#include "controller/identification_area.h"
-#include "controller/keyboard_navigation.h"
-#include "controller/navigation_area.h"
-#include "controller/status_area.h"
-#include "controller/text_provider.h"
-#include "controller/toolbar_area.h"
-#include "controller/ui_controller.h"
+#include "tavrik/common/com.h"
+#include "tavrik/common/variant.h"
+#include "tavrik/controller/action_area.h"
+#include "tavrik/controller/fdt_splitter_window.h"
+#include "tavrik/controller/identification_area.h"
+#include "tavrik/controller/keyboard_navigation.h"
+#include "tavrik/controller/navigation_area.h"
+#include "tavrik/controller/status_area.h"
+#include "tavrik/controller/text_provider.h"
+#include "tavrik/controller/toolbar_area.h"
+#include "tavrik/controller/ui_controller.h"
 
 #include <QObject>
 #include <QPointer>

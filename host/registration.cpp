@@ -1,6 +1,6 @@
 #include "host/registration.h"
 
-#include "common/module_path.h"
+#include "tavrik/common/module_path.h"
 #include "host/component_interfaces.h"
 
 #include <QFileInfo>

@@ -34,8 +34,8 @@
 // component.
 #pragma once
 
-#include "common/com.h"
-#include "common/registry_store.h"
+#include "tavrik/common/com.h"
+#include "tavrik/common/registry_store.h"
 
 #include <QString>
 

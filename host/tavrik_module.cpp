@@ -1,6 +1,6 @@
 #include "host/tavrik_module.h"
 
-#include "common/registry_store.h"
+#include "tavrik/common/registry_store.h"
 #include "host/class_factory.h"
 #include "host/component_interfaces.h"
 #include "host/registration.h"

@@ -3,7 +3,7 @@
 // registry entries. The four entry points below are what a host looks up with dlsym.
 #pragma once
 
-#include "common/com.h"
+#include "tavrik/common/com.h"
 
 #include <cstdint>
 

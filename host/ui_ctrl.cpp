@@ -1,7 +1,7 @@
 #include "host/ui_ctrl.h"
 
 #include "host/tavrik_module.h"
-#include "resources/dialog_template.h"
+#include "tavrik/resources/dialog_template.h"
 
 #include <QWidget>
 

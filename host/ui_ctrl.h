@@ -5,7 +5,7 @@
 // Not aggregatable: the class factory refuses an outer unknown (CLASS_E_NOAGGREGATION).
 #pragma once
 
-#include "common/com.h"
+#include "tavrik/common/com.h"
 #include "export/edit_model.h"
 #include "host/component_interfaces.h"
 #include "host/dtm_interfaces.h"

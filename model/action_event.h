@@ -1,8 +1,8 @@
 // A command: an action-area button, a toolbar command, a button or image control click.
 #pragma once
 
-#include "model/ui_event_base.h"
-#include "model/ui_event_callback.h"
+#include "tavrik/model/ui_event_base.h"
+#include "tavrik/model/ui_event_callback.h"
 
 #include <QString>
 

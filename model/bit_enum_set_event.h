@@ -1,8 +1,8 @@
 // A bit-enumerated control's mask changed.
 #pragma once
 
-#include "model/ui_event_base.h"
-#include "model/ui_event_callback.h"
+#include "tavrik/model/ui_event_base.h"
+#include "tavrik/model/ui_event_callback.h"
 
 #include <QString>
 

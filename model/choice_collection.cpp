@@ -1,4 +1,4 @@
-#include "model/choice_collection.h"
+#include "tavrik/model/choice_collection.h"
 
 #include <stdexcept>
 

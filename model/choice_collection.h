@@ -3,7 +3,7 @@
 // checking first. Only At() insists on a valid index.
 #pragma once
 
-#include "model/choice.h"
+#include "tavrik/model/choice.h"
 
 #include <QString>
 

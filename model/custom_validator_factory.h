@@ -1,7 +1,7 @@
 // Lets an application supply validators for types the built-in factory does not know.
 #pragma once
 
-#include "model/validator.h"
+#include "tavrik/model/validator.h"
 
 #include <memory>
 

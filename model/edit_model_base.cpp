@@ -1,9 +1,9 @@
-#include "model/edit_model_base.h"
+#include "tavrik/model/edit_model_base.h"
 
-#include "common/xml.h"
-#include "model/ui_controller.h"
-#include "model/ui_event_base.h"
-#include "model/value_conversion.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/model/ui_controller.h"
+#include "tavrik/model/ui_event_base.h"
+#include "tavrik/model/value_conversion.h"
 
 namespace tavrik {
 

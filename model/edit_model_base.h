@@ -4,10 +4,10 @@
 // editing rule.
 #pragma once
 
-#include "common/com.h"
-#include "common/dtm_interfaces.h"
-#include "model/ui_edit_model.h"
-#include "model/ui_event_callback.h"
+#include "tavrik/common/com.h"
+#include "tavrik/common/dtm_interfaces.h"
+#include "tavrik/model/ui_edit_model.h"
+#include "tavrik/model/ui_event_callback.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // An option control's choice changed.
 #pragma once
 
-#include "model/choice.h"
-#include "model/ui_event_base.h"
-#include "model/ui_event_callback.h"
+#include "tavrik/model/choice.h"
+#include "tavrik/model/ui_event_base.h"
+#include "tavrik/model/ui_event_callback.h"
 
 #include <QString>
 

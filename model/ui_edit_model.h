@@ -3,8 +3,8 @@
 // may be released.
 #pragma once
 
-#include "common/com.h"
-#include "model/internal_update_ui.h"
+#include "tavrik/common/com.h"
+#include "tavrik/model/internal_update_ui.h"
 
 #include <QString>
 

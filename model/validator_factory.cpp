@@ -1,13 +1,13 @@
-#include "model/validator_factory.h"
+#include "tavrik/model/validator_factory.h"
 
-#include "common/string_utils.h"
-#include "common/xml.h"
-#include "model/custom_validator_factory.h"
-#include "model/validator_numeric_range.h"
-#include "model/validator_numeric_range_base16.h"
-#include "model/validator_numeric_range_base2.h"
-#include "model/validator_numeric_range_double.h"
-#include "model/validator_numeric_range_unsigned.h"
+#include "tavrik/common/string_utils.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/model/custom_validator_factory.h"
+#include "tavrik/model/validator_numeric_range.h"
+#include "tavrik/model/validator_numeric_range_base16.h"
+#include "tavrik/model/validator_numeric_range_base2.h"
+#include "tavrik/model/validator_numeric_range_double.h"
+#include "tavrik/model/validator_numeric_range_unsigned.h"
 
 namespace tavrik {
 

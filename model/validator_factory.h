@@ -1,7 +1,7 @@
 // Builds the validator described by the first Validator child of a control description.
 #pragma once
 
-#include "model/validator.h"
+#include "tavrik/model/validator.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "model/validator_numeric_range.h"
+#include "tavrik/model/validator_numeric_range.h"
 
-#include "model/value_conversion.h"
+#include "tavrik/model/value_conversion.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "model/validator_numeric_range_base16.h"
+#include "tavrik/model/validator_numeric_range_base16.h"
 
-#include "model/value_conversion.h"
+#include "tavrik/model/value_conversion.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 // Unsigned 32-bit input written in hexadecimal (with or without "0x"), checked against a range.
 #pragma once
 
-#include "model/validator_numeric_range_template.h"
+#include "tavrik/model/validator_numeric_range_template.h"
 
 namespace tavrik {
 

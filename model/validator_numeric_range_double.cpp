@@ -1,8 +1,8 @@
-#include "model/validator_numeric_range_double.h"
+#include "tavrik/model/validator_numeric_range_double.h"
 
-#include "common/string_utils.h"
-#include "controller/text_resource.h"
-#include "model/value_conversion.h"
+#include "tavrik/common/string_utils.h"
+#include "tavrik/controller/text_resource.h"
+#include "tavrik/model/value_conversion.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 // that a bound typed with a few decimals is not missed by a rounding step.
 #pragma once
 
-#include "model/validator.h"
+#include "tavrik/model/validator.h"
 
 #include <QString>
 

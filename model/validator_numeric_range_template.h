@@ -2,9 +2,9 @@
 // how a text is read and how a bound is written back into a message.
 #pragma once
 
-#include "common/string_utils.h"
-#include "controller/text_resource.h"
-#include "model/validator.h"
+#include "tavrik/common/string_utils.h"
+#include "tavrik/controller/text_resource.h"
+#include "tavrik/model/validator.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Unsigned 64-bit decimal input checked against a range and an optional step.
 #pragma once
 
-#include "model/validator_numeric_range_template.h"
+#include "tavrik/model/validator_numeric_range_template.h"
 
 namespace tavrik {
 

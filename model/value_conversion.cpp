@@ -1,6 +1,6 @@
-#include "model/value_conversion.h"
+#include "tavrik/model/value_conversion.h"
 
-#include "common/string_utils.h"
+#include "tavrik/common/string_utils.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 // A view was shown: by the controller's activation or by a tab switch.
 #pragma once
 
-#include "model/ui_event_base.h"
-#include "model/ui_event_callback.h"
+#include "tavrik/model/ui_event_base.h"
+#include "tavrik/model/ui_event_callback.h"
 
 namespace tavrik {
 

@@ -1,8 +1,8 @@
 // A view was asked for that is not registered: the edit model may create and register it.
 #pragma once
 
-#include "model/ui_event_base.h"
-#include "model/ui_event_callback.h"
+#include "tavrik/model/ui_event_base.h"
+#include "tavrik/model/ui_event_callback.h"
 
 namespace tavrik {
 

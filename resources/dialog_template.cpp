@@ -1,4 +1,4 @@
-#include "resources/dialog_template.h"
+#include "tavrik/resources/dialog_template.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "views/application_view_base.h"
+#include "tavrik/views/application_view_base.h"
 
-#include "common/registry_store.h"
-#include "common/string_utils.h"
-#include "common/xml.h"
-#include "model/indicator_state.h"
-#include "model/value_conversion.h"
-#include "resources/dialog_template.h"
+#include "tavrik/common/registry_store.h"
+#include "tavrik/common/string_utils.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/model/indicator_state.h"
+#include "tavrik/model/value_conversion.h"
+#include "tavrik/resources/dialog_template.h"
 
 #include <QEvent>
 #include <QHash>

@@ -13,14 +13,14 @@
 // is nothing for the view to hand back to the control that sent it.
 #pragma once
 
-#include "common/auto_flag.h"
-#include "controller/tooltip_relay.h"
-#include "controls/fdt_control.h"
-#include "model/ui_controller.h"
-#include "views/application_view.h"
-#include "views/application_view_layout.h"
-#include "views/layout_item.h"
-#include "views/layout_manager.h"
+#include "tavrik/common/auto_flag.h"
+#include "tavrik/controller/tooltip_relay.h"
+#include "tavrik/controls/fdt_control.h"
+#include "tavrik/model/ui_controller.h"
+#include "tavrik/views/application_view.h"
+#include "tavrik/views/application_view_layout.h"
+#include "tavrik/views/layout_item.h"
+#include "tavrik/views/layout_manager.h"
 
 #include <QPointer>
 #include <QString>

@@ -3,7 +3,7 @@
 // items live in and the parent for any window a manager adds (the column divider).
 #pragma once
 
-#include "views/layout_manager.h"
+#include "tavrik/views/layout_manager.h"
 
 #include <memory>
 

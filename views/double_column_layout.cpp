@@ -1,8 +1,8 @@
-#include "views/double_column_layout.h"
+#include "tavrik/views/double_column_layout.h"
 
-#include "views/application_view.h"
-#include "views/application_view_layout.h"
-#include "views/layout_item.h"
+#include "tavrik/views/application_view.h"
+#include "tavrik/views/application_view_layout.h"
+#include "tavrik/views/layout_item.h"
 
 #include <QFrame>
 

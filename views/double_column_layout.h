@@ -3,7 +3,7 @@
 // an etched vertical line between the columns, a child window of the view.
 #pragma once
 
-#include "views/layout_manager.h"
+#include "tavrik/views/layout_manager.h"
 
 #include <QFrame>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "views/dummy_layout.h"
+#include "tavrik/views/dummy_layout.h"
 
-#include "views/application_view_layout.h"
-#include "views/layout_item.h"
+#include "tavrik/views/application_view_layout.h"
+#include "tavrik/views/layout_item.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // large enough for all of them. The extent only grows, from one layout to the next.
 #pragma once
 
-#include "views/layout_manager.h"
+#include "tavrik/views/layout_manager.h"
 
 #include <QSize>
 

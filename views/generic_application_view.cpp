@@ -1,6 +1,6 @@
-#include "views/generic_application_view.h"
+#include "tavrik/views/generic_application_view.h"
 
-#include "views/view_object_names.h"
+#include "tavrik/views/view_object_names.h"
 
 namespace tavrik {
 

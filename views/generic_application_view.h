@@ -2,7 +2,7 @@
 // (template 106) that the parser fills with controls and a layout manager.
 #pragma once
 
-#include "views/application_view_base.h"
+#include "tavrik/views/application_view_base.h"
 
 namespace tavrik {
 

@@ -2,7 +2,7 @@
 // panel (template 112) holding the tab strip, one GenericView page per tab.
 #pragma once
 
-#include "views/tabbed_application_view_base.h"
+#include "tavrik/views/tabbed_application_view_base.h"
 
 namespace tavrik {
 

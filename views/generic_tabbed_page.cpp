@@ -1,6 +1,6 @@
-#include "views/generic_tabbed_page.h"
+#include "tavrik/views/generic_tabbed_page.h"
 
-#include "views/view_object_names.h"
+#include "tavrik/views/view_object_names.h"
 
 namespace tavrik {
 

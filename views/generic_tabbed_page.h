@@ -3,7 +3,7 @@
 // its pages; they are never registered with the controller.
 #pragma once
 
-#include "views/application_view_base.h"
+#include "tavrik/views/application_view_base.h"
 
 namespace tavrik {
 

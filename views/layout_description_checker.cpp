@@ -1,11 +1,11 @@
-#include "views/layout_description_checker.h"
+#include "tavrik/views/layout_description_checker.h"
 
-#include "common/string_utils.h"
-#include "common/xml.h"
-#include "controls/control_names.h"
-#include "model/value_conversion.h"
-#include "views/layout_description_format.h"
-#include "views/near_names.h"
+#include "tavrik/common/string_utils.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/control_names.h"
+#include "tavrik/model/value_conversion.h"
+#include "tavrik/views/layout_description_format.h"
+#include "tavrik/views/near_names.h"
 
 #include <QRegularExpression>
 #include <QSet>

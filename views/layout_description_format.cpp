@@ -1,8 +1,8 @@
-#include "views/layout_description_format.h"
+#include "tavrik/views/layout_description_format.h"
 
-#include "common/xml.h"
-#include "controls/control_names.h"
-#include "model/value_conversion.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/control_names.h"
+#include "tavrik/model/value_conversion.h"
 
 #include <limits>
 #include <vector>

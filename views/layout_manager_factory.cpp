@@ -1,9 +1,9 @@
-#include "views/layout_manager_factory.h"
+#include "tavrik/views/layout_manager_factory.h"
 
-#include "views/double_column_layout.h"
-#include "views/dummy_layout.h"
-#include "views/layout_description_format.h"
-#include "views/single_column_layout.h"
+#include "tavrik/views/double_column_layout.h"
+#include "tavrik/views/dummy_layout.h"
+#include "tavrik/views/layout_description_format.h"
+#include "tavrik/views/single_column_layout.h"
 
 namespace tavrik {
 

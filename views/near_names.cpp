@@ -1,4 +1,4 @@
-#include "views/near_names.h"
+#include "tavrik/views/near_names.h"
 
 #include <algorithm>
 #include <array>

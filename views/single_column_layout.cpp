@@ -1,7 +1,7 @@
-#include "views/single_column_layout.h"
+#include "tavrik/views/single_column_layout.h"
 
-#include "views/application_view_layout.h"
-#include "views/layout_item.h"
+#include "tavrik/views/application_view_layout.h"
+#include "tavrik/views/layout_item.h"
 
 #include <algorithm>
 

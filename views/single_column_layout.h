@@ -2,7 +2,7 @@
 // every other item gets a row of its own.
 #pragma once
 
-#include "views/layout_manager.h"
+#include "tavrik/views/layout_manager.h"
 
 #include <vector>
 

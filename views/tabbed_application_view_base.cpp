@@ -1,9 +1,9 @@
-#include "views/tabbed_application_view_base.h"
+#include "tavrik/views/tabbed_application_view_base.h"
 
-#include "model/ui_controller.h"
-#include "model/view_activated_event.h"
-#include "views/application_view_base.h"
-#include "views/view_object_names.h"
+#include "tavrik/model/ui_controller.h"
+#include "tavrik/model/view_activated_event.h"
+#include "tavrik/views/application_view_base.h"
+#include "tavrik/views/view_object_names.h"
 
 #include <QTabBar>
 

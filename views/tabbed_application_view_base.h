@@ -4,8 +4,8 @@
 // id with a view activated event. Pages are owned by the container's tab strip.
 #pragma once
 
-#include "views/application_view.h"
-#include "views/tabbed_control.h"
+#include "tavrik/views/application_view.h"
+#include "tavrik/views/tabbed_control.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "views/tabbed_control.h"
+#include "tavrik/views/tabbed_control.h"
 
-#include "views/application_view.h"
+#include "tavrik/views/application_view.h"
 
 #include <QApplication>
 #include <QEvent>

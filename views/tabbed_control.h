@@ -12,11 +12,11 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTabBar>
 
 #include <memory>
 #include <vector>
 
-class QTabBar;
 class QWidget;
 
 namespace tavrik {

@@ -5,11 +5,11 @@
 // with --quit, ends there; otherwise it stays open for a person.
 #include "node_edit_model.h"
 
-#include "controller/fdt_splitter_window.h"
-#include "controller/navigation_area.h"
-#include "controller/text_provider.h"
-#include "controller/ui_controller.h"
-#include "views/application_view.h"
+#include "tavrik/controller/fdt_splitter_window.h"
+#include "tavrik/controller/navigation_area.h"
+#include "tavrik/controller/text_provider.h"
+#include "tavrik/controller/ui_controller.h"
+#include "tavrik/views/application_view.h"
 
 #include <QApplication>
 #include <QFile>

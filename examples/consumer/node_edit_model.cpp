@@ -1,9 +1,9 @@
 #include "node_edit_model.h"
 
-#include "model/text_data_set_event.h"
-#include "model/ui_controller.h"
-#include "model/view_activated_event.h"
-#include "views/application_view.h"
+#include "tavrik/model/text_data_set_event.h"
+#include "tavrik/model/ui_controller.h"
+#include "tavrik/model/view_activated_event.h"
+#include "tavrik/views/application_view.h"
 
 CNodeEditModel::CNodeEditModel(QString layoutDescription)
     : m_layoutDescription(std::move(layoutDescription)) {

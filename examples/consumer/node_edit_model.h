@@ -3,7 +3,7 @@
 // user commits.
 #pragma once
 
-#include "model/edit_model_base.h"
+#include "tavrik/model/edit_model_base.h"
 
 #include <QMap>
 #include <QString>

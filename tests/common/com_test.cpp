@@ -1,5 +1,5 @@
-#include "common/com.h"
-#include "common/variant.h"
+#include "tavrik/common/com.h"
+#include "tavrik/common/variant.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/registry_store.h"
+#include "tavrik/common/registry_store.h"
 #include "tests/common/qstring_printer.h"
 
 #include <QFile>

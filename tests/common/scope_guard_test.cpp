@@ -1,5 +1,5 @@
-#include "common/auto_flag.h"
-#include "common/block_events.h"
+#include "tavrik/common/auto_flag.h"
+#include "tavrik/common/block_events.h"
 
 #include <gtest/gtest.h>
 

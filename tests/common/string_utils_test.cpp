@@ -1,4 +1,4 @@
-#include "common/string_utils.h"
+#include "tavrik/common/string_utils.h"
 #include "tests/common/qstring_printer.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "common/xml.h"
-#include "common/com.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/common/com.h"
 #include "tests/common/qstring_printer.h"
 
 #include <QElapsedTimer>

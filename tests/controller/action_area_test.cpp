@@ -1,9 +1,9 @@
 // The action area: where the layout puts the left and right button groups beside a caption
 // or logo, that adding or removing a button lays out again only when something changed, and
 // that clicks and F1 reach the controller.
-#include "controller/action_area.h"
+#include "tavrik/controller/action_area.h"
 
-#include "model/action_event.h"
+#include "tavrik/model/action_event.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/mock_ui_controller.h"
 

@@ -1,6 +1,6 @@
 // The splitter: where the divider goes, that it keeps its share of the width, that a drag
 // moves it only on release and a double click not at all, and the single-pane mode.
-#include "controller/fdt_splitter_window.h"
+#include "tavrik/controller/fdt_splitter_window.h"
 
 #include <QApplication>
 #include <QMouseEvent>

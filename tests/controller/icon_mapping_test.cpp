@@ -1,6 +1,6 @@
 // The state <-> image position table: later entries replace earlier ones key by key, and
 // an unknown state falls back to the first image.
-#include "controller/icon_mapping.h"
+#include "tavrik/controller/icon_mapping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tab and Shift+Tab between registered areas, on real widgets in a shown window. Every area
 // is fenced by an unregistered line edit in Qt's own focus chain, so a move that the filter
 // does not make lands on a fence instead of the expected area.
-#include "controller/keyboard_navigation.h"
+#include "tavrik/controller/keyboard_navigation.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

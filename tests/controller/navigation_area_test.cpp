@@ -1,14 +1,14 @@
 // The navigation tree: entries that follow their items, selection and help through the
 // controller, the indicator modes with states given or computed from the views, the view
 // states document, and the right-click menu.
-#include "controller/navigation_area.h"
+#include "tavrik/controller/navigation_area.h"
 
-#include "common/com.h"
-#include "controller/resource_library.h"
-#include "model/value_conversion.h"
+#include "tavrik/common/com.h"
+#include "tavrik/controller/resource_library.h"
+#include "tavrik/model/value_conversion.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/mock_ui_controller.h"
-#include "views/application_view.h"
+#include "tavrik/views/application_view.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The resource library and its icon cache: the built Quenlor.rcc really holds 37 distinct
 // 16 x 16 icons, the search falls back past missing and damaged files, and the user count
 // keeps the icons while any frame holds them.
-#include "controller/resource_library.h"
+#include "tavrik/controller/resource_library.h"
 
 #include "tests/common/qstring_printer.h"
 

@@ -1,11 +1,11 @@
 // The status bar: what each numeric state puts into which pane (after clearing what the
 // pane showed before), the state-text mappings, the delayed clear of the communication
 // icon, the DTM state XML and the pane geometry.
-#include "controller/status_area.h"
+#include "tavrik/controller/status_area.h"
 
-#include "common/com.h"
-#include "controller/resource_library.h"
-#include "model/value_conversion.h"
+#include "tavrik/common/com.h"
+#include "tavrik/controller/resource_library.h"
+#include "tavrik/model/value_conversion.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_text_resource.h"
 

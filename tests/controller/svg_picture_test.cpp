@@ -2,8 +2,8 @@
 // a picture naming a FIFO, a device, a file or a URL (directly, through an entity, a style,
 // a style sheet, a compressed or an inline picture) does not load, and nothing it names is
 // opened.
-#include "controller/picture_file_reader.h"
-#include "controller/svg_references.h"
+#include "tavrik/controller/picture_file_reader.h"
+#include "tavrik/controller/svg_references.h"
 
 #include "tests/support/fifo_watchdog.h"
 

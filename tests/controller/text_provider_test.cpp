@@ -1,6 +1,6 @@
 // The text provider against a fake DTM: which source answers, how the not-found marker and
 // the default table combine, and that a failing DTM is only ever "not found".
-#include "controller/text_provider.h"
+#include "tavrik/controller/text_provider.h"
 
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_dtm.h"

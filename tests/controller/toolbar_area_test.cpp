@@ -1,8 +1,8 @@
 // The toolbar area: the three button types and what a click reports for each, the tooltip
 // rules (the 255-character cut, the disabled-button text), and bitmaps that do not load.
-#include "controller/toolbar_area.h"
+#include "tavrik/controller/toolbar_area.h"
 
-#include "model/action_event.h"
+#include "tavrik/model/action_event.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_text_resource.h"
 #include "tests/support/mock_ui_controller.h"

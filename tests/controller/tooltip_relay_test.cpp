@@ -1,5 +1,5 @@
 // The tooltip relay: its use count across several frames and the holder -> window map.
-#include "controller/tooltip_relay.h"
+#include "tavrik/controller/tooltip_relay.h"
 
 #include <QWidget>
 

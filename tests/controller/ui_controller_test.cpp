@@ -1,23 +1,23 @@
 // The controller against recording fakes of the views and the edit model and a real
 // splitter: what activation shows, hides and announces, where DTM updates go and in which
 // order, the event-in-progress flag, and that shutdown destroys every view.
-#include "controller/ui_controller.h"
+#include "tavrik/controller/ui_controller.h"
 
-#include "common/com.h"
-#include "controller/action_area.h"
-#include "controller/fdt_splitter_window.h"
-#include "controller/identification_area.h"
-#include "controller/keyboard_navigation.h"
-#include "controller/navigation_area.h"
-#include "controller/status_area.h"
-#include "controller/toolbar_area.h"
-#include "model/ui_edit_model.h"
-#include "model/view_activated_event.h"
-#include "model/view_request_event.h"
+#include "tavrik/common/com.h"
+#include "tavrik/controller/action_area.h"
+#include "tavrik/controller/fdt_splitter_window.h"
+#include "tavrik/controller/identification_area.h"
+#include "tavrik/controller/keyboard_navigation.h"
+#include "tavrik/controller/navigation_area.h"
+#include "tavrik/controller/status_area.h"
+#include "tavrik/controller/toolbar_area.h"
+#include "tavrik/model/ui_edit_model.h"
+#include "tavrik/model/view_activated_event.h"
+#include "tavrik/model/view_request_event.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_text_resource.h"
-#include "views/application_view.h"
-#include "views/layout_description_error.h"
+#include "tavrik/views/application_view.h"
+#include "tavrik/views/layout_description_error.h"
 
 #include <QCoreApplication>
 #include <QEvent>

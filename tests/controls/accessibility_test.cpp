@@ -1,7 +1,7 @@
 // What a screen reader announces for the controls' windows, read through QAccessible as it
 // reads them: the names of the fields (after their DTM labels, '&' kept as a character),
 // their roles, and the descriptions of the indicators and tooltips.
-#include "controls/fdt_control_base.h"
+#include "tavrik/controls/fdt_control_base.h"
 #include "tests/controls/controls_fixture.h"
 
 #include <QAccessible>

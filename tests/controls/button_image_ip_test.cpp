@@ -1,12 +1,12 @@
 // The button, the image and the IP address control: their description and update steps,
 // the enabled rules, the events they raise, the image's path and size rules on real picture
 // files, and the address field's typing and value rules.
-#include "controls/button_control.h"
-#include "controls/image_control.h"
-#include "controls/ip_address_control.h"
-#include "controls/ip_address_field.h"
-#include "model/action_event.h"
-#include "model/indicator_state.h"
+#include "tavrik/controls/button_control.h"
+#include "tavrik/controls/image_control.h"
+#include "tavrik/controls/ip_address_control.h"
+#include "tavrik/controls/ip_address_field.h"
+#include "tavrik/model/action_event.h"
+#include "tavrik/model/indicator_state.h"
 #include "tests/controls/controls_fixture.h"
 #include "tests/support/fifo_watchdog.h"
 

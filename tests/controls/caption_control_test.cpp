@@ -1,6 +1,6 @@
 // The caption with its etched line, and the static text.
-#include "controls/caption_control.h"
-#include "controls/static_text_control.h"
+#include "tavrik/controls/caption_control.h"
+#include "tavrik/controls/static_text_control.h"
 #include "tests/controls/controls_fixture.h"
 
 #include <QFontMetrics>

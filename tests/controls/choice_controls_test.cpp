@@ -1,13 +1,13 @@
 // The choice controls (combo box, option, bit-enumerated): what control data select and
 // show, the events a user's choice raises, the indicator and enabled rules and the layout of
 // their windows.
-#include "controls/bit_enumerated_control.h"
-#include "controls/combo_box_control.h"
-#include "controls/option_control.h"
-#include "model/bit_enum_set_event.h"
-#include "model/combo_box_set_event.h"
-#include "model/indicator_state.h"
-#include "model/option_set_event.h"
+#include "tavrik/controls/bit_enumerated_control.h"
+#include "tavrik/controls/combo_box_control.h"
+#include "tavrik/controls/option_control.h"
+#include "tavrik/model/bit_enum_set_event.h"
+#include "tavrik/model/combo_box_set_event.h"
+#include "tavrik/model/indicator_state.h"
+#include "tavrik/model/option_set_event.h"
 #include "tests/controls/controls_fixture.h"
 
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 // What every control shares, as the text control shows it: the state indicator rule, the
 // enabled rule and the windows taken as one rectangle.
-#include "controls/fdt_control_base.h"
-#include "controls/label_column.h"
-#include "controls/text_control.h"
-#include "model/indicator_state.h"
+#include "tavrik/controls/fdt_control_base.h"
+#include "tavrik/controls/label_column.h"
+#include "tavrik/controls/text_control.h"
+#include "tavrik/model/indicator_state.h"
 #include "tests/controls/controls_fixture.h"
 
 namespace tavrik {

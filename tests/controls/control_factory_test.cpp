@@ -1,11 +1,11 @@
 // The control factory: which names make which control, control ids, the description's
 // conversions with their errors, and what the order of the steps means.
-#include "controls/control_factory.h"
-#include "controls/control_description.h"
-#include "controls/fdt_control_base.h"
-#include "controls/static_text_control.h"
-#include "controls/text_control.h"
-#include "model/custom_control_factory.h"
+#include "tavrik/controls/control_factory.h"
+#include "tavrik/controls/control_description.h"
+#include "tavrik/controls/fdt_control_base.h"
+#include "tavrik/controls/static_text_control.h"
+#include "tavrik/controls/text_control.h"
+#include "tavrik/model/custom_control_factory.h"
 #include "tests/controls/controls_fixture.h"
 
 #include <QFontMetrics>

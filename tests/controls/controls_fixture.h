@@ -2,14 +2,14 @@
 // controller that keeps the events it is given, and building controls from XML.
 #pragma once
 
-#include "common/xml.h"
-#include "controls/control_factory.h"
-#include "controls/fdt_control.h"
-#include "model/text_data_set_event.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/control_factory.h"
+#include "tavrik/controls/fdt_control.h"
+#include "tavrik/model/text_data_set_event.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_text_resource.h"
 #include "tests/support/mock_ui_controller.h"
-#include "views/application_view.h"
+#include "tavrik/views/application_view.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The packed ASCII control: what typing and each way of pasting let in.
-#include "controls/packed_ascii_control.h"
+#include "tavrik/controls/packed_ascii_control.h"
 #include "tests/controls/controls_fixture.h"
 
 #include <QAction>

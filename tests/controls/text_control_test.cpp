@@ -1,7 +1,7 @@
 // The text control: the steps of Update and their errors, committing what was typed, the
 // limit and showing or hiding the control.
-#include "controls/text_control.h"
-#include "model/indicator_state.h"
+#include "tavrik/controls/text_control.h"
+#include "tavrik/model/indicator_state.h"
 #include "tests/controls/controls_fixture.h"
 
 #include <QFocusEvent>

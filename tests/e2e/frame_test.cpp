@@ -1,6 +1,6 @@
 // tavrik-frame run as a person or a script runs it: a separate process on the offscreen
 // platform, with its own registry store, home and trace, loading libTavrik.so itself.
-#include "common/registry_store.h"
+#include "tavrik/common/registry_store.h"
 #include "host/component_interfaces.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/e2e/frame_process.h"

@@ -1,7 +1,7 @@
 // What a screen reader announces for the fields of the export dialog, read through
 // QAccessible: the names (after the captions, which are the fields' buddies), the roles and
 // the descriptions; and the captions' mnemonics.
-#include "controller/action_area.h"
+#include "tavrik/controller/action_area.h"
 #include "export/file_browse_view.h"
 #include "export/file_list.h"
 #include "tests/common/qstring_printer.h"

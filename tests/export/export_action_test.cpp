@@ -1,12 +1,12 @@
 // The export dialog as the link builds it (real controller, splitter, action area and file
 // browse view) with files in a temporary folder: the OK button's checks in their order, the
 // overwrite question, the export itself, the enabled state at start, and the help.
-#include "controller/action_area.h"
-#include "controller/fdt_splitter_window.h"
-#include "controller/ui_controller.h"
+#include "tavrik/controller/action_area.h"
+#include "tavrik/controller/fdt_splitter_window.h"
+#include "tavrik/controller/ui_controller.h"
 #include "export/edit_model.h"
 #include "export/file_browse_view.h"
-#include "model/action_event.h"
+#include "tavrik/model/action_event.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_dtm.h"
 #include "tests/support/fake_text_resource.h"

@@ -1,7 +1,7 @@
 // The file browse view: start state, format and file name, full path, toolbar, layout and
 // the enabled state.
 #include "export/file_browse_view.h"
-#include "controller/action_area.h"
+#include "tavrik/controller/action_area.h"
 #include "export/file_list.h"
 #include "export/folder_combo.h"
 #include "export/folder_model.h"

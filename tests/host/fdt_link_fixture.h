@@ -2,10 +2,10 @@
 // and window, and an edit model that records what the link asks of it.
 #pragma once
 
-#include "common/com.h"
+#include "tavrik/common/com.h"
 #include "host/dtm_interfaces.h"
 #include "host/fdt_activex_impl.h"
-#include "model/edit_model_base.h"
+#include "tavrik/model/edit_model_base.h"
 
 #include <QPointer>
 #include <QString>

@@ -2,9 +2,9 @@
 // height is shared out, the start layout, and the teardown that gives the shared services back.
 #include "host/fdt_activex_impl.h"
 
-#include "controller/keyboard_navigation.h"
-#include "controller/resource_library.h"
-#include "controller/tooltip_relay.h"
+#include "tavrik/controller/keyboard_navigation.h"
+#include "tavrik/controller/resource_library.h"
+#include "tavrik/controller/tooltip_relay.h"
 #include "tests/host/fdt_link_fixture.h"
 #include "tests/support/fake_dtm.h"
 

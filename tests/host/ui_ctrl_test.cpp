@@ -1,16 +1,16 @@
 #include "host/ui_ctrl.h"
 
-#include "common/registry_store.h"
-#include "controller/keyboard_navigation.h"
+#include "tavrik/common/registry_store.h"
+#include "tavrik/controller/keyboard_navigation.h"
 #include "host/class_factory.h"
 #include "host/component_interfaces.h"
 #include "host/registration.h"
 #include "host/tavrik_module.h"
-#include "resources/dialog_template.h"
+#include "tavrik/resources/dialog_template.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_dtm.h"
 #include "tests/support/scoped_registry_file.h"
-#include "views/application_view.h"
+#include "tavrik/views/application_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>

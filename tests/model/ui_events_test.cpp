@@ -1,12 +1,12 @@
-#include "model/action_event.h"
-#include "model/bit_enum_set_event.h"
-#include "model/choice_collection.h"
-#include "model/combo_box_set_event.h"
-#include "model/option_set_event.h"
-#include "model/text_data_set_event.h"
-#include "model/ui_event_callback.h"
-#include "model/view_activated_event.h"
-#include "model/view_request_event.h"
+#include "tavrik/model/action_event.h"
+#include "tavrik/model/bit_enum_set_event.h"
+#include "tavrik/model/choice_collection.h"
+#include "tavrik/model/combo_box_set_event.h"
+#include "tavrik/model/option_set_event.h"
+#include "tavrik/model/text_data_set_event.h"
+#include "tavrik/model/ui_event_callback.h"
+#include "tavrik/model/view_activated_event.h"
+#include "tavrik/model/view_request_event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/value_conversion.h"
+#include "tavrik/model/value_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // operation to answer false, return an error or throw.
 #pragma once
 
-#include "common/com.h"
-#include "common/variant.h"
+#include "tavrik/common/com.h"
+#include "tavrik/common/variant.h"
 #include "host/dtm_interfaces.h"
 
 #include <QMap>

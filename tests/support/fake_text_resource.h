@@ -3,7 +3,7 @@
 // Every number asked for is recorded.
 #pragma once
 
-#include "controller/text_resource.h"
+#include "tavrik/controller/text_resource.h"
 
 #include <QList>
 #include <QMap>

@@ -1,7 +1,7 @@
 // A GoogleMock UI controller for tests of edit models, areas, views and controls.
 #pragma once
 
-#include "model/ui_controller.h"
+#include "tavrik/model/ui_controller.h"
 
 #include <gmock/gmock.h>
 

@@ -7,13 +7,13 @@
 // controls do.
 #pragma once
 
-#include "common/xml.h"
-#include "controls/fdt_control.h"
-#include "controls/label_column.h"
-#include "model/custom_control_factory.h"
-#include "model/value_conversion.h"
-#include "views/application_view.h"
-#include "views/layout_item.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/controls/fdt_control.h"
+#include "tavrik/controls/label_column.h"
+#include "tavrik/model/custom_control_factory.h"
+#include "tavrik/model/value_conversion.h"
+#include "tavrik/views/application_view.h"
+#include "tavrik/views/layout_item.h"
 
 #include <QPointer>
 #include <QString>

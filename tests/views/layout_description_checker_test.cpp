@@ -1,7 +1,7 @@
 // What the checker tells a DTM author about a layout description and its control data:
 // each case a small document and the very lines it must print, nothing more and nothing less.
-#include "views/layout_description_checker.h"
-#include "views/layout_description_format.h"
+#include "tavrik/views/layout_description_checker.h"
+#include "tavrik/views/layout_description_format.h"
 
 #include "tests/common/qstring_printer.h"
 

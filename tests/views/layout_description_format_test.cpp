@@ -1,9 +1,9 @@
 // The three ways a layout description's numbers and flags are read, and the attribute reader's
 // line between an empty attribute and a missing one.
-#include "views/layout_description_format.h"
+#include "tavrik/views/layout_description_format.h"
 
-#include "common/xml.h"
-#include "model/value_conversion.h"
+#include "tavrik/common/xml.h"
+#include "tavrik/model/value_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // The parser through a real controller and navigation tree, with fake controls: what the
 // navigation part adds, hides and re-selects, how views are read, built, replaced and laid
 // out, label sizing, and what an element that cannot be built leaves behind.
-#include "views/layout_description_parser.h"
+#include "tavrik/views/layout_description_parser.h"
 
-#include "controls/label_column.h"
+#include "tavrik/controls/label_column.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/views/layout_test_frame.h"
-#include "views/double_column_layout.h"
-#include "views/dummy_layout.h"
-#include "views/generic_application_view.h"
-#include "views/layout_description_error.h"
-#include "views/layout_description_format.h"
-#include "views/single_column_layout.h"
+#include "tavrik/views/double_column_layout.h"
+#include "tavrik/views/dummy_layout.h"
+#include "tavrik/views/generic_application_view.h"
+#include "tavrik/views/layout_description_error.h"
+#include "tavrik/views/layout_description_format.h"
+#include "tavrik/views/single_column_layout.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,11 +1,11 @@
 // The three layout managers on items of known size: where each item lands and the scroll
 // size the view is given, the column divider, and the factory's names.
-#include "views/double_column_layout.h"
-#include "views/dummy_layout.h"
-#include "views/generic_application_view.h"
-#include "views/layout_item.h"
-#include "views/layout_manager_factory.h"
-#include "views/single_column_layout.h"
+#include "tavrik/views/double_column_layout.h"
+#include "tavrik/views/dummy_layout.h"
+#include "tavrik/views/generic_application_view.h"
+#include "tavrik/views/layout_item.h"
+#include "tavrik/views/layout_manager_factory.h"
+#include "tavrik/views/single_column_layout.h"
 
 #include <QFrame>
 #include <QWidget>

@@ -1,10 +1,10 @@
 // The built-in text control through the parser: label sizing, layout, a refused duplicate
 // and an attribute that does not convert.
-#include "controls/text_control.h"
+#include "tavrik/controls/text_control.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/views/layout_test_frame.h"
-#include "views/generic_application_view.h"
-#include "views/layout_description_error.h"
+#include "tavrik/views/generic_application_view.h"
+#include "tavrik/views/layout_description_error.h"
 
 #include <QFontMetrics>
 #include <QLabel>

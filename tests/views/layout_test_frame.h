@@ -3,12 +3,12 @@
 // factory as the controller's custom control factory.
 #pragma once
 
-#include "controller/fdt_splitter_window.h"
-#include "controller/navigation_area.h"
-#include "controller/ui_controller.h"
-#include "model/ui_edit_model.h"
-#include "model/view_activated_event.h"
-#include "model/view_request_event.h"
+#include "tavrik/controller/fdt_splitter_window.h"
+#include "tavrik/controller/navigation_area.h"
+#include "tavrik/controller/ui_controller.h"
+#include "tavrik/model/ui_edit_model.h"
+#include "tavrik/model/view_activated_event.h"
+#include "tavrik/model/view_request_event.h"
 #include "tests/support/fake_text_resource.h"
 #include "tests/views/fake_layout_controls.h"
 

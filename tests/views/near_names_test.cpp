@@ -1,6 +1,6 @@
 // The "did you mean" search: the banded distance, and the index of a long list giving the
 // very answers a plain comparison with every name gives.
-#include "views/near_names.h"
+#include "tavrik/views/near_names.h"
 
 #include "tests/common/qstring_printer.h"
 

@@ -1,8 +1,8 @@
 // Tabbed containers built from layout descriptions: pages and captions, the page area, which
 // page is shown and announced, what the container forwards to its pages, help and focus.
-#include "views/generic_tabbed_application_view.h"
-#include "views/generic_tabbed_page.h"
-#include "views/tabbed_control.h"
+#include "tavrik/views/generic_tabbed_application_view.h"
+#include "tavrik/views/generic_tabbed_page.h"
+#include "tavrik/views/tabbed_control.h"
 
 #include "tests/common/qstring_printer.h"
 #include "tests/views/layout_test_frame.h"
