@@ -10,14 +10,13 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <QTreeWidget>
 
 #include <map>
 #include <memory>
 
 class QMenu;
 class QPoint;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 
 namespace tavrik {

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QTreeWidget>
 #include <QWidget>
 
 #include <cstdio>
