@@ -16,10 +16,6 @@ namespace {
 
 constexpr qint64 kReadChunkBytes = 64 * 1024;
 
-QString SystemReason(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
 QString TooLarge(qint64 maxBytes) {
     if (maxBytes % (qint64(1) << 20) == 0)
         return QStringLiteral("it is larger than %1 MiB").arg(maxBytes >> 20);
@@ -27,6 +23,10 @@ QString TooLarge(qint64 maxBytes) {
 }
 
 }  // namespace
+
+QString SystemReason(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
 
 QString FileKindName(mode_t mode) {
     if (S_ISDIR(mode)) return QStringLiteral("a folder");

@@ -15,6 +15,9 @@ namespace tavrik {
 // descriptions and pictures.
 inline constexpr qint64 kMaxOutsideFileBytes = qint64(16) << 20;
 
+// The system's words for an errno value ("No such file or directory").
+QString SystemReason(int code);
+
 // "a folder", "a named pipe", "a socket", "a device", else "not a regular file".
 QString FileKindName(mode_t mode);
 

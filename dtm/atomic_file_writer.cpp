@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,10 +20,6 @@ constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 // Room for the dot, the random part and the suffix within the 255 bytes a name may have.
 constexpr qsizetype kLongestTemporaryBase = 200;
 constexpr int kNameAttempts = 100;
-
-QString SystemReason(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 // The file that gets replaced: the path itself, or the regular file a link there resolves to.
 struct Target {

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,7 +26,7 @@ int OpenRegularFile(const QString& path, QString* error) {
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = SystemReason(errno);
         return -1;
     }
     struct stat info {};
@@ -38,7 +37,7 @@ int OpenRegularFile(const QString& path, QString* error) {
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = SystemReason(errno);
         ::close(fd);
         return -1;
     }
