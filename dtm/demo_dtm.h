@@ -8,7 +8,7 @@
 #include "tavrik/common/com.h"
 #include "dtm/device_file_writer.h"
 #include "dtm/device_profile.h"
-#include "host/dtm_interfaces.h"
+#include "tavrik/common/dtm_interfaces.h"
 
 #include <QString>
 

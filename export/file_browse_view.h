@@ -10,7 +10,7 @@
 
 #include "tavrik/common/com.h"
 #include "export/file_browse_layout.h"
-#include "host/dtm_interfaces.h"
+#include "tavrik/common/dtm_interfaces.h"
 #include "tavrik/model/choice_collection.h"
 #include "tavrik/views/application_view_base.h"
 

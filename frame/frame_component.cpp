@@ -1,7 +1,8 @@
 #include "frame/frame_component.h"
 
 #include "tavrik/common/registry_store.h"
-#include "host/component_interfaces.h"
+#include "export/ui_ctrl.h"
+#include "tavrik/host/component_interfaces.h"
 
 #include <QFileInfo>
 

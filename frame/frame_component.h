@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tavrik/common/com.h"
-#include "frame/frame_host.h"
+#include "shell/frame_host.h"
 
 #include <QString>
 

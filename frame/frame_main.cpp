@@ -1,7 +1,7 @@
 // tavrik-frame: the FDT frame application stand-in. See README, "tavrik-frame and the demo DTM".
 #include "frame/frame_component.h"
-#include "frame/frame_host.h"
-#include "frame/frame_options.h"
+#include "shell/frame_host.h"
+#include "shell/frame_options.h"
 
 #include <QApplication>
 #include <QDir>

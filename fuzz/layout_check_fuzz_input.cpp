@@ -6,7 +6,7 @@
 #include "tavrik/controls/control_description.h"
 #include "tavrik/controls/control_names.h"
 #include "tavrik/controls/fdt_control.h"
-#include "frame/preview_control_data.h"
+#include "preview/preview_control_data.h"
 #include "fuzz/layout_fuzz_input.h"
 #include "tavrik/views/application_view_base.h"
 #include "tavrik/views/layout_description_checker.h"

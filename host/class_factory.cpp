@@ -1,21 +1,21 @@
-#include "host/class_factory.h"
+#include "tavrik/host/class_factory.h"
 
-#include "host/tavrik_module.h"
-#include "host/ui_ctrl.h"
+#include "tavrik/host/component_control.h"
+#include "tavrik/host/component_module.h"
 
 #include <new>
 
 namespace tavrik {
 
-CClassFactory::CClassFactory() {
-    CTavrikModule::Instance().ObjectCreated();
+CComponentClassFactory::CComponentClassFactory(CComponentModule& module) : m_module(module) {
+    m_module.ObjectCreated();
 }
 
-CClassFactory::~CClassFactory() {
-    CTavrikModule::Instance().ObjectDestroyed();
+CComponentClassFactory::~CComponentClassFactory() {
+    m_module.ObjectDestroyed();
 }
 
-HRESULT CClassFactory::QueryInterface(const IID& iid, void** object) {
+HRESULT CComponentClassFactory::QueryInterface(const IID& iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (iid == IClassFactory::Iid() || iid == IUnknown::Iid()) {
@@ -26,23 +26,24 @@ HRESULT CClassFactory::QueryInterface(const IID& iid, void** object) {
     return E_NOINTERFACE;
 }
 
-std::uint32_t CClassFactory::AddRef() {
+std::uint32_t CComponentClassFactory::AddRef() {
     return m_ref.Increment();
 }
 
-std::uint32_t CClassFactory::Release() {
+std::uint32_t CComponentClassFactory::Release() {
     const std::uint32_t count = m_ref.Decrement();
     if (count == 0) delete this;
     return count;
 }
 
-HRESULT CClassFactory::CreateInstance(IUnknown* outer, const IID& iid, void** object) {
+HRESULT CComponentClassFactory::CreateInstance(IUnknown* outer, const IID& iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
     try {
         // The temporary reference makes a failed query delete the new object.
-        ComPtr<CUICtrl> control(new CUICtrl());
+        ComPtr<CComponentControl> control =
+            CComponentControl::Create(&m_module, m_module.Identity(), m_module.CreateEditModel());
         return control->QueryInterface(iid, object);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -51,11 +52,11 @@ HRESULT CClassFactory::CreateInstance(IUnknown* outer, const IID& iid, void** ob
     }
 }
 
-HRESULT CClassFactory::LockServer(bool lock) {
+HRESULT CComponentClassFactory::LockServer(bool lock) {
     if (lock)
-        CTavrikModule::Instance().Lock();
+        m_module.Lock();
     else
-        CTavrikModule::Instance().Unlock();
+        m_module.Unlock();
     return S_OK;
 }
 

@@ -1,17 +1,20 @@
-// The class object of UICtrl: creates control objects and holds the library loaded on request.
+// The class object of a component: creates its control objects, each with a new edit model,
+// and holds the library loaded on request.
 #pragma once
 
 #include "tavrik/common/com.h"
-#include "host/component_interfaces.h"
+#include "tavrik/host/component_interfaces.h"
 
 namespace tavrik {
 
-class CClassFactory final : public IClassFactory {
+class CComponentModule;
+
+class CComponentClassFactory final : public IClassFactory {
 public:
     // Starts with no reference; the caller takes the first one through QueryInterface.
-    CClassFactory();
-    CClassFactory(const CClassFactory&) = delete;
-    CClassFactory& operator=(const CClassFactory&) = delete;
+    explicit CComponentClassFactory(CComponentModule& module);
+    CComponentClassFactory(const CComponentClassFactory&) = delete;
+    CComponentClassFactory& operator=(const CComponentClassFactory&) = delete;
 
     // IUnknown
     HRESULT QueryInterface(const IID& iid, void** object) override;
@@ -23,9 +26,10 @@ public:
     HRESULT LockServer(bool lock) override;
 
 private:
-    ~CClassFactory() override;
+    ~CComponentClassFactory() override;
 
     RefCount m_ref;
+    CComponentModule& m_module;
 };
 
 }  // namespace tavrik

@@ -1,5 +1,5 @@
-// What a frame needs to create and host the component: the class factory, the control's
-// own interface, in-place activation, the identifiers and the library's entry points.
+// What a frame needs to create and host a component: the class factory, the control's own
+// interface, in-place activation and the component library's entry points.
 #pragma once
 
 #include "tavrik/common/com.h"
@@ -43,33 +43,12 @@ protected:
     ~IInPlaceControl() override = default;
 };
 
-// The control's own dual interface; it has no operations of its own.
-class IUICtrl : public IDispatch {
-public:
-    static const IID& Iid() {
-        static const IID iid = GUID::FromString("{08FF5339-6535-4CE9-9A45-0BC3FA9EF2DE}");
-        return iid;
-    }
-
+// The control object's own dual interface. It has no operations of its own; each component
+// answers it under the interface identifier of its identity (host/component_identity.h).
+class IComponentControl : public IDispatch {
 protected:
-    ~IUICtrl() override = default;
+    ~IComponentControl() override = default;
 };
-
-inline const CLSID& ClsidUICtrl() {
-    static const CLSID clsid = GUID::FromString("{67DA9568-6A15-4B62-8E94-82BDB8C2790A}");
-    return clsid;
-}
-inline const GUID& LibidTavrikLib() {
-    static const GUID libid = GUID::FromString("{BCC27871-FA71-4AC4-8AAF-3479A69F9DD0}");
-    return libid;
-}
-inline const GUID& AppidTavrik() {
-    static const GUID appid = GUID::FromString("{23805A78-77ED-4A6F-8FEA-1F789598D476}");
-    return appid;
-}
-
-constexpr const char* kProgId = "Tavrik.UICtrl";
-constexpr const char* kProgIdVersioned = "Tavrik.UICtrl.1";
 
 // The four entry points a component library exports with C linkage, as a host sees them.
 using DllGetClassObjectFn = HRESULT (*)(const CLSID& clsid, const IID& iid, void** object);

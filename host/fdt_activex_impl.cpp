@@ -1,4 +1,4 @@
-#include "host/fdt_activex_impl.h"
+#include "tavrik/host/fdt_activex_impl.h"
 
 #include "tavrik/common/string_utils.h"
 #include "tavrik/common/xml.h"

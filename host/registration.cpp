@@ -1,7 +1,4 @@
-#include "host/registration.h"
-
-#include "tavrik/common/module_path.h"
-#include "host/component_interfaces.h"
+#include "tavrik/host/registration.h"
 
 #include <QFileInfo>
 
@@ -11,11 +8,6 @@ namespace tavrik {
 
 namespace {
 
-const QString kClassName = QStringLiteral("UICtrl Class");
-const QString kAppName = QStringLiteral("Tavrik");
-const QString kTypeLibVersion = QStringLiteral("1.0");
-const QString kTypeLibHelpText = QStringLiteral("Tavrik 1.0 Type Library");
-const QString kInterfaceName = QStringLiteral("IUICtrl");
 // Three of IUnknown, four of IDispatch; IUICtrl adds none.
 const QString kInterfaceMethodCount = QStringLiteral("7");
 // The marshaler that serves dual interfaces from their type library.
@@ -30,43 +22,45 @@ struct Entry {
     bool keyOnly = false;
 };
 
-QString ClsidKey() {
-    return QStringLiteral("CLSID\\") + ClsidUICtrl().ToString();
+QString ClsidKey(const CComponentIdentity& identity) {
+    return QStringLiteral("CLSID\\") + identity.Clsid().ToString();
 }
-QString AppIdKey() {
-    return QStringLiteral("AppID\\") + AppidTavrik().ToString();
+QString AppIdKey(const CComponentIdentity& identity) {
+    return QStringLiteral("AppID\\") + identity.AppId().ToString();
 }
-QString TypeLibKey() {
-    return QStringLiteral("TypeLib\\") + LibidTavrikLib().ToString();
+QString TypeLibKey(const CComponentIdentity& identity) {
+    return QStringLiteral("TypeLib\\") + identity.TypeLibId().ToString();
 }
-QString InterfaceKey() {
-    return QStringLiteral("Interface\\") + IUICtrl::Iid().ToString();
+QString InterfaceKey(const CComponentIdentity& identity) {
+    return QStringLiteral("Interface\\") + identity.InterfaceId().ToString();
 }
 QString LibraryFileName(const QString& libraryPath) {
     return QFileInfo(libraryPath).fileName();
 }
 
-std::vector<Entry> Entries(const QString& libraryPath) {
-    const QString clsid = ClsidUICtrl().ToString();
-    const QString appid = AppidTavrik().ToString();
-    const QString libid = LibidTavrikLib().ToString();
-    const QString progId = QString::fromLatin1(kProgId);
-    const QString progIdVersioned = QString::fromLatin1(kProgIdVersioned);
-    const QString clsidKey = ClsidKey();
-    const QString typeLibVersionKey = TypeLibKey() + u'\\' + kTypeLibVersion;
+std::vector<Entry> Entries(const CComponentIdentity& identity, const QString& libraryPath) {
+    const QString clsid = identity.Clsid().ToString();
+    const QString appid = identity.AppId().ToString();
+    const QString libid = identity.TypeLibId().ToString();
+    const QString& progId = identity.ProgId();
+    const QString& progIdVersioned = identity.VersionedProgId();
+    const QString& className = identity.ClassName();
+    const QString& version = identity.Version();
+    const QString clsidKey = ClsidKey(identity);
+    const QString typeLibVersionKey = TypeLibKey(identity) + u'\\' + version;
     const QString folder = QFileInfo(libraryPath).absolutePath() + u'/';
 
     return {
         // Application
-        {AppIdKey(), {}, kAppName},
+        {AppIdKey(identity), {}, identity.AppName()},
         {QStringLiteral("AppID\\") + LibraryFileName(libraryPath), QStringLiteral("AppID"), appid},
         // Class
-        {progIdVersioned, {}, kClassName},
+        {progIdVersioned, {}, className},
         {progIdVersioned + QStringLiteral("\\CLSID"), {}, clsid},
-        {progId, {}, kClassName},
+        {progId, {}, className},
         {progId + QStringLiteral("\\CLSID"), {}, clsid},
         {progId + QStringLiteral("\\CurVer"), {}, progIdVersioned},
-        {clsidKey, {}, kClassName},
+        {clsidKey, {}, className},
         {clsidKey + QStringLiteral("\\ProgID"), {}, progIdVersioned},
         {clsidKey + QStringLiteral("\\VersionIndependentProgID"), {}, progId},
         {clsidKey + QStringLiteral("\\Programmable"), {}, {}, true},
@@ -81,33 +75,27 @@ std::vector<Entry> Entries(const QString& libraryPath) {
         {clsidKey + QStringLiteral("\\MiscStatus"), {}, QStringLiteral("0")},
         {clsidKey + QStringLiteral("\\MiscStatus\\1"), {}, kMiscStatus},
         {clsidKey + QStringLiteral("\\TypeLib"), {}, libid},
-        {clsidKey + QStringLiteral("\\Version"), {}, kTypeLibVersion},
+        {clsidKey + QStringLiteral("\\Version"), {}, version},
         // Type library
-        {typeLibVersionKey, {}, kTypeLibHelpText},
+        {typeLibVersionKey, {}, identity.TypeLibHelpText()},
         {typeLibVersionKey + QStringLiteral("\\FLAGS"), {}, QStringLiteral("0")},
         {typeLibVersionKey + QStringLiteral("\\HELPDIR"), {}, folder},
         {typeLibVersionKey + QStringLiteral("\\0\\linux"), {}, libraryPath},
         // Interface
-        {InterfaceKey(), {}, kInterfaceName},
-        {InterfaceKey() + QStringLiteral("\\NumMethods"), {}, kInterfaceMethodCount},
-        {InterfaceKey() + QStringLiteral("\\ProxyStubClsid32"), {}, kAutomationMarshaler},
-        {InterfaceKey() + QStringLiteral("\\TypeLib"), {}, libid},
-        {InterfaceKey() + QStringLiteral("\\TypeLib"), QStringLiteral("Version"), kTypeLibVersion},
+        {InterfaceKey(identity), {}, identity.InterfaceName()},
+        {InterfaceKey(identity) + QStringLiteral("\\NumMethods"), {}, kInterfaceMethodCount},
+        {InterfaceKey(identity) + QStringLiteral("\\ProxyStubClsid32"), {}, kAutomationMarshaler},
+        {InterfaceKey(identity) + QStringLiteral("\\TypeLib"), {}, libid},
+        {InterfaceKey(identity) + QStringLiteral("\\TypeLib"), QStringLiteral("Version"), version},
     };
 }
 
-// Where the library lives is found from an address inside it.
-void AnchorInLibrary() {}
-
 }  // namespace
 
-QString ComponentLibraryPath() {
-    return GetModulePath(reinterpret_cast<const void*>(&AnchorInLibrary));
-}
-
-HRESULT RegisterComponent(RegistryStore& store, const QString& libraryPath) {
-    if (libraryPath.isEmpty()) return E_INVALIDARG;
-    for (const Entry& entry : Entries(libraryPath)) {
+HRESULT RegisterComponent(RegistryStore& store, const CComponentIdentity& identity,
+                          const QString& libraryPath) {
+    if (libraryPath.isEmpty() || !identity.IsValid()) return E_INVALIDARG;
+    for (const Entry& entry : Entries(identity, libraryPath)) {
         const bool written = entry.keyOnly ? store.CreateKey(kClassesRoot, entry.subKey)
                                            : store.WriteString(kClassesRoot, entry.subKey,
                                                                entry.valueName, entry.value);
@@ -116,25 +104,23 @@ HRESULT RegisterComponent(RegistryStore& store, const QString& libraryPath) {
     return S_OK;
 }
 
-HRESULT UnregisterComponent(RegistryStore& store, const QString& libraryPath) {
+HRESULT UnregisterComponent(RegistryStore& store, const CComponentIdentity& identity,
+                            const QString& libraryPath) {
+    if (!identity.IsValid()) return E_INVALIDARG;
     // The shared parents (AppID, CLSID, TypeLib, Interface) stay; only our own keys go.
     // The type library key goes only with its last version, so another version of it
     // registered by someone else survives.
-    const QString typeLibVersionKey = TypeLibKey() + u'\\' + kTypeLibVersion;
-    QStringList keys = {InterfaceKey(),
-                        typeLibVersionKey,
-                        ClsidKey(),
-                        QString::fromLatin1(kProgId),
-                        QString::fromLatin1(kProgIdVersioned),
-                        AppIdKey()};
+    const QString typeLibVersionKey = TypeLibKey(identity) + u'\\' + identity.Version();
+    QStringList keys = {InterfaceKey(identity), typeLibVersionKey, ClsidKey(identity),
+                        identity.ProgId(),      identity.VersionedProgId(), AppIdKey(identity)};
     const QString fileName = LibraryFileName(libraryPath);
     if (!fileName.isEmpty()) keys.append(QStringLiteral("AppID\\") + fileName);
 
     bool removed = true;
     for (const QString& key : keys) removed = store.RemoveKey(kClassesRoot, key) && removed;
-    if (store.KeyExists(kClassesRoot, TypeLibKey()) &&
-        store.SubKeys(kClassesRoot, TypeLibKey()).isEmpty())
-        removed = store.RemoveKey(kClassesRoot, TypeLibKey()) && removed;
+    const QString typeLibKey = TypeLibKey(identity);
+    if (store.KeyExists(kClassesRoot, typeLibKey) && store.SubKeys(kClassesRoot, typeLibKey).isEmpty())
+        removed = store.RemoveKey(kClassesRoot, typeLibKey) && removed;
     return removed ? S_OK : E_FAIL;
 }
 

@@ -1,41 +1,42 @@
-// The registry entries of the component library, all under HKEY_CLASSES_ROOT in the
-// registry store (common/registry_store.h):
+// The registry entries of a component library, all under HKEY_CLASSES_ROOT in the registry
+// store (common/registry_store.h). For the export component (ProgID Tavrik.UICtrl, name
+// UICtrl, version 1.0; the other components' entries have the same shape):
 //
-//   AppID\{AppidTavrik}                         (default) "Tavrik"
-//   AppID\<library file name>                   AppID = "{AppidTavrik}"
+//   AppID\{AppId}                               (default) "Tavrik"
+//   AppID\<library file name>                   AppID = "{AppId}"
 //   Tavrik.UICtrl.1                             (default) "UICtrl Class"
-//   Tavrik.UICtrl.1\CLSID                       (default) "{ClsidUICtrl}"
+//   Tavrik.UICtrl.1\CLSID                       (default) "{Clsid}"
 //   Tavrik.UICtrl                               (default) "UICtrl Class"
-//   Tavrik.UICtrl\CLSID                         (default) "{ClsidUICtrl}"
+//   Tavrik.UICtrl\CLSID                         (default) "{Clsid}"
 //   Tavrik.UICtrl\CurVer                        (default) "Tavrik.UICtrl.1"
-//   CLSID\{ClsidUICtrl}                         (default) "UICtrl Class", AppID = "{AppidTavrik}"
-//   CLSID\{ClsidUICtrl}\ProgID                  (default) "Tavrik.UICtrl.1"
-//   CLSID\{ClsidUICtrl}\VersionIndependentProgID (default) "Tavrik.UICtrl"
-//   CLSID\{ClsidUICtrl}\Programmable            (key only)
-//   CLSID\{ClsidUICtrl}\InprocServer32          (default) library path, ThreadingModel =
-//   "Apartment" CLSID\{ClsidUICtrl}\Control                 (key only)
-//   CLSID\{ClsidUICtrl}\ToolboxBitmap32         (default) "<library path>, 102"
-//   CLSID\{ClsidUICtrl}\MiscStatus              (default) "0"
-//   CLSID\{ClsidUICtrl}\MiscStatus\1            (default) "131473"
-//   CLSID\{ClsidUICtrl}\TypeLib                 (default) "{LibidTavrikLib}"
-//   CLSID\{ClsidUICtrl}\Version                 (default) "1.0"
-//   TypeLib\{LibidTavrikLib}\1.0                (default) "Tavrik 1.0 Type Library"
-//   TypeLib\{LibidTavrikLib}\1.0\FLAGS          (default) "0"
-//   TypeLib\{LibidTavrikLib}\1.0\HELPDIR        (default) the library's folder
-//   TypeLib\{LibidTavrikLib}\1.0\0\linux        (default) library path
-//   Interface\{IUICtrl}                         (default) "IUICtrl"
-//   Interface\{IUICtrl}\NumMethods              (default) "7"
-//   Interface\{IUICtrl}\ProxyStubClsid32        (default) the automation marshaler's class id
-//   Interface\{IUICtrl}\TypeLib                 (default) "{LibidTavrikLib}", Version = "1.0"
+//   CLSID\{Clsid}                               (default) "UICtrl Class", AppID = "{AppId}"
+//   CLSID\{Clsid}\ProgID                        (default) "Tavrik.UICtrl.1"
+//   CLSID\{Clsid}\VersionIndependentProgID      (default) "Tavrik.UICtrl"
+//   CLSID\{Clsid}\Programmable                  (key only)
+//   CLSID\{Clsid}\InprocServer32                (default) library path,
+//                                               ThreadingModel = "Apartment"
+//   CLSID\{Clsid}\Control                       (key only)
+//   CLSID\{Clsid}\ToolboxBitmap32               (default) "<library path>, 102"
+//   CLSID\{Clsid}\MiscStatus                    (default) "0"
+//   CLSID\{Clsid}\MiscStatus\1                  (default) "131473"
+//   CLSID\{Clsid}\TypeLib                       (default) "{TypeLibId}"
+//   CLSID\{Clsid}\Version                       (default) "1.0"
+//   TypeLib\{TypeLibId}\1.0                     (default) "Tavrik 1.0 Type Library"
+//   TypeLib\{TypeLibId}\1.0\FLAGS               (default) "0"
+//   TypeLib\{TypeLibId}\1.0\HELPDIR             (default) the library's folder
+//   TypeLib\{TypeLibId}\1.0\0\linux             (default) library path
+//   Interface\{InterfaceId}                     (default) "IUICtrl"
+//   Interface\{InterfaceId}\NumMethods          (default) "7"
+//   Interface\{InterfaceId}\ProxyStubClsid32    (default) the automation marshaler's class id
+//   Interface\{InterfaceId}\TypeLib             (default) "{TypeLibId}", Version = "1.0"
 //
 // Identifiers are written in their braced upper-case form. A host finds the library by
-// ProgID -> CLSID -> InprocServer32; FindInprocServerByProgId below does exactly that and
-// needs nothing but the registry store, so a host can use this header without linking the
-// component.
+// ProgID -> CLSID -> InprocServer32; FindInprocServerByProgId below does exactly that.
 #pragma once
 
 #include "tavrik/common/com.h"
 #include "tavrik/common/registry_store.h"
+#include "tavrik/host/component_identity.h"
 
 #include <QString>
 
@@ -43,15 +44,15 @@ namespace tavrik {
 
 inline const QString kClassesRoot = QStringLiteral("HKEY_CLASSES_ROOT");
 
-// The path of this component library file; empty when it cannot be found. (Component only.)
-QString ComponentLibraryPath();
-
-// Writes the entries above for the library at `libraryPath`, in the order application,
-// class, type library, interface. E_INVALIDARG for an empty path; E_FAIL when the store
-// refuses a write (entries written before stay). (Component only.)
-HRESULT RegisterComponent(RegistryStore& store, const QString& libraryPath);
-// Removes those entries again; keys that are already gone are fine. (Component only.)
-HRESULT UnregisterComponent(RegistryStore& store, const QString& libraryPath);
+// Writes the entries above for the component `identity` in the library at `libraryPath`,
+// in the order application, class, type library, interface. E_INVALIDARG for an empty path
+// or an identity that is not valid; E_FAIL when the store refuses a write (entries written
+// before stay).
+HRESULT RegisterComponent(RegistryStore& store, const CComponentIdentity& identity,
+                          const QString& libraryPath);
+// Removes those entries again; keys that are already gone are fine.
+HRESULT UnregisterComponent(RegistryStore& store, const CComponentIdentity& identity,
+                            const QString& libraryPath);
 
 // The library registered for a ProgID, or empty when the ProgID, its class id or the
 // class's InprocServer32 entry is missing or the class id is not a valid identifier.

@@ -1,7 +1,8 @@
 // tavrik-frame run as a person or a script runs it: a separate process on the offscreen
 // platform, with its own registry store, home and trace, loading libTavrik.so itself.
 #include "tavrik/common/registry_store.h"
-#include "host/component_interfaces.h"
+#include "export/ui_ctrl.h"
+#include "tavrik/host/component_interfaces.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/e2e/frame_process.h"
 #include "tests/support/fifo_watchdog.h"

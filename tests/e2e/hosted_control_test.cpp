@@ -3,7 +3,8 @@
 // the demo DTM's pushes can be followed into the real user interface.
 #include "dtm/demo_dtm.h"
 #include "dtm/device_profile.h"
-#include "host/component_interfaces.h"
+#include "export/ui_ctrl.h"
+#include "tavrik/host/component_interfaces.h"
 #include "tests/common/qstring_printer.h"
 
 #include <QAbstractButton>

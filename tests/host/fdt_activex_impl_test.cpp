@@ -1,6 +1,6 @@
 // The DTM link as the frame and the DTM see it: when Init registers, what the DTM
 // information document reaches, how updates are routed, and when the link lets go.
-#include "host/fdt_activex_impl.h"
+#include "tavrik/host/fdt_activex_impl.h"
 
 #include "tests/host/fdt_link_fixture.h"
 #include "tests/support/fake_dtm.h"

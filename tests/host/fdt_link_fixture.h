@@ -3,8 +3,8 @@
 #pragma once
 
 #include "tavrik/common/com.h"
-#include "host/dtm_interfaces.h"
-#include "host/fdt_activex_impl.h"
+#include "tavrik/common/dtm_interfaces.h"
+#include "tavrik/host/fdt_activex_impl.h"
 #include "tavrik/model/edit_model_base.h"
 
 #include <QPointer>

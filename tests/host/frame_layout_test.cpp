@@ -1,6 +1,6 @@
 // The frame window side of the link: what frame creation builds and holds, how the client
 // height is shared out, the start layout, and the teardown that gives the shared services back.
-#include "host/fdt_activex_impl.h"
+#include "tavrik/host/fdt_activex_impl.h"
 
 #include "tavrik/controller/keyboard_navigation.h"
 #include "tavrik/controller/resource_library.h"

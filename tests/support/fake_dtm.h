@@ -5,7 +5,7 @@
 
 #include "tavrik/common/com.h"
 #include "tavrik/common/variant.h"
-#include "host/dtm_interfaces.h"
+#include "tavrik/common/dtm_interfaces.h"
 
 #include <QMap>
 #include <QString>

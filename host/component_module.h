@@ -1,0 +1,118 @@
+// A component library as a whole: it counts the objects and locks that keep it loaded, hands
+// out the class object of its one creatable class and writes or removes its registry
+// entries. A component library declares itself once, in one of its source files:
+//
+//   #include <tavrik/host/component_module.h>
+//   #include "node_edit_model.h"
+//
+//   TAVRIK_COMPONENT(NodeComponent, CNodeEditModel,
+//                    {.progId = "Acme.NodeUI", .clsid = "{0F6B3C2A-...}"})
+//
+// which defines the module (reached as NodeComponent()) and the four entry points a host
+// looks up with dlsym: DllGetClassObject, DllCanUnloadNow, DllRegisterServer and
+// DllUnregisterServer. The edit model class needs a default constructor; every control
+// object the class factory makes gets a new one.
+#pragma once
+
+#include "tavrik/common/com.h"
+#include "tavrik/host/component_identity.h"
+#include "tavrik/model/ui_edit_model.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace tavrik {
+
+class RegistryStore;
+
+class CComponentModule {
+public:
+    using EditModelFactory = std::unique_ptr<IUIEditModel> (*)();
+
+    // `addressInLibrary`: any address inside the component library, by which the library
+    // finds its own file for the registry.
+    CComponentModule(const ComponentIdentity& identity, EditModelFactory createEditModel,
+                     const void* addressInLibrary);
+    CComponentModule(const CComponentModule&) = delete;
+    CComponentModule& operator=(const CComponentModule&) = delete;
+
+    const CComponentIdentity& Identity() const { return m_identity; }
+    // A new edit model for a new control object.
+    std::unique_ptr<IUIEditModel> CreateEditModel() const;
+    // The path of the component library file; empty when it cannot be found.
+    QString LibraryPath() const;
+
+    // Every live object the library handed out (controls and class objects) counts, so
+    // that the library is never unloaded under a reference a host still holds.
+    void ObjectCreated() { ++m_objectCount; }
+    void ObjectDestroyed() {
+        if (m_objectCount > 0) --m_objectCount;
+    }
+    void Lock() { ++m_lockCount; }
+    void Unlock() {
+        if (m_lockCount > 0) --m_lockCount;
+    }
+    std::uint32_t ObjectCount() const { return m_objectCount; }
+    std::uint32_t LockCount() const { return m_lockCount; }
+
+    // CLASS_E_CLASSNOTAVAILABLE for any class but the component's, and for a component
+    // whose identity is not valid.
+    HRESULT GetClassObject(const CLSID& clsid, const IID& iid, void** object);
+    // S_OK when no object and no lock remain, else S_FALSE.
+    HRESULT CanUnloadNow() const;
+    // Into the registry store of the process (TAVRIK_REGISTRY, else the user's); E_FAIL
+    // for an identity that is not valid, E_INVALIDARG when the library's file is not found.
+    HRESULT RegisterServer();
+    HRESULT UnregisterServer();
+
+private:
+    CComponentIdentity m_identity;
+    EditModelFactory m_createEditModel;
+    const void* m_addressInLibrary;
+    std::uint32_t m_objectCount = 0;
+    std::uint32_t m_lockCount = 0;
+};
+
+}  // namespace tavrik
+
+#define TAVRIK_EXPORT __attribute__((visibility("default")))
+
+// The entry points of the component library this is included in, defined by its
+// TAVRIK_COMPONENT declaration.
+extern "C" {
+TAVRIK_EXPORT tavrik::HRESULT DllGetClassObject(const tavrik::CLSID& clsid, const tavrik::IID& iid,
+                                                void** object);
+TAVRIK_EXPORT tavrik::HRESULT DllCanUnloadNow();
+TAVRIK_EXPORT tavrik::HRESULT DllRegisterServer();
+TAVRIK_EXPORT tavrik::HRESULT DllUnregisterServer();
+}
+// Exported, for tests and tools that link the component, but always bound inside it: two
+// component libraries in one process each reach their own module.
+#define TAVRIK_COMPONENT_LOCAL_EXPORT __attribute__((visibility("protected")))
+
+// Declares the component of this library: `accessor` names the function that returns its
+// module, `EditModel` is the edit model class, and the rest is the ComponentIdentity.
+#define TAVRIK_COMPONENT(accessor, EditModel, ...)                                                 \
+    TAVRIK_COMPONENT_LOCAL_EXPORT ::tavrik::CComponentModule& accessor() {                         \
+        static ::tavrik::CComponentModule module(                                                  \
+            ::tavrik::ComponentIdentity(__VA_ARGS__),                                              \
+            []() -> std::unique_ptr<::tavrik::IUIEditModel> {                                      \
+                return std::make_unique<EditModel>();                                              \
+            },                                                                                     \
+            reinterpret_cast<const void*>(&accessor));                                             \
+        return module;                                                                             \
+    }                                                                                              \
+    extern "C" {                                                                                   \
+    TAVRIK_EXPORT ::tavrik::HRESULT DllGetClassObject(const ::tavrik::CLSID& clsid,                \
+                                                      const ::tavrik::IID& iid, void** object) {   \
+        return accessor().GetClassObject(clsid, iid, object);                                      \
+    }                                                                                              \
+    TAVRIK_EXPORT ::tavrik::HRESULT DllCanUnloadNow() { return accessor().CanUnloadNow(); }        \
+    TAVRIK_EXPORT ::tavrik::HRESULT DllRegisterServer() { return accessor().RegisterServer(); }    \
+    TAVRIK_EXPORT ::tavrik::HRESULT DllUnregisterServer() {                                        \
+        return accessor().UnregisterServer();                                                      \
+    }                                                                                              \
+    }                                                                                              \
+    static_assert(true, "TAVRIK_COMPONENT ends with a semicolon")

@@ -1,0 +1,236 @@
+// tavrik-preview: a layout description shown in the frame of the component, on the real
+// controller, parser, views and controls, with the demo DTM behind it. See README,
+// "tavrik-preview".
+#include "shell/frame_host.h"
+#include "preview/preview_document.h"
+#include "preview/preview_edit_model.h"
+#include "preview/preview_event_log.h"
+#include "preview/preview_options.h"
+#include "preview/preview_watch.h"
+#include "tavrik/host/component_control.h"
+#include "tavrik/views/layout_description_checker.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace tavrik {
+
+namespace {
+
+constexpr const char* kProgram = "tavrik-preview";
+// A layout description, control data or profile that cannot be read or is not valid.
+constexpr int kExitBadDocument = 4;
+
+void PrintLine(const QString& line) {
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void Say(const QString& message) {
+    PrintLine(QString::fromLatin1(kProgram) + QStringLiteral(": ") + message);
+}
+
+// What the preview's control registers itself with the DTM as.
+constexpr ComponentIdentity kPreviewIdentity = {
+    .progId = "Tavrik.Preview",
+    .clsid = "{4C1E7B52-9D36-4F0A-B8E5-2A7D61C39F04}",
+};
+
+// Hands the frame the preview's own control instead of a component to load: the library's
+// control object with the preview's edit model, as a component library would make it.
+class CPreviewControlSource : public IFrameControlSource {
+public:
+    explicit CPreviewControlSource(const ComPtr<CComponentControl>& control) : m_control(control) {}
+
+    ComPtr<IUnknown> CreateControl(QString* error) override {
+        ComPtr<IUnknown> identity;
+        if (FAILED(QueryInterface<IUnknown>(m_control.Get(), &identity)))
+            *error = QStringLiteral("the preview control answers no identity");
+        return identity;
+    }
+    QString ControlOrigin() const override { return QStringLiteral("the preview"); }
+
+private:
+    ComPtr<CComponentControl> m_control;
+};
+
+// --check: the findings on standard output, one a line; 1 when one of them is an error.
+int Check(const CPreviewOptions& options) {
+    using Checker = CLayoutDescriptionChecker;
+    Checker checker;
+    bool failed = false;
+    const auto tell = [&failed](const QString& path, const std::vector<Checker::Finding>& found) {
+        for (const Checker::Finding& finding : found) {
+            std::fprintf(stdout, "%s\n", Checker::Format(path, finding).toLocal8Bit().constData());
+        }
+        failed = failed || Checker::HasError(found);
+    };
+    const auto read = [&tell](const QString& path, QString* text) {
+        QString reason;
+        if (CPreviewDocument::ReadText(path, text, &reason)) return true;
+        tell(path, {{0, Checker::Severity::Error, reason}});
+        return false;
+    };
+    QString layout;
+    if (!read(options.layout, &layout)) return 1;
+    tell(options.layout, checker.CheckLayout(layout));
+    QString data;
+    if (!options.controlData.isEmpty() && read(options.controlData, &data))
+        tell(options.controlData, checker.CheckControlData(data));
+    std::fflush(stdout);
+    return failed ? 1 : 0;
+}
+
+// --watch: what the files hold now, shown again when it changed; a description that no
+// longer loads is told in the status bar, and the views stay as they were until it does.
+class CPreviewReload {
+public:
+    CPreviewReload(const CPreviewOptions& options, CPreviewEditModel& model)
+        : m_options(options), m_model(model) {
+        CPreviewDocument::Read(options.layout, &m_layout, &m_problem);
+        if (!options.controlData.isEmpty())
+            CPreviewDocument::Read(options.controlData, &m_data, &m_problem);
+        m_problem.clear();
+    }
+
+    void operator()() {
+        QString layout;
+        QString data;
+        QString problem;
+        if (!CPreviewDocument::Read(m_options.layout, &layout, &problem) ||
+            (!m_options.controlData.isEmpty() &&
+             !CPreviewDocument::Read(m_options.controlData, &data, &problem))) {
+            Show(problem);
+            return;
+        }
+        // A folder changes for every file in it; only a change of these texts counts.
+        if (layout == m_layout && data == m_data && m_problem.isEmpty()) return;
+        m_layout = layout;
+        m_data = data;
+        m_model.Reload(layout, data);
+        const auto& built = m_model.GetLayoutProblem();
+        Show(built ? CPreviewDocument::Where(m_options.layout, built->line, built->reason)
+                   : QString());
+    }
+
+private:
+    void Show(const QString& problem) {
+        m_problem = problem;
+        m_model.ShowStatusText(problem);
+    }
+
+    const CPreviewOptions& m_options;
+    CPreviewEditModel& m_model;
+    QString m_layout;
+    QString m_data;
+    QString m_problem;
+};
+
+int Run(const CPreviewOptions& options) {
+    CPreviewEditModel::Settings model;
+    QString error;
+    if (!CPreviewDocument::Read(options.layout, &model.layoutDescription, &error)) {
+        PrintLine(error);
+        return kExitBadDocument;
+    }
+    if (!options.controlData.isEmpty() &&
+        !CPreviewDocument::Read(options.controlData, &model.controlData, &error)) {
+        PrintLine(error);
+        return kExitBadDocument;
+    }
+    std::unique_ptr<CPreviewEventLog> events;
+    if (!options.events.isEmpty()) {
+        events = CPreviewEventLog::Open(options.events, &error);
+        if (!events) {
+            Say(QStringLiteral("cannot write the events %1: %2").arg(options.events, error));
+            return CFrameHost::kExitBadArguments;
+        }
+    }
+    model.rejects = options.rejects;
+    model.events = events.get();
+
+    CFrameHostSettings settings;
+    settings.program = QString::fromLatin1(kProgram);
+    settings.windowTitle = QFileInfo(options.layout).fileName();
+    settings.dtmProfile = options.dtmProfile;
+    settings.script = options.script;
+    settings.scriptDialect = ScriptDialect::Preview;
+    settings.screenshot = options.screenshot;
+    settings.size = options.size;
+
+    const ComPtr<CComponentControl> control =
+        CComponentControl::Create(nullptr, CComponentIdentity(kPreviewIdentity),
+                                  std::make_unique<CPreviewEditModel>(std::move(model)));
+    CPreviewControlSource source(control);
+    int code = CFrameHost::kKeepRunning;
+    {
+        CFrameHost host(settings, source);
+        auto& editModel = control->GetEditModelAs<CPreviewEditModel>();
+        editModel.SetCloseHandler([&host] { host.RequestRelease(); });
+        host.SetStartCheck([&options, &editModel] {
+            const auto& problem = editModel.GetLayoutProblem();
+            if (!problem) return CFrameHost::kKeepRunning;
+            PrintLine(CPreviewDocument::Where(options.layout, problem->line, problem->reason));
+            return kExitBadDocument;
+        });
+        code = host.Start();
+        std::unique_ptr<CPreviewWatch> watch;
+        if (code == CFrameHost::kKeepRunning && options.watch) {
+            watch =
+                std::make_unique<CPreviewWatch>(QStringList{options.layout, options.controlData},
+                                                CPreviewReload(options, editModel));
+        }
+        if (code == CFrameHost::kKeepRunning) code = QApplication::exec();
+        watch.reset();
+        code = host.Shutdown(code);
+        editModel.SetCloseHandler(nullptr);
+    }
+    if (events && !events->Close(&error)) {
+        // A failure of its own tells more than the lost events; the line is said all the same.
+        Say(QStringLiteral("cannot write the events %1: %2").arg(options.events, error));
+        if (code == CFrameHost::kExitOk) code = CFrameHost::kExitBadArguments;
+    }
+    return code;
+}
+
+}  // namespace
+
+}  // namespace tavrik
+
+int main(int argc, char** argv) {
+    // A file size limit or a reader that has gone (`--events - | head`) fails the write
+    // instead of killing the process, so that the run ends with the events' exit status.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    // Help and wrong values of our options are answered before Qt looks for a display.
+    tavrik::CPreviewOptions options;
+    QString error;
+    if (!options.Parse(tavrik::RawArguments(argc, argv), &error, tavrik::ArgumentPass::Raw)) {
+        tavrik::Say(error);
+        return tavrik::CFrameHost::kExitBadArguments;
+    }
+    if (options.help) {
+        std::fputs(tavrik::CPreviewOptions::Usage().toLocal8Bit().constData(), stdout);
+        return tavrik::CFrameHost::kExitOk;
+    }
+    // A check shows nothing, so it needs no display either.
+    std::unique_ptr<QCoreApplication> app;
+    if (options.check)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
+
+    // Now without Qt's own options, every argument is ours.
+    options = tavrik::CPreviewOptions();
+    if (!options.Parse(QCoreApplication::arguments().mid(1), &error)) {
+        tavrik::Say(error);
+        return tavrik::CFrameHost::kExitBadArguments;
+    }
+    if (options.check) return tavrik::Check(options);
+    return tavrik::Run(options);
+}

@@ -1,0 +1,112 @@
+#include "preview/preview_options.h"
+
+namespace tavrik {
+
+QString CPreviewOptions::Usage() {
+    return QStringLiteral(
+        "usage: tavrik-preview LAYOUT.xml [--data CONTROLDATA.xml] [--events FILE|-]\n"
+        "                      [--reject TAG=TEXT]... [--dtm PROFILE.json] [--script FILE]\n"
+        "                      [--screenshot FILE] [--size WxH] [--watch]\n"
+        "       tavrik-preview --check LAYOUT.xml [--data CONTROLDATA.xml]\n"
+        "Shows the layout description in the frame of the component, on the demo DTM.\n"
+        "  --check       show nothing: print FILE:LINE: warning|error: text for what the\n"
+        "                description (and the data) say that is skipped or refused\n"
+        "  --watch       show the description and the data again whenever their files change\n"
+        "  --data        ControlData elements the views get when they become active\n"
+        "  --events      write every UI event as a JSON line to FILE, '-' for standard output\n"
+        "  --reject      answer every event of TAG as failed with the message TEXT (repeatable)\n"
+        "  --dtm         a device profile (JSON) over the built-in demo device\n"
+        "  --script      run the commands of FILE as a person would, then close and exit\n"
+        "  --screenshot  save a PNG of the window, then close as Cancel does and exit\n"
+        "  --size        size of the control in pixels instead of its own extent (at most\n"
+        "                4096 on each side)\n"
+        "Exit status: 0 closed, 1 the UI refused to close in --screenshot or --script mode,\n"
+        "2 bad arguments or an events file that cannot be written, 4 a layout description,\n"
+        "control data or profile that cannot be read or is not valid, 5 a script line that is\n"
+        "wrong or cannot be carried out. With --check: 0 without errors, 1 with errors.\n");
+}
+
+bool CPreviewOptions::Parse(const QStringList& arguments, QString* error, ArgumentPass pass) {
+    static const QStringList kWithValue = {
+        QStringLiteral("--data"), QStringLiteral("--events"), QStringLiteral("--reject"),
+        QStringLiteral("--dtm"),  QStringLiteral("--script"), QStringLiteral("--screenshot"),
+        QStringLiteral("--size"),
+    };
+    bool onlyFiles = false;  // after "--" every argument is the layout description
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        if (!onlyFiles && name == QLatin1String("--")) {
+            onlyFiles = true;
+            continue;
+        }
+        if (!onlyFiles && (name == QLatin1String("--help") || name == QLatin1String("-h"))) {
+            help = true;
+            continue;
+        }
+        if (!onlyFiles && name == QLatin1String("--check")) {
+            check = true;
+            continue;
+        }
+        if (!onlyFiles && name == QLatin1String("--watch")) {
+            watch = true;
+            continue;
+        }
+        if (onlyFiles || !name.startsWith(QLatin1Char('-')) || name == QLatin1String("-")) {
+            // Before Qt has taken its options, a word may be the value of one of them.
+            if (pass == ArgumentPass::Raw) continue;
+            if (!layout.isEmpty()) {
+                *error = QStringLiteral("one layout description only, not '%1' as well as '%2'")
+                             .arg(name, layout);
+                return false;
+            }
+            layout = name;
+            continue;
+        }
+        QString value;
+        if (!ReadOptionValue(arguments, kWithValue, &i, &name, &value, error, pass)) return false;
+        if (name.isEmpty()) continue;
+        if (value.isEmpty()) {
+            *error = QStringLiteral("%1 needs a value (see --help)").arg(name);
+            return false;
+        }
+        if (name == QLatin1String("--data")) {
+            controlData = value;
+        } else if (name == QLatin1String("--events")) {
+            events = value;
+        } else if (name == QLatin1String("--reject")) {
+            const qsizetype split = value.indexOf(QLatin1Char('='));
+            if (split <= 0) {
+                *error = QStringLiteral("--reject needs TAG=TEXT, not '%1'").arg(value);
+                return false;
+            }
+            // The last message given for a tag counts.
+            rejects.insert(value.left(split), value.mid(split + 1));
+        } else if (name == QLatin1String("--dtm")) {
+            dtmProfile = value;
+        } else if (name == QLatin1String("--script")) {
+            script = value;
+        } else if (name == QLatin1String("--screenshot")) {
+            screenshot = value;
+        } else if (name == QLatin1String("--size")) {
+            if (!ParseFrameSize(value, &size)) {
+                *error = FrameSizeError(value);
+                return false;
+            }
+        }
+    }
+    if (help) return true;
+    if (layout.isEmpty() && pass == ArgumentPass::Final) {
+        *error = QStringLiteral("needs a layout description to show (see --help)");
+        return false;
+    }
+    if (check && (!events.isEmpty() || !rejects.isEmpty() || !dtmProfile.isEmpty() ||
+                  !script.isEmpty() || !screenshot.isEmpty() || size.isValid() || watch)) {
+        *error = QStringLiteral(
+            "--check shows nothing and takes only --data besides the "
+            "layout description");
+        return false;
+    }
+    return CheckScriptOrScreenshot(script, screenshot, error);
+}
+
+}  // namespace tavrik

@@ -1,0 +1,104 @@
+// tavrik-regsvr: registers a component library in the registry store, or removes its
+// entries again, by calling the library's own DllRegisterServer or DllUnregisterServer.
+#include "tavrik/common/com.h"
+#include "tavrik/host/component_interfaces.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QString>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "Usage: tavrik-regsvr [-u] LIBRARY\n"
+    "Registers the component library LIBRARY (calls its DllRegisterServer), or with -u\n"
+    "removes its registration (DllUnregisterServer). The entries go to the registry store:\n"
+    "the file named by TAVRIK_REGISTRY, else tavrik/registry.ini in the user's config folder.\n"
+    "\n"
+    "  -u, --unregister  unregister instead of register\n"
+    "  -h, --help        show this help\n"
+    "\n"
+    "Exit status: 0 done, 1 the library could not be loaded, lacks the entry point or\n"
+    "the call failed, 2 bad arguments.\n";
+
+int Usage(const char* problem) {
+    std::fprintf(stderr, "tavrik-regsvr: %s (usage: tavrik-regsvr [-u] LIBRARY; see --help)\n",
+                 problem);
+    return kExitUsage;
+}
+
+QString HexCode(tavrik::HRESULT hr) {
+    return QStringLiteral("0x%1").arg(static_cast<quint32>(hr), 8, 16, QLatin1Char('0'));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool unregister = false;
+    const char* library = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        }
+        if (std::strcmp(arg, "-u") == 0 || std::strcmp(arg, "--unregister") == 0) {
+            unregister = true;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            return Usage((QByteArray("unknown option ") + arg).constData());
+        } else if (library) {
+            return Usage("more than one library given");
+        } else {
+            library = arg;
+        }
+    }
+    if (!library || library[0] == '\0') return Usage("no library given");
+
+    // The library's registration uses Qt (settings, file paths) and expects an application
+    // object like any host would have.
+    QCoreApplication app(argc, argv);
+
+    // dlopen looks only on the search path for a bare name: a file named here is meant.
+    const QFileInfo file(QString::fromLocal8Bit(library));
+    const QByteArray path =
+        file.exists() ? file.absoluteFilePath().toLocal8Bit() : QByteArray(library);
+
+    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* error = dlerror();
+        std::fprintf(stderr, "tavrik-regsvr: cannot load %s: %s\n", path.constData(),
+                     error ? error : "unknown error");
+        return kExitFailed;
+    }
+
+    const char* entryName = unregister ? "DllUnregisterServer" : "DllRegisterServer";
+    // Both entry points have the same shape.
+    auto entry = reinterpret_cast<tavrik::DllRegisterServerFn>(dlsym(handle, entryName));
+    if (!entry) {
+        std::fprintf(stderr, "tavrik-regsvr: %s has no entry point %s\n", path.constData(),
+                     entryName);
+        return kExitFailed;
+    }
+
+    const tavrik::HRESULT hr = entry();
+    if (tavrik::FAILED(hr)) {
+        std::fprintf(stderr, "tavrik-regsvr: %s in %s failed with %s\n", entryName,
+                     path.constData(), HexCode(hr).toLatin1().constData());
+        return kExitFailed;
+    }
+    std::printf("tavrik-regsvr: %s %s\n", unregister ? "unregistered" : "registered",
+                path.constData());
+    // The library stays loaded until the process ends: its Qt objects and static data are
+    // torn down with the process, not under a running application object.
+    return kExitOk;
+}

@@ -1,0 +1,440 @@
+#include "shell/frame_host.h"
+
+#include "tavrik/common/xml.h"
+#include "shell/frame_script_runner.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QJsonObject>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QXmlStreamWriter>
+
+#include <cstdio>
+
+namespace tavrik {
+
+namespace {
+
+constexpr int kScreenshotListingTimeoutMs = 60000;
+
+constexpr const char* kFunctionCallSchema = "x-schema:DTMFunctionCallSchema.xml";
+constexpr const char* kFunctionsSchema = "x-schema:DTMFunctionsSchema.xml";
+
+// The pictures of the built-in device: beside the program (the build tree), in the
+// installed data folder, else in the source tree it was built from.
+QString ImageFolder() {
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/examples/");
+    if (QFileInfo::exists(beside + QStringLiteral("demo-device.png"))) return beside;
+#ifdef TAVRIK_BIN_TO_EXAMPLES
+    // Installed: in the data folder, named relative to the program's folder.
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                              QStringLiteral("/" TAVRIK_BIN_TO_EXAMPLES)) +
+                              QLatin1Char('/');
+    if (QFileInfo::exists(installed + QStringLiteral("demo-device.png"))) return installed;
+#endif
+#ifdef TAVRIK_EXAMPLES_DIR
+    return QStringLiteral(TAVRIK_EXAMPLES_DIR "/");
+#else
+    return beside;
+#endif
+}
+
+}  // namespace
+
+CFrameHost::CFrameHost(const CFrameHostSettings& settings, IFrameControlSource& source)
+    : m_settings(settings),
+      m_source(source),
+      m_script(settings.scriptDialect),
+      m_unattended(!settings.screenshot.isEmpty() || !settings.script.isEmpty()) {}
+
+void CFrameHost::PrintLine(const QString& message) const {
+    QString line = message;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "%s: %s\n", m_settings.program.toLocal8Bit().constData(),
+                 line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+CFrameHost::~CFrameHost() {
+    TakeDown();
+}
+
+void CFrameHost::TakeDown() {
+    // A frame that ends while the control is still up (a veto in unattended mode, or the
+    // event loop ended by someone else) still takes it down in order.
+    Deactivate();
+    if (m_dtm) m_dtm->SetCloseRequestHandler(nullptr);
+    m_dtm = nullptr;
+    m_window.reset();
+}
+
+int CFrameHost::Shutdown(int code) {
+    TakeDown();
+    if (!m_trace) return code;
+    QString error;
+    if (m_trace->Close(&error)) return code;
+    // A failure of its own tells more than the lost trace; the line is said all the same.
+    PrintLine(QStringLiteral("cannot write the trace %1: %2").arg(m_settings.trace, error));
+    return code == kExitOk ? kExitBadArguments : code;
+}
+
+int CFrameHost::Fail(int code, const QString& message) const {
+    PrintLine(message);
+    return code;
+}
+
+QString CFrameHost::FunctionCallDocument(const QString& invokeId, std::uint32_t functionId) {
+    const QString callSchema = QString::fromLatin1(kFunctionCallSchema);
+    const QString functionsSchema = QString::fromLatin1(kFunctionsSchema);
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(true);
+    writer.writeDefaultNamespace(callSchema);
+    writer.writeNamespace(functionsSchema, QStringLiteral("fdt"));
+    writer.writeStartElement(callSchema, QStringLiteral("FDT"));
+    writer.writeStartElement(callSchema, QStringLiteral("FunctionCall"));
+    writer.writeAttribute(functionsSchema, QStringLiteral("functionId"),
+                          QString::number(functionId));
+    writer.writeAttribute(QStringLiteral("invokeId"), XmlSafeText(invokeId));
+    writer.writeEndElement();
+    writer.writeEndElement();
+    return text.trimmed();
+}
+
+bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
+    *profile = CDeviceProfile::BuiltIn(ImageFolder());
+    if (m_settings.dtmProfile.isEmpty()) return true;
+    return profile->ApplyFile(m_settings.dtmProfile, error);
+}
+
+HRESULT CFrameHost::Traced(const char* interfaceName, const char* call, const QJsonObject& args,
+                           const CCallTrace::Body& body) {
+    return CCallTrace::Record(m_trace.get(), "control", interfaceName, call, args, body);
+}
+
+int CFrameHost::Start() {
+    QString error;
+    if (!m_settings.script.isEmpty()) {
+        switch (m_script.Load(m_settings.script, &error)) {
+            case CFrameScript::LoadResult::Ok:
+                break;
+            case CFrameScript::LoadResult::Unreadable:
+                return Fail(kExitBadArguments, error);
+            case CFrameScript::LoadResult::BadLine:
+                return Fail(kExitBadScript, error);
+        }
+    }
+    if (!m_settings.trace.isEmpty()) {
+        m_trace = CCallTrace::Open(m_settings.trace, &error);
+        if (!m_trace) {
+            return Fail(
+                kExitBadArguments,
+                QStringLiteral("cannot write the trace %1: %2").arg(m_settings.trace, error));
+        }
+    }
+    CDeviceProfile profile;
+    if (!LoadProfile(&profile, &error)) return Fail(kExitBadProfile, error);
+
+    m_control = m_source.CreateControl(&error);
+    if (!m_control) return Fail(kExitNoComponent, error);
+    try {
+        m_inPlace = QueryOptional<IInPlaceControl>(m_control.Get());
+        m_dtmControl = QueryOptional<IDtmActiveXControl>(m_control.Get());
+    } catch (const ComError& e) {
+        return Fail(kExitNoComponent,
+                    QStringLiteral("the control of %1 fails its query: %2")
+                        .arg(m_source.ControlOrigin(), CCallTrace::StatusText(e.Code())));
+    }
+    if (!m_inPlace || !m_dtmControl) {
+        return Fail(kExitNoComponent, QStringLiteral("the control of %1 has no %2 interface")
+                                          .arg(m_source.ControlOrigin(),
+                                               m_inPlace ? QStringLiteral("IDtmActiveXControl")
+                                                         : QStringLiteral("IInPlaceControl")));
+    }
+
+    m_dtm = CDemoDtm::Create(profile, m_trace.get());
+    m_dtm->SetCloseRequestHandler([this](const QString&) { RequestRelease(); });
+    m_dtm->SetUnattended(m_unattended);
+    // Without a message box (unattended, or a profile that answers by itself) this is the
+    // only place a person learns why an export failed.
+    m_dtm->SetOwnMessageHandler([this](const QString&, const QString& message) {
+        PrintLine(QStringLiteral("DTM: ") + message);
+    });
+
+    BuildWindow();
+
+    QSize extent;
+    Traced("IInPlaceControl", "GetExtent", {}, [&](QJsonValue* result) {
+        const HRESULT hr = m_inPlace->GetExtent(&extent);
+        *result = QStringLiteral("%1x%2").arg(extent.width()).arg(extent.height());
+        return hr;
+    });
+    const QSize size = m_settings.size.isValid()               ? m_settings.size
+                       : extent.isValid() && !extent.isEmpty() ? extent
+                                                               : QSize(640, 480);
+
+    QWidget* container = m_window->centralWidget();
+    QWidget* window = nullptr;
+    const HRESULT activated =
+        Traced("IInPlaceControl", "InPlaceActivate", {{"parent", true}}, [&](QJsonValue* result) {
+            const HRESULT hr = m_inPlace->InPlaceActivate(container, &window);
+            *result = window != nullptr;
+            return hr;
+        });
+    m_active = SUCCEEDED(activated);
+    if (!m_active) {
+        return Fail(kExitNoComponent,
+                    QStringLiteral("the control of %1 cannot be activated: %2")
+                        .arg(m_source.ControlOrigin(), CCallTrace::StatusText(activated)));
+    }
+    m_controlWindow = window;
+    if (window) container->layout()->addWidget(window);
+    container->resize(size);
+    m_window->resize(size.width(), size.height() + m_window->menuBar()->sizeHint().height());
+
+    const QString functionCall = FunctionCallDocument(m_settings.invokeId, m_settings.functionId);
+    VARIANT_BOOL registered = VARIANT_FALSE;
+    const QJsonObject initArgs{
+        {"invokeId", m_settings.invokeId}, {"functionCall", functionCall}, {"dtm", true}};
+    const HRESULT init = Traced("IDtmActiveXControl", "Init", initArgs, [&](QJsonValue* result) {
+        IUnknown* dtm = m_dtm.Get();
+        const HRESULT hr = m_dtmControl->Init(m_settings.invokeId, functionCall, dtm, &registered);
+        *result = CCallTrace::Flag(registered);
+        return hr;
+    });
+    if (FAILED(init))
+        PrintLine(QStringLiteral("Init answered %1").arg(CCallTrace::StatusText(init)));
+
+    if (m_startCheck) {
+        const int code = m_startCheck();
+        if (code != kKeepRunning) {
+            HRESULT status = S_OK;
+            if (!ReleaseInOrder(&status)) Deactivate();
+            return code;
+        }
+    }
+
+    m_window->show();
+    if (m_unattended || !m_settings.press.isEmpty()) {
+        QTimer::singleShot(0, m_window.get(), [this] { RunUnattended(); });
+    }
+    return kKeepRunning;
+}
+
+void CFrameHost::BuildWindow() {
+    m_window = std::make_unique<CFrameMainWindow>();
+    m_window->setObjectName(QStringLiteral("frameWindow"));
+    const QString name = !m_settings.windowTitle.isEmpty()
+                             ? m_settings.windowTitle
+                             : m_dtm->Profile().Attribute(QStringLiteral("name"));
+    m_window->setWindowTitle(name.isEmpty()
+                                 ? m_settings.program
+                                 : QStringLiteral("%1 - %2").arg(name, m_settings.program));
+    auto* container = new QWidget;
+    container->setObjectName(QStringLiteral("controlSite"));
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_window->setCentralWidget(container);
+    m_window->SetCloseHandler([this] {
+        if (m_closing || !m_active) return true;
+        // The person closed the window: the same way out as the DTM closing the UI.
+        RequestRelease();
+        return false;
+    });
+    BuildDeviceMenu();
+}
+
+QAction* CFrameHost::AddToggle(const char* objectName, const QString& text, bool checked,
+                               HRESULT (CDemoDtm::*change)(bool)) {
+    QMenu* menu = m_window->menuBar()->findChild<QMenu*>(QStringLiteral("deviceMenu"));
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(objectName));
+    action->setCheckable(true);
+    action->setChecked(checked);
+    QObject::connect(action, &QAction::toggled, m_window.get(), [this, change](bool on) {
+        if (m_dtm) (m_dtm.Get()->*change)(on);
+    });
+    return action;
+}
+
+void CFrameHost::BuildDeviceMenu() {
+    QMenu* menu = m_window->menuBar()->addMenu(QStringLiteral("&Device"));
+    menu->setObjectName(QStringLiteral("deviceMenu"));
+    const CDeviceProfile& device = m_dtm->Profile();
+    const auto is = [&device](const char* name, const char* value) {
+        return device.Attribute(QString::fromLatin1(name)) == QLatin1String(value);
+    };
+    AddToggle("deviceConnected", QStringLiteral("&Connected"), is("state", "Online"),
+              &CDemoDtm::SetConnected);
+    AddToggle("deviceObserver", QStringLiteral("&Observer"), is("userLevel", "observer"),
+              &CDemoDtm::SetObserver);
+    AddToggle("devicePrivateDialog", QStringLiteral("&Private dialog enabled"),
+              is("isPrivateDialogEnabled", "1"), &CDemoDtm::SetPrivateDialogEnabled);
+    AddToggle("deviceCommunicating", QStringLiteral("Co&mmunicating"), is("isCommunicating", "1"),
+              &CDemoDtm::SetCommunicating);
+    AddToggle("deviceModified", QStringLiteral("Modified in &device"), is("modifiedInDevice", "1"),
+              &CDemoDtm::SetModifiedInDevice);
+    menu->addSeparator();
+    QAction* secondLine = menu->addAction(QStringLiteral("New &second line..."));
+    secondLine->setObjectName(QStringLiteral("deviceSecondLine"));
+    QObject::connect(secondLine, &QAction::triggered, m_window.get(), [this] { AskSecondLine(); });
+    menu->addSeparator();
+    QAction* close = menu->addAction(QStringLiteral("C&lose"));
+    close->setObjectName(QStringLiteral("deviceClose"));
+    close->setShortcut(QKeySequence::Close);
+    QObject::connect(close, &QAction::triggered, m_window.get(), [this] { m_window->close(); });
+}
+
+void CFrameHost::AskSecondLine() {
+    if (!m_dtm) return;
+    bool ok = false;
+    const QString line = QInputDialog::getText(
+        m_window.get(), QStringLiteral("Second identification line"), QStringLiteral("Text:"),
+        QLineEdit::Normal, m_dtm->Profile().Attribute(QStringLiteral("deviceDescription")), &ok);
+    if (ok) m_dtm->SetSecondLine(line);
+}
+
+void CFrameHost::Settle() {
+    // Posted layout requests may post further ones; a few rounds reach the end.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+void CFrameHost::RunUnattended() {
+    Settle();
+    for (const int actionId : m_settings.press) {
+        if (!m_active) break;
+        Press(actionId);
+        Settle();
+    }
+    if (!m_settings.script.isEmpty()) {
+        RunScript();
+        return;
+    }
+    if (m_settings.screenshot.isEmpty()) return;
+    if (!m_active || m_releaseQueued) {
+        PrintLine(QStringLiteral("the UI closed before the screenshot was taken"));
+        m_exitCode = kExitNotReleased;
+        if (!m_active) Finish(m_exitCode);
+        return;
+    }
+    // The picture shows the file list with all its rows, which it reads in the background.
+    WaitForFileListings(m_window.get(), kScreenshotListingTimeoutMs);
+    Settle();
+    if (!SaveScreenshot()) m_exitCode = kExitNotReleased;
+    // Close as the person would with Cancel, so that the DTM sees the whole way out.
+    Press(4);
+    // A control that did not ask its DTM to close is released all the same.
+    QTimer::singleShot(0, m_window.get(), [this] {
+        if (!m_active || m_releaseQueued) return;
+        PrintLine(QStringLiteral("the UI did not ask its DTM to close; releasing it"));
+        RequestRelease();
+    });
+}
+
+void CFrameHost::RunScript() {
+    if (!m_active) return;
+    CFrameScriptRunner runner(
+        m_window.get(), m_dtm.Get(),
+        [this]() -> QWidget* { return m_active ? m_controlWindow.data() : nullptr; },
+        [] { Settle(); });
+    QString error;
+    if (!runner.Run(m_script.Commands(), &error)) {
+        PrintLine(m_script.Path() + QLatin1Char(':') + error);
+        m_exitCode = kExitBadScript;
+    }
+    // The end of the script is the person closing the window.
+    RequestRelease();
+}
+
+bool CFrameHost::Press(int actionId) {
+    const QString name = QStringLiteral("action%1").arg(actionId);
+    auto* button = m_window->findChild<QAbstractButton*>(name);
+    if (!button) {
+        PrintLine(QStringLiteral("there is no action button %1 to press").arg(actionId));
+        return false;
+    }
+    if (!button->isEnabled() || !button->isVisible()) {
+        PrintLine(QStringLiteral("action button %1 is disabled or hidden").arg(actionId));
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+bool CFrameHost::SaveScreenshot() {
+    QString reason;
+    if (SaveWindowPicture(m_window.get(), m_settings.screenshot, &reason)) return true;
+    PrintLine(QStringLiteral("cannot write the screenshot %1: %2").arg(m_settings.screenshot, reason));
+    return false;
+}
+
+void CFrameHost::RequestRelease() {
+    if (m_releaseQueued || !m_active) return;
+    m_releaseQueued = true;
+    QTimer::singleShot(0, m_window.get(), [this] {
+        m_releaseQueued = false;
+        Release();
+    });
+}
+
+bool CFrameHost::ReleaseInOrder(HRESULT* status) {
+    if (!m_active) return true;
+    VARIANT_BOOL mayRelease = VARIANT_FALSE;
+    const HRESULT hr =
+        Traced("IDtmActiveXControl", "PrepareToRelease", {}, [&](QJsonValue* result) {
+            const HRESULT answer = m_dtmControl->PrepareToRelease(&mayRelease);
+            *result = CCallTrace::Flag(mayRelease);
+            return answer;
+        });
+    *status = hr;
+    if (FAILED(hr) || mayRelease == VARIANT_FALSE) return false;
+    Deactivate();
+    return true;
+}
+
+void CFrameHost::Release() {
+    if (!m_active) return;
+    HRESULT hr = S_OK;
+    if (!ReleaseInOrder(&hr)) {
+        if (m_unattended) {
+            PrintLine(QStringLiteral("the control refused to be released (PrepareToRelease "
+                                     "answered %1)")
+                          .arg(FAILED(hr) ? CCallTrace::StatusText(hr) : QStringLiteral("false")));
+            Finish(m_exitCode != kExitOk ? m_exitCode : kExitNotReleased);
+        }
+        return;
+    }
+    Finish(m_exitCode);
+}
+
+void CFrameHost::Deactivate() {
+    if (m_active) {
+        m_active = false;
+        Traced("IInPlaceControl", "InPlaceDeactivate", {},
+               [&](QJsonValue*) { return m_inPlace->InPlaceDeactivate(); });
+    }
+    // The DTM lets go of the control first, so that the control's last release is ours.
+    if (m_dtm) m_dtm->ForgetControl();
+    m_dtmControl = nullptr;
+    m_inPlace = nullptr;
+    m_control = nullptr;
+}
+
+void CFrameHost::Finish(int code) {
+    m_closing = true;
+    if (m_window) m_window->close();
+    QCoreApplication::exit(code);
+}
+
+}  // namespace tavrik

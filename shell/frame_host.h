@@ -1,0 +1,138 @@
+// The frame application's part: creates a control, hosts it in a main window with the demo
+// DTM, drives Init and the release, and offers the Device menu that makes the DTM push
+// updates. With presses, a screenshot or a script it runs the UI once without a person.
+// tavrik-frame hosts the component it loads; tavrik-preview hosts its own control.
+#pragma once
+
+#include "tavrik/common/com.h"
+#include "dtm/call_trace.h"
+#include "dtm/demo_dtm.h"
+#include "shell/frame_main_window.h"
+#include "shell/frame_script.h"
+#include "tavrik/host/component_interfaces.h"
+#include "tavrik/common/dtm_interfaces.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QAction;
+
+namespace tavrik {
+
+// Where the hosted control comes from.
+class IFrameControlSource {
+public:
+    virtual ~IFrameControlSource() = default;
+    // A new control object, or null with a one-line `error`.
+    virtual ComPtr<IUnknown> CreateControl(QString* error) = 0;
+    // How messages about the control name where it came from (a library path).
+    virtual QString ControlOrigin() const = 0;
+};
+
+struct CFrameHostSettings {
+    // The name its messages start with and its window title ends with.
+    QString program = QStringLiteral("tavrik-frame");
+    // What the window title names; empty = the device.
+    QString windowTitle;
+    QString dtmProfile;  // empty = the built-in device
+    QString trace;       // a file, "-" for standard output, empty = no trace
+    QString invokeId = QStringLiteral("{6E0C2A71-93D4-4B58-A1F3-5D7B9E2C4A60}");
+    std::uint32_t functionId = 1;
+    QString screenshot;  // a PNG to write, then close the UI and exit
+    QString script;      // commands to run once the UI is shown, then exit
+    ScriptDialect scriptDialect = ScriptDialect::Frame;
+    QSize size;        // invalid = the control's own extent
+    QList<int> press;  // action buttons to click once the UI is shown, in order
+};
+
+class CFrameHost {
+public:
+    // Exit codes of the program.
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitNotReleased = 1;
+    static constexpr int kExitBadArguments = 2;
+    static constexpr int kExitNoComponent = 3;
+    static constexpr int kExitBadProfile = 4;
+    static constexpr int kExitBadScript = 5;
+    static constexpr int kKeepRunning = -1;
+
+    // `source` must outlive the host.
+    CFrameHost(const CFrameHostSettings& settings, IFrameControlSource& source);
+    ~CFrameHost();
+    CFrameHost(const CFrameHost&) = delete;
+    CFrameHost& operator=(const CFrameHost&) = delete;
+
+    // Runs right after Init: answers kKeepRunning for the UI to be shown, or the exit code
+    // to stop with (having said why); the UI is then released in order at once.
+    void SetStartCheck(std::function<int()> check) { m_startCheck = std::move(check); }
+
+    // Creates, activates, initialises and shows. Answers the exit code when the frame must
+    // stop at once (after a one-line message on stderr), else kKeepRunning: the event loop
+    // then runs until the UI is released.
+    int Start();
+    // Takes the UI down if it is still up, closes the trace and answers the program's exit
+    // code: `code`, or kExitBadArguments when the trace lost a line and the run would
+    // otherwise have ended 0. A lost trace is said on stderr in either case.
+    int Shutdown(int code);
+
+    // The function-call document given to Init.
+    static QString FunctionCallDocument(const QString& invokeId, std::uint32_t functionId);
+
+    // Closes the UI from the event loop, as the DTM's CloseUI does.
+    void RequestRelease();
+
+private:
+    // One line on standard error, "PROGRAM: message".
+    void PrintLine(const QString& message) const;
+    int Fail(int code, const QString& message) const;
+    void TakeDown();
+    bool LoadProfile(CDeviceProfile* profile, QString* error) const;
+    void BuildWindow();
+    void BuildDeviceMenu();
+    QAction* AddToggle(const char* objectName, const QString& text, bool checked,
+                       HRESULT (CDemoDtm::*change)(bool));
+    void AskSecondLine();
+
+    // Lets posted layout requests and timers run, so that what follows sees the laid-out UI.
+    static void Settle();
+    void RunUnattended();
+    void RunScript();
+    bool Press(int actionId);
+    bool SaveScreenshot();
+
+    // The DTM's CloseUI lands in RequestRelease; the release runs from the event loop, never
+    // inside the control's own call.
+    void Release();
+    // PrepareToRelease and, when the control agrees, the deactivation; false on a refusal.
+    bool ReleaseInOrder(HRESULT* status);
+    void Deactivate();
+    void Finish(int code);
+
+    HRESULT Traced(const char* interfaceName, const char* call, const QJsonObject& args,
+                   const CCallTrace::Body& body);
+
+    CFrameHostSettings m_settings;
+    IFrameControlSource& m_source;
+    std::function<int()> m_startCheck;
+    std::unique_ptr<CCallTrace> m_trace;  // first in, last out: teardown calls are traced
+    CFrameScript m_script;
+    ComPtr<CDemoDtm> m_dtm;
+    ComPtr<IUnknown> m_control;
+    ComPtr<IInPlaceControl> m_inPlace;
+    ComPtr<IDtmActiveXControl> m_dtmControl;
+    std::unique_ptr<CFrameMainWindow> m_window;
+    QPointer<QWidget> m_controlWindow;
+    bool m_active = false;  // in place active: the control's window exists
+    bool m_releaseQueued = false;
+    bool m_closing = false;     // the main window may close now
+    bool m_unattended = false;  // --screenshot or --script: nobody is there to answer
+    int m_exitCode = kExitOk;
+};
+
+}  // namespace tavrik

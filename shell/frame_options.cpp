@@ -1,0 +1,173 @@
+#include "shell/frame_options.h"
+
+#include <QRegularExpression>
+
+namespace tavrik {
+
+namespace {
+
+bool ParseUnsigned32(const QString& text, std::uint32_t* value) {
+    static const QRegularExpression kDigits(QStringLiteral("^[0-9]{1,10}$"));
+    if (!kDigits.match(text).hasMatch()) return false;
+    bool ok = false;
+    const qulonglong number = text.toULongLong(&ok);
+    if (!ok || number > 0xFFFFFFFFull) return false;
+    *value = static_cast<std::uint32_t>(number);
+    return true;
+}
+
+}  // namespace
+
+bool ParseFrameSize(const QString& text, QSize* size) {
+    static const QRegularExpression kSize(QStringLiteral("^([0-9]{1,9})x([0-9]{1,9})$"));
+    const QRegularExpressionMatch match = kSize.match(text);
+    if (!match.hasMatch()) return false;
+    const int width = match.captured(1).toInt();
+    const int height = match.captured(2).toInt();
+    if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) return false;
+    *size = QSize(width, height);
+    return true;
+}
+
+QStringList RawArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+QString FrameSizeError(const QString& text) {
+    return QStringLiteral("--size needs WIDTHxHEIGHT in pixels, each from 1 to %1, not '%2'")
+        .arg(kMaxFrameSide)
+        .arg(text);
+}
+
+QString CFrameOptions::Usage() {
+    return QStringLiteral(
+        "usage: tavrik-frame [--component PROGID|PATH] [--dtm PROFILE.json] [--trace FILE|-]\n"
+        "                    [--invoke-id TEXT] [--function-id N] [--press ACTIONID]...\n"
+        "                    [--screenshot FILE] [--script FILE] [--size WxH]\n"
+        "Hosts the component (default: Tavrik.UICtrl from the registry store, else the\n"
+        "libTavrik.so beside this program) with the demo DTM.\n"
+        "  --component   a ProgID, or the path of a component library\n"
+        "  --dtm         a device profile (JSON) over the built-in demo device\n"
+        "  --trace       write every call as a JSON line to FILE, '-' for standard output\n"
+        "  --invoke-id   the invoke id given to Init\n"
+        "  --function-id the function id of the function-call document (default 1)\n"
+        "  --press       click action button ACTIONID once the UI is shown (repeatable)\n"
+        "  --screenshot  save a PNG of the window, then close the UI as Cancel does and exit\n"
+        "  --script      run the commands of FILE as a person would, then close the UI and exit\n"
+        "  --size        size of the control in pixels instead of its own extent (at most\n"
+        "                4096 on each side)\n"
+        "Exit status: 0 closed, 1 the UI refused to close in --screenshot or --script mode,\n"
+        "2 bad arguments, 3 component not found or not loaded, 4 unreadable or invalid\n"
+        "profile, 5 a script line that is wrong or cannot be carried out.\n");
+}
+
+CFrameHostSettings CFrameOptions::HostSettings() const {
+    CFrameHostSettings settings;
+    settings.dtmProfile = dtmProfile;
+    settings.trace = trace;
+    settings.invokeId = invokeId;
+    settings.functionId = functionId;
+    settings.screenshot = screenshot;
+    settings.script = script;
+    settings.size = size;
+    settings.press = press;
+    return settings;
+}
+
+bool ReadOptionValue(const QStringList& arguments, const QStringList& withValue, qsizetype* index,
+                     QString* name, QString* value, QString* error, ArgumentPass pass) {
+    bool hasValue = false;
+    const qsizetype equals = name->indexOf(QLatin1Char('='));
+    if (name->startsWith(QLatin1String("--")) && equals > 0) {
+        *value = name->mid(equals + 1);
+        *name = name->left(equals);
+        hasValue = true;
+    }
+    if (!withValue.contains(*name) && pass == ArgumentPass::Raw) {
+        name->clear();
+        return true;
+    }
+    if (!withValue.contains(*name)) {
+        *error = QStringLiteral("unknown argument '%1' (see --help)").arg(*name);
+        return false;
+    }
+    if (hasValue) return true;
+    if (*index + 1 >= arguments.size()) {
+        *error = QStringLiteral("%1 needs a value (see --help)").arg(*name);
+        return false;
+    }
+    *value = arguments.at(++*index);
+    return true;
+}
+
+bool CheckScriptOrScreenshot(const QString& script, const QString& screenshot, QString* error) {
+    if (script.isEmpty() || screenshot.isEmpty()) return true;
+    *error = QStringLiteral(
+        "--script and --screenshot cannot be used together (a script takes its pictures "
+        "with its screenshot command)");
+    return false;
+}
+
+bool CFrameOptions::Parse(const QStringList& arguments, QString* error, ArgumentPass pass) {
+    static const QStringList kWithValue = {
+        QStringLiteral("--component"),  QStringLiteral("--dtm"),         QStringLiteral("--trace"),
+        QStringLiteral("--invoke-id"),  QStringLiteral("--function-id"), QStringLiteral("--press"),
+        QStringLiteral("--screenshot"), QStringLiteral("--size"),        QStringLiteral("--script"),
+    };
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+            help = true;
+            continue;
+        }
+        QString value;
+        if (!ReadOptionValue(arguments, kWithValue, &i, &name, &value, error, pass)) return false;
+        if (name.isEmpty()) continue;
+        if (name == QLatin1String("--component")) {
+            if (value.isEmpty()) {
+                *error = QStringLiteral("--component needs a ProgID or a path");
+                return false;
+            }
+            component = value;
+        } else if (name == QLatin1String("--dtm")) {
+            dtmProfile = value;
+        } else if (name == QLatin1String("--trace")) {
+            trace = value;
+        } else if (name == QLatin1String("--invoke-id")) {
+            invokeId = value;
+        } else if (name == QLatin1String("--function-id")) {
+            if (!ParseUnsigned32(value, &functionId)) {
+                *error = QStringLiteral(
+                             "--function-id needs a number from 0 to 4294967295, "
+                             "not '%1'")
+                             .arg(value);
+                return false;
+            }
+        } else if (name == QLatin1String("--press")) {
+            std::uint32_t id = 0;
+            if (!ParseUnsigned32(value, &id) || id > 0x7FFFFFFF) {
+                *error = QStringLiteral("--press needs an action id, not '%1'").arg(value);
+                return false;
+            }
+            press.append(static_cast<int>(id));
+        } else if (name == QLatin1String("--screenshot")) {
+            screenshot = value;
+        } else if (name == QLatin1String("--script")) {
+            script = value;
+        } else if (name == QLatin1String("--size")) {
+            if (!ParseFrameSize(value, &size)) {
+                *error = FrameSizeError(value);
+                return false;
+            }
+        }
+        if (value.isEmpty() && name != QLatin1String("--invoke-id")) {
+            *error = QStringLiteral("%1 needs a value (see --help)").arg(name);
+            return false;
+        }
+    }
+    return CheckScriptOrScreenshot(script, screenshot, error);
+}
+
+}  // namespace tavrik

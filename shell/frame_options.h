@@ -1,0 +1,63 @@
+// The command line of tavrik-frame.
+#pragma once
+
+#include "shell/frame_host.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace tavrik {
+
+// The largest control --size and the script's resize give, in pixels on each side: more than
+// any screen shows, and a picture of the window stays near the 64 MiB that pictures may take.
+inline constexpr int kMaxFrameSide = 4096;
+
+// "WIDTHxHEIGHT" in pixels, each from 1 to kMaxFrameSide, as --size takes it.
+bool ParseFrameSize(const QString& text, QSize* size);
+// The error for a --size value that ParseFrameSize does not take.
+QString FrameSizeError(const QString& text);
+
+// The command line is read twice. First, before Qt starts, the raw arguments: --help and
+// values of our own options that are wrong are answered then, without a display; Qt's own
+// options and their values are not known yet and are passed over, as are the files named.
+// Then, in full, what Qt left.
+enum class ArgumentPass { Raw, Final };
+// The arguments after the program name, as the raw pass reads them.
+QStringList RawArguments(int argc, char** argv);
+// Unattended runs take either a script or a screenshot; false with the error for both.
+bool CheckScriptOrScreenshot(const QString& script, const QString& screenshot, QString* error);
+// The value of the option at *index, given as "--name=value" or as the next argument (then
+// *index moves past it); *name loses its "=value". False with the error for a name that is
+// not in withValue or a value that is missing. In the raw pass a name not in withValue
+// (one of Qt's, or a file) is passed over: true with *name empty.
+bool ReadOptionValue(const QStringList& arguments, const QStringList& withValue, qsizetype* index,
+                     QString* name, QString* value, QString* error,
+                     ArgumentPass pass = ArgumentPass::Final);
+
+class CFrameOptions {
+public:
+    // Parses the arguments after the program name. False with a one-line `error` for an
+    // unknown option, a missing or malformed value.
+    bool Parse(const QStringList& arguments, QString* error,
+               ArgumentPass pass = ArgumentPass::Final);
+    static QString Usage();
+    // What the host needs of these options; the component is the caller's.
+    CFrameHostSettings HostSettings() const;
+
+    QString component;   // a ProgID or a library path; empty = the default component
+    QString dtmProfile;  // empty = the built-in device
+    QString trace;       // a file, "-" for standard output, empty = no trace
+    QString invokeId = QStringLiteral("{6E0C2A71-93D4-4B58-A1F3-5D7B9E2C4A60}");
+    std::uint32_t functionId = 1;
+    QString screenshot;  // a PNG to write, then close the UI and exit
+    QString script;      // commands to run once the UI is shown, then exit
+    QSize size;          // invalid = the control's own extent
+    QList<int> press;    // action buttons to click once the UI is shown, in order
+    bool help = false;
+};
+
+}  // namespace tavrik
