@@ -75,6 +75,12 @@ bool CFrameComponent::Locate(QString* path, CLSID* clsid, QString* error) const 
     return true;
 }
 
+bool CFrameComponent::NamesExportComponent() const {
+    if (IsPath(m_component)) return QFileInfo(m_component).fileName() == QLatin1String("libTavrik.so");
+    return m_component.isEmpty() || m_component == QLatin1String(kProgId) ||
+           m_component == QLatin1String(kProgIdVersioned);
+}
+
 ComPtr<IUnknown> CFrameComponent::CreateControl(QString* error) {
     QString path;
     CLSID clsid;

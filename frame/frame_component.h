@@ -24,6 +24,9 @@ public:
 
     // Null with a one-line `error` that says where it looked.
     ComPtr<IUnknown> CreateControl(QString* error) override;
+    // Whether the component named is the export component (its ProgIDs or its library),
+    // whose widgets a script names by dialog item id.
+    bool NamesExportComponent() const;
     // The library that was loaded (after CreateControl).
     QString ControlOrigin() const override { return m_libraryPath; }
 

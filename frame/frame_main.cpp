@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
     options = tavrik::CFrameOptions();
     if (!options.Parse(QCoreApplication::arguments().mid(1), &error)) return BadArguments(error);
     tavrik::CFrameComponent component(options.component, ComponentFolder());
-    tavrik::CFrameHost host(options.HostSettings(), component);
+    tavrik::CFrameHostSettings settings = options.HostSettings();
+    if (!component.NamesExportComponent()) settings.scriptDialect = tavrik::ScriptDialect::Component;
+    tavrik::CFrameHost host(settings, component);
     int code = host.Start();
     if (code == tavrik::CFrameHost::kKeepRunning) code = QApplication::exec();
     return host.Shutdown(code);

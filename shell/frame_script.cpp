@@ -44,7 +44,10 @@ QString Quoted(const QString& text) {
 // The programs a command belongs to.
 constexpr unsigned kInFrame = 1u << static_cast<unsigned>(ScriptDialect::Frame);
 constexpr unsigned kInPreview = 1u << static_cast<unsigned>(ScriptDialect::Preview);
-constexpr unsigned kInBoth = kInFrame | kInPreview;
+constexpr unsigned kInComponent = 1u << static_cast<unsigned>(ScriptDialect::Component);
+constexpr unsigned kInBoth = kInFrame | kInPreview | kInComponent;
+// The commands of views built from a layout description.
+constexpr unsigned kInViews = kInPreview | kInComponent;
 
 class LineParser {
 public:
@@ -73,16 +76,16 @@ public:
             {"press", Kind::Press, &LineParser::ActionButton, kInBoth},
             {"toolbar", Kind::Toolbar, &LineParser::ToolbarButton, kInFrame},
             {"key", Kind::Key, &LineParser::Keys, kInBoth},
-            {"answer", Kind::Answer, &LineParser::YesOrNo, kInFrame},
+            {"answer", Kind::Answer, &LineParser::YesOrNo, kInFrame | kInComponent},
             {"update", Kind::Update, &LineParser::KindAndText, kInBoth},
             {"dtminfo", Kind::DtmInfo, &LineParser::Attributes, kInBoth},
             {"resize", Kind::Resize, &LineParser::Size, kInBoth},
             {"wait", Kind::Wait, &LineParser::Milliseconds, kInBoth},
             {"dump", Kind::Dump, &LineParser::RestRequired, kInBoth},
             {"screenshot", Kind::Screenshot, &LineParser::RestRequired, kInBoth},
-            {"select", Kind::Select, &LineParser::NavigationPath, kInPreview},
-            {"tab", Kind::Tab, &LineParser::ViewAndTab, kInPreview},
-            {"click", Kind::ClickWidget, &LineParser::ItemOnly, kInPreview},
+            {"select", Kind::Select, &LineParser::NavigationPath, kInViews},
+            {"tab", Kind::Tab, &LineParser::ViewAndTab, kInViews},
+            {"click", Kind::ClickWidget, &LineParser::ItemOnly, kInViews},
         };
         const unsigned program = 1u << static_cast<unsigned>(m_dialect);
         for (const Entry& entry : kCommands) {
@@ -106,11 +109,12 @@ private:
         return false;
     }
 
-    // The frame's widgets are its dialog items; the preview's carry the names its views and
-    // controls give them, tags among them, so any word will do.
+    // The export dialog's widgets are its dialog items; views built from a layout
+    // description carry the names their controls give them, tags among them, so any word
+    // will do.
     bool Item() {
         const auto [item, rest] = FirstWord(m_rest);
-        if (m_dialect == ScriptDialect::Preview) {
+        if (m_dialect != ScriptDialect::Frame) {
             if (item.isEmpty()) return Fail(QStringLiteral("needs a widget name"));
         } else {
             if (item.isEmpty()) return Fail(QStringLiteral("needs a dialog item id"));

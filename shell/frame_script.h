@@ -47,9 +47,12 @@ struct ScriptCommand {
 
 // Which program reads the script: what commands it knows and how it names widgets.
 enum class ScriptDialect {
-    Frame,    // every command but select and tab; widgets by dialog item id ("207")
-    Preview,  // type, clear, choose, key, press, update, dtminfo, resize, wait, dump,
-              // screenshot, select, tab, click; widgets by object name ("speed", "control20001")
+    Frame,      // the export component in tavrik-frame: every command but select, tab and
+                // click; widgets by dialog item id ("207")
+    Preview,    // type, clear, choose, key, press, update, dtminfo, resize, wait, dump,
+                // screenshot, select, tab, click; widgets by object name ("speed", "control20001")
+    Component,  // any other component in tavrik-frame: the preview's commands and answer;
+                // widgets by object name
 };
 
 class CFrameScript {

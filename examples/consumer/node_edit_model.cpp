@@ -1,37 +1,175 @@
 #include "node_edit_model.h"
 
-#include "tavrik/model/text_data_set_event.h"
-#include "tavrik/model/ui_controller.h"
-#include "tavrik/model/view_activated_event.h"
-#include "tavrik/views/application_view.h"
+#include <tavrik/common/com.h>
+#include <tavrik/common/dtm_interfaces.h>
+#include <tavrik/common/module_path.h>
+#include <tavrik/common/regular_file.h>
+#include <tavrik/controller/action_area.h>
+#include <tavrik/controller/text_resource.h>
+#include <tavrik/model/action_event.h>
+#include <tavrik/model/bit_enum_set_event.h>
+#include <tavrik/model/combo_box_set_event.h>
+#include <tavrik/model/option_set_event.h>
+#include <tavrik/model/text_data_set_event.h>
+#include <tavrik/model/ui_controller.h>
+#include <tavrik/model/view_activated_event.h>
+#include <tavrik/views/application_view.h>
+#include <tavrik/views/layout_description_error.h>
 
-CNodeEditModel::CNodeEditModel(QString layoutDescription)
-    : m_layoutDescription(std::move(layoutDescription)) {
-    m_values.insert(QStringLiteral("nodeName"), QStringLiteral("IO-NODE-5"));
-    m_values.insert(QStringLiteral("nodeId"), QStringLiteral("5"));
+namespace {
+
+// [guide:ids]
+constexpr int kActionOk = 3;
+constexpr int kActionCancel = 4;
+constexpr int kActionDefaults = 20;  // the "Factory settings" button of the layout
+constexpr int kAlignRight = 0;
+constexpr int kSettingsViewId = 1;
+// [/guide]
+
+// [guide:layout-file]
+// The layout description lies beside the component's library, wherever it is installed.
+QString LayoutPath() {
+    static const int anchor = 0;
+    return tavrik::GetModuleDirectory(&anchor) + QStringLiteral("node-settings.xml");
+}
+// [/guide]
+
+QMap<QString, QString> FactorySettings() {
+    return {{QStringLiteral("nodeName"), QStringLiteral("IO-NODE-5")},
+            {QStringLiteral("nodeId"), QStringLiteral("5")},
+            {QStringLiteral("gateway"), QStringLiteral("192.168.0.1")},
+            {QStringLiteral("bitRate"), QStringLiteral("250")},
+            {QStringLiteral("startMode"), QStringLiteral("preoperational")},
+            {QStringLiteral("outputs"), QStringLiteral("0")}};
 }
 
+}  // namespace
+
+CNodeEditModel::CNodeEditModel() : m_values(FactorySettings()) {}
+
+// [guide:create-views]
 void CNodeEditModel::CreateViews() {
     tavrik::IUIController* controller = GetController();
-    controller->LoadLayoutDescription(m_layoutDescription);
-    // The navigation area is hidden, so nothing else selects the view.
-    if (controller->GetActiveViewId() < 0) controller->ActivateView(1);
-}
+    if (tavrik::IActionArea* actions = controller->GetActionArea()) {
+        tavrik::ITextResource* texts = GetTextProvider();
+        actions->AddButton(kActionOk, texts->GetText(QStringLiteral("ACTION_LABEL_OK")),
+                           kAlignRight);
+        actions->AddButton(kActionCancel, texts->GetText(QStringLiteral("ACTION_LABEL_CANCEL")),
+                           kAlignRight);
+    }
+    controller->HideToolbarArea(true);
 
-bool CNodeEditModel::OnViewActivatedEvent(tavrik::CViewActivatedEvent& event) {
-    if (tavrik::IApplicationView* view = GetController()->GetView(event.GetViewId()))
+    QByteArray layout;
+    QString reason;
+    if (!tavrik::ReadRegularFile(LayoutPath(), tavrik::kMaxOutsideFileBytes, &layout, &reason))
+        return;  // no views: the frame shows an empty page
+    try {
+        controller->LoadLayoutDescription(QString::fromUtf8(layout));
+    } catch (const tavrik::CLayoutDescriptionError&) {
+        // What was built before the error stays.
+    }
+    // The navigation area is hidden, so nothing else selects the view.
+    if (controller->GetActiveViewId() < 0) controller->ActivateView(kSettingsViewId);
+}
+// [/guide]
+
+// [guide:view-activated]
+bool CNodeEditModel::OnViewActivatedEvent(tavrik::CViewActivatedEvent&) {
+    tavrik::IUIController* controller = GetController();
+    // The active view is the tabbed container; it hands the data to the page shown.
+    if (tavrik::IApplicationView* view = controller->GetView(controller->GetActiveViewId()))
         view->SetViewData(ControlData());
     return true;
 }
+// [/guide]
 
+// [guide:take]
 bool CNodeEditModel::OnTextDataSetEvent(tavrik::CTextDataSetEvent& event) {
-    m_values.insert(event.GetTag(), event.GetText());
+    if (!event.IsValid()) {  // the control's validator said no
+        event.SetFailed(QStringLiteral("The node ID is 1 to 127"));
+        return true;
+    }
+    Take(event.GetTag(), event.GetText());
     return true;
 }
 
+bool CNodeEditModel::OnComboBoxSetEvent(tavrik::CComboBoxSetEvent& event) {
+    Take(event.GetTag(), event.GetSelectedEntry().GetTag());
+    return true;
+}
+// [/guide]
+
+bool CNodeEditModel::OnOptionSetEvent(tavrik::COptionSetEvent& event) {
+    Take(event.GetTag(), event.GetSelectedEntry().GetTag());
+    return true;
+}
+
+bool CNodeEditModel::OnBitEnumSetEvent(tavrik::CBitEnumSetEvent& event) {
+    Take(event.GetTag(), QString::number(event.GetValue()));
+    return true;
+}
+
+// [guide:action]
+bool CNodeEditModel::OnActionEvent(tavrik::CActionEvent& event) {
+    switch (event.GetActionId()) {
+    case kActionDefaults:
+        RestoreFactorySettings();
+        break;
+    case kActionOk:
+        if (const auto services = GetDtmUiServices()) {
+            // What was set, for the DTM to keep (here it only shows it).
+            QStringList settings;
+            for (auto value = m_values.cbegin(); value != m_values.cend(); ++value)
+                settings << value.key() + u'=' + value.value();
+            if (const auto messages =
+                    tavrik::QueryOptional<tavrik::IDtmUiMessages>(services.Get()))
+                messages->ShowMessage(0, QStringLiteral("Node settings"), settings.join(u' '));
+        }
+        CloseUserInterface();
+        break;
+    case kActionCancel:
+        CloseUserInterface();
+        break;
+    }
+    return true;
+}
+
+void CNodeEditModel::CloseUserInterface() {
+    // The DTM releases the user interface; without a DTM there is nobody to ask.
+    if (const auto services = GetDtmUiServices()) services->CloseUI(GetInvokeId());
+}
+// [/guide]
+
+void CNodeEditModel::Take(const QString& tag, const QString& value) {
+    m_values.insert(tag, value);
+    m_modified.insert(tag, true);
+    tavrik::IUIController* controller = GetController();
+    if (tavrik::IApplicationView* view = controller->GetView(controller->GetActiveViewId()))
+        view->SetViewData(ControlData());
+}
+
+void CNodeEditModel::RestoreFactorySettings() {
+    m_values = FactorySettings();
+    m_modified.clear();
+    tavrik::IUIController* controller = GetController();
+    if (tavrik::IApplicationView* view = controller->GetView(controller->GetActiveViewId()))
+        view->SetViewData(ControlData());
+}
+
+// [guide:control-data]
 QString CNodeEditModel::ControlData() const {
+    // Every value; a page takes the ones of its own controls. A ControlData element replaces
+    // its control's validator, so the node ID's comes along.
     QString text = QStringLiteral("<ControlDataList>");
-    for (auto value = m_values.cbegin(); value != m_values.cend(); ++value)
-        text += QStringLiteral("<ControlData tag='%1' value='%2'/>").arg(value.key(), value.value());
+    for (auto value = m_values.cbegin(); value != m_values.cend(); ++value) {
+        text += QStringLiteral("<ControlData tag=\"%1\" value=\"%2\"%3>")
+                    .arg(value.key(), value.value().toHtmlEscaped(),
+                         m_modified.value(value.key()) ? QStringLiteral(" modified=\"1\"")
+                                                       : QString());
+        if (value.key() == QLatin1String("nodeId"))
+            text += QStringLiteral("<Validator type=\"numericRange\" min=\"1\" max=\"127\"/>");
+        text += QStringLiteral("</ControlData>");
+    }
     return text + QStringLiteral("</ControlDataList>");
 }
+// [/guide]

@@ -1,26 +1,35 @@
-// The consumer's application logic: builds its views from a layout description and keeps
-// the values of a CANopen node, handing them to the view that is shown and taking what the
-// user commits.
+// The node settings component's application logic: it builds its views from
+// node-settings.xml, keeps the settings of a CANopen node, hands them to the page shown,
+// takes what the user commits, and on OK tells the DTM what was set and closes.
 #pragma once
 
-#include "tavrik/model/edit_model_base.h"
+#include <tavrik/model/edit_model_base.h>
 
 #include <QMap>
 #include <QString>
 
+// [guide:class]
 class CNodeEditModel : public tavrik::CEditModelBase {
 public:
-    explicit CNodeEditModel(QString layoutDescription);
+    CNodeEditModel();
 
     void CreateViews() override;
     bool OnViewActivatedEvent(tavrik::CViewActivatedEvent& event) override;
     bool OnTextDataSetEvent(tavrik::CTextDataSetEvent& event) override;
-
-    const QMap<QString, QString>& Values() const { return m_values; }
+    bool OnComboBoxSetEvent(tavrik::CComboBoxSetEvent& event) override;
+    bool OnOptionSetEvent(tavrik::COptionSetEvent& event) override;
+    bool OnBitEnumSetEvent(tavrik::CBitEnumSetEvent& event) override;
+    bool OnActionEvent(tavrik::CActionEvent& event) override;
 
 private:
+    // Stores a committed value and shows it on the active page as modified.
+    void Take(const QString& tag, const QString& value);
+    // The ControlData of every value.
     QString ControlData() const;
+    void RestoreFactorySettings();
+    void CloseUserInterface();
 
-    QString m_layoutDescription;
     QMap<QString, QString> m_values;
+    QMap<QString, bool> m_modified;
 };
+// [/guide]
