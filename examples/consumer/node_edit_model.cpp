@@ -140,6 +140,7 @@ void CNodeEditModel::CloseUserInterface() {
 }
 // [/guide]
 
+// [guide:take-value]
 void CNodeEditModel::Take(const QString& tag, const QString& value) {
     m_values.insert(tag, value);
     m_modified.insert(tag, true);
@@ -147,6 +148,7 @@ void CNodeEditModel::Take(const QString& tag, const QString& value) {
     if (tavrik::IApplicationView* view = controller->GetView(controller->GetActiveViewId()))
         view->SetViewData(ControlData());
 }
+// [/guide]
 
 void CNodeEditModel::RestoreFactorySettings() {
     m_values = FactorySettings();
