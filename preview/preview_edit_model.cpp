@@ -17,6 +17,7 @@
 #include "tavrik/model/view_activated_event.h"
 #include "tavrik/model/view_request_event.h"
 #include "tavrik/views/application_view.h"
+#include "tavrik/views/layout_description_checker.h"
 #include "tavrik/views/layout_description_error.h"
 #include "tavrik/views/layout_description_format.h"
 
@@ -53,6 +54,20 @@ std::optional<int> FirstViewId(const QString& layoutDescription) {
         return static_cast<int>(ParseLenientUnsigned(id));
     }
     return std::nullopt;
+}
+
+// Why a load stopped, as precisely as --check tells it: the checker's error on the element
+// that stopped the load names the attribute and its value ('groupType="x": Input format is
+// not valid; the load stops here'); the parser's own text where the checker has none there.
+// The checker runs only here, once the load has failed.
+QString StopReason(const QString& layoutDescription, const CLayoutDescriptionError& error) {
+    CLayoutDescriptionChecker checker;
+    for (const CLayoutDescriptionChecker::Finding& finding : checker.CheckLayout(layoutDescription)) {
+        if (finding.severity == CLayoutDescriptionChecker::Severity::Error &&
+            finding.line == error.Line())
+            return QStringLiteral("error: ") + finding.text;
+    }
+    return QStringLiteral("error: ") + QString::fromUtf8(error.what());
 }
 
 }  // namespace
@@ -119,7 +134,7 @@ void CPreviewEditModel::LoadLayout(IUIController* controller) {
     try {
         controller->LoadLayoutDescription(m_settings.layoutDescription);
     } catch (const CLayoutDescriptionError& error) {
-        m_layoutProblem = LayoutProblem{error.Line(), QString::fromUtf8(error.what())};
+        m_layoutProblem = LayoutProblem{error.Line(), StopReason(m_settings.layoutDescription, error)};
         return;
     } catch (const std::exception& error) {
         m_layoutProblem = LayoutProblem{0, QString::fromUtf8(error.what())};

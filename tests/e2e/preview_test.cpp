@@ -394,7 +394,13 @@ TEST_F(PreviewTest, ALayoutDescriptionThatCannotBeBuiltExitsFourWithFileAndLine)
          "<LayoutDescription>\n  <ApplicationArea>\n    <GenericView viewId=\"1\"/>\n"
          "    <GenericView viewId=\"2\" autoSizeLables=\"TRUE\"/>\n"
          "  </ApplicationArea>\n</LayoutDescription>\n",
-         ":4: Input format is not valid"},
+         ":4: error: autoSizeLables=\"TRUE\": Input format is not valid (1, true, 0, false or "
+         "empty); the load stops here"},
+        {"a group type that is no number",
+         "<LayoutDescription>\n  <ApplicationArea>\n    <GenericView viewId=\"1\">\n"
+         "      <FdtTextControl tag=\"a\" groupType=\"x\"/>\n    </GenericView>\n"
+         "  </ApplicationArea>\n</LayoutDescription>\n",
+         ":4: error: groupType=\"x\": Input format is not valid; the load stops here"},
         {"empty", "", ": "},
     };
     for (const auto& c : cases) {
