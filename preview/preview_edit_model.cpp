@@ -8,6 +8,7 @@
 #include "tavrik/controller/status_area.h"
 #include "tavrik/controller/text_resource.h"
 #include "preview/preview_event_log.h"
+#include "preview/preview_place.h"
 #include "tavrik/model/action_event.h"
 #include "tavrik/model/bit_enum_set_event.h"
 #include "tavrik/model/combo_box_set_event.h"
@@ -52,6 +53,17 @@ std::optional<int> FirstViewId(const QString& layoutDescription) {
         if (child.Name() != lf::kGenericView && child.Name() != lf::kTabbedContainer) continue;
         const QString id = lf::AttributeOr(child, lf::kViewId, lf::kNumberDefault);
         return static_cast<int>(ParseLenientUnsigned(id));
+    }
+    return std::nullopt;
+}
+
+// Where a load of the description would stop, as the checker tells it, if it would.
+std::optional<CPreviewEditModel::LayoutProblem> FirstStop(const QString& layoutDescription) {
+    CLayoutDescriptionChecker checker;
+    for (const CLayoutDescriptionChecker::Finding& finding : checker.CheckLayout(layoutDescription)) {
+        if (finding.severity == CLayoutDescriptionChecker::Severity::Error)
+            return CPreviewEditModel::LayoutProblem{finding.line,
+                                                    QStringLiteral("error: ") + finding.text};
     }
     return std::nullopt;
 }
@@ -152,7 +164,26 @@ void CPreviewEditModel::LoadLayout(IUIController* controller) {
 void CPreviewEditModel::Reload(const QString& layoutDescription, const QString& controlData) {
     IUIController* controller = GetController();
     if (!controller) return;
-    const int shown = controller->GetActiveViewId();
+    // A description that would stop the load leaves the views as they are: the checker tells
+    // exactly where a load stops, without building a widget.
+    if (std::optional<LayoutProblem> stop = FirstStop(layoutDescription)) {
+        m_layoutProblem = std::move(stop);
+        return;
+    }
+    const CPreviewPlace place = CPreviewPlace::Take(controller);
+    const Settings before = m_settings;
+    Replace(controller, layoutDescription, controlData, place.ViewId());
+    if (m_layoutProblem) {
+        // Stopped all the same: what loaded before is built again, and the problem stays told.
+        const std::optional<LayoutProblem> problem = m_layoutProblem;
+        Replace(controller, before.layoutDescription, before.controlData, place.ViewId());
+        m_layoutProblem = problem;
+    }
+    place.GiveBack(controller);
+}
+
+void CPreviewEditModel::Replace(IUIController* controller, const QString& layoutDescription,
+                                const QString& controlData, int shown) {
     m_settings.layoutDescription = layoutDescription;
     m_settings.controlData = controlData;
     m_data.Load(controlData);

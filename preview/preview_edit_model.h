@@ -50,8 +50,10 @@ public:
     const std::optional<LayoutProblem>& GetLayoutProblem() const { return m_layoutProblem; }
 
     // Builds the views again from a new layout description and control data (committed
-    // values are dropped: the files are what counts now) and shows the view that was shown,
-    // when the new description still has it. The layout problem is what this load left.
+    // values are dropped: the files are what counts now) and gives the author back their
+    // place: the view, tab page, scroll positions and focused control, where the new
+    // description still has them. A description that would stop the load changes nothing;
+    // the layout problem says why.
     void Reload(const QString& layoutDescription, const QString& controlData);
     // Pane 8 of the status bar: what the last reload found wrong, empty when it loaded.
     void ShowStatusText(const QString& text);
@@ -74,6 +76,10 @@ public:
 private:
     void FillFrameAreas(IUIController* controller);
     void LoadLayout(IUIController* controller);
+    // Drops the views and builds those of the description; `shown` is shown again if it
+    // is there.
+    void Replace(IUIController* controller, const QString& layoutDescription,
+                 const QString& controlData, int shown);
     // The view the user works in: a tab page is reached through its tabbed container, which
     // is the active view and hands data to its current page.
     IApplicationView* GetActiveView() const;

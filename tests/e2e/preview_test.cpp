@@ -113,6 +113,13 @@ protected:
     }
 
     // Waits for the preview to end and reads back what it said and wrote.
+    // Up to 20 s for the running preview to write the file (a dump of its script).
+    bool WaitForFile(QProcess& process, const char* name) const {
+        for (int i = 0; i < 400 && !QFile::exists(m_folder.Path(name)); ++i)
+            process.waitForFinished(50);
+        return QFile::exists(m_folder.Path(name));
+    }
+
     PreviewRun Finish(QProcess& process) const {
         PreviewRun run;
         if (!process.waitForFinished(60000)) {
@@ -632,11 +639,7 @@ TEST_F(PreviewTest, WatchShowsTheChangedFilesAgainInTheSameViewAndTellsWhatNoLon
                                           "dump broken.json\n");
     QProcess process;
     Start(process, {layout, "--data", data, "--watch", "--script", script});
-    const auto waitFor = [&](const char* name) {
-        for (int i = 0; i < 400 && !QFile::exists(m_folder.Path(name)); ++i)
-            process.waitForFinished(50);
-        return QFile::exists(m_folder.Path(name));
-    };
+    const auto waitFor = [&](const char* name) { return WaitForFile(process, name); };
     ASSERT_TRUE(waitFor("before.json"));
     // As an editor saves: a new file renamed over the old one. The Inputs page gets a field.
     QByteArray changed = kLayout;
@@ -669,6 +672,90 @@ TEST_F(PreviewTest, WatchShowsTheChangedFilesAgainInTheSameViewAndTellsWhatNoLon
     const QJsonObject broken = m_folder.ReadJson("broken.json");
     EXPECT_TRUE(DumpWidget(broken, "added").value("visible").toBool());
     EXPECT_TRUE(StatusText(broken).startsWith(layout + ":3: ")) << StatusText(broken).toStdString();
+}
+
+// How far a view is scrolled: where its layout placed the widget, less where it is now.
+int ScrolledBy(const QJsonObject& dump, const char* name) {
+    const QJsonObject widget = DumpWidget(dump, name);
+    return widget.value("inView").toObject().value("y").toInt() -
+           widget.value("geometry").toObject().value("y").toInt();
+}
+
+TEST_F(PreviewTest, WatchKeepsTheAuthorsPlaceAndKeepsTheViewsWhenALoadWouldStop) {
+    QByteArray many;
+    for (int i = 0; i < 40; ++i)
+        many += QStringLiteral("        <FdtTextControl tag=\"f%1\" label=\"Field %1\"/>\n")
+                    .arg(i)
+                    .toUtf8();
+    const QByteArray text =
+        "<LayoutDescription>\n"
+        "  <NavigationArea>\n"
+        "    <Entry label=\"Start\" assignedApplicationViewId=\"1\"/>\n"
+        "    <Entry label=\"Settings\" assignedApplicationViewId=\"2\"/>\n"
+        "  </NavigationArea>\n"
+        "  <ApplicationArea>\n"
+        "    <GenericView viewId=\"1\" layoutManager=\"SingleColumnLayout\">\n"
+        "      <FdtTextControl tag=\"first\" label=\"First\"/>\n"
+        "    </GenericView>\n"
+        "    <TabbedContainer viewId=\"2\">\n"
+        "      <GenericView viewId=\"21\" label=\"One\" layoutManager=\"SingleColumnLayout\">\n"
+        "        <FdtTextControl tag=\"one\" label=\"One\"/>\n"
+        "      </GenericView>\n"
+        "      <GenericView viewId=\"22\" label=\"Many\" layoutManager=\"SingleColumnLayout\">\n" +
+        many +
+        "      </GenericView>\n"
+        "    </TabbedContainer>\n"
+        "  </ApplicationArea>\n"
+        "</LayoutDescription>\n";
+    const QString layout = m_folder.Write("layout.xml", text);
+    // The second page of the tabbed view, scrolled down two pages, the focus in field 30.
+    const QString script = m_folder.Write("run.script",
+                                          "select Settings\n"
+                                          "tab 2 1\n"
+                                          "resize 500 300\n"
+                                          "type f30 7\n"
+                                          "click viewVerticalScrollBar\n"
+                                          "click viewVerticalScrollBar\n"
+                                          "dump before.json\n"
+                                          "wait 3000\n"
+                                          "dump changed.json\n"
+                                          "wait 3000\n"
+                                          "dump stopped.json\n");
+    QProcess process;
+    Start(process, {layout, "--watch", "--script", script});
+    const auto waitFor = [&](const char* name) { return WaitForFile(process, name); };
+    ASSERT_TRUE(waitFor("before.json"));
+    // A field more on the page, above field 30.
+    QByteArray changed = text;
+    changed.replace("<FdtTextControl tag=\"f5\" label=\"Field 5\"/>",
+                    "<FdtTextControl tag=\"f5\" label=\"Field 5\"/>\n"
+                    "        <FdtTextControl tag=\"added\" label=\"Added\"/>");
+    m_folder.Write("layout.xml", changed);
+    ASSERT_TRUE(waitFor("changed.json"));
+    // Well-formed, but the load would stop at field 6 (line 22).
+    QByteArray stopping = changed;
+    stopping.replace("<FdtTextControl tag=\"f6\" label=\"Field 6\"/>",
+                     "<FdtTextControl tag=\"f6\" label=\"Field 6\" groupType=\"x\"/>");
+    m_folder.Write("layout.xml", stopping);
+    const PreviewRun run = Finish(process);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    const QJsonObject before = m_folder.ReadJson("before.json");
+    ASSERT_GT(ScrolledBy(before, "f30"), 0);
+    EXPECT_EQ(before.value("focus").toString(), QStringLiteral("f30"));
+    for (const char* name : {"changed.json", "stopped.json"}) {
+        SCOPED_TRACE(name);
+        const QJsonObject after = m_folder.ReadJson(name);
+        EXPECT_TRUE(DumpWidget(after, "added").value("visible").toBool());
+        EXPECT_EQ(DumpWidget(after, "tabs2").value("currentIndex").toInt(), 1);
+        EXPECT_EQ(ScrolledBy(after, "f30"), ScrolledBy(before, "f30"));
+        EXPECT_EQ(after.value("focus").toString(), QStringLiteral("f30"));
+    }
+    EXPECT_EQ(StatusText(m_folder.ReadJson("changed.json")), QString());
+    EXPECT_EQ(StatusText(m_folder.ReadJson("stopped.json")),
+              layout + QStringLiteral(":22: error: groupType=\"x\": Input format is not valid; "
+                                      "the load stops here"));
 }
 
 TEST_F(PreviewTest, WatchTellsOfAFileThatIsNoLongerARegularFileWithoutWaitingOnIt) {
