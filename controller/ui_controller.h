@@ -97,6 +97,10 @@ public:
     bool IsEditingAllowed() override;
     void NotifyUserLevelChanged() override;
     void SetProgId(const QString& progId) override;
+    QString GetComponentFolder() const override { return m_componentFolder; }
+    // Set by the control object (its library's folder) or a host of its own (tavrik-preview:
+    // the layout description's folder) before the views are built.
+    void SetComponentFolder(const QString& folder) { m_componentFolder = folder; }
     QString GetProgId() override;
     void NotifyViewStateChanged(int viewId) override;
     void SetTextResource(ITextResource* textResource) override;
@@ -136,6 +140,7 @@ private:
     ITextResource* m_textResource = nullptr;
     QString m_userLevel;
     QString m_progId;
+    QString m_componentFolder;
     bool m_updateAllViews = false;
     bool m_eventInProgress = false;
     std::function<ComPtr<IUnknown>()> m_ownerReference;

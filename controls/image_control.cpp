@@ -24,10 +24,18 @@ std::optional<QString>& ModuleDirectoryForTest() {
     return directory;
 }
 
-QString ModuleDirectory() {
+// The component's folder as its controller knows it, else the library's own.
+QString ModuleDirectory(const IUIController* controller) {
     if (const std::optional<QString>& forTest = ModuleDirectoryForTest()) return *forTest;
+    if (controller) {
+        QString folder = controller->GetComponentFolder();
+        if (!folder.isEmpty()) {
+            if (!folder.endsWith(u'/')) folder += u'/';
+            return folder;
+        }
+    }
     // The address of a function of our own names the module this code was linked into.
-    return GetModuleDirectory(reinterpret_cast<const void*>(&ModuleDirectory));
+    return GetModuleDirectory(reinterpret_cast<const void*>(&ModuleDirectoryForTest));
 }
 
 // A stretched picture is held decoded like any other, so it gets the reader's bound.
@@ -144,7 +152,7 @@ void CFdtImageControl::SetImagePath(const QString& path) {
     }
     // Without a folder to start from a relative path names nothing: it must not become one
     // below the root, nor one below whatever folder the process happens to be in.
-    const QString directory = ModuleDirectory();
+    const QString directory = ModuleDirectory(Controller());
     m_imagePath = directory.isEmpty() ? QString() : JoinPath(directory, path);
 }
 

@@ -3,6 +3,7 @@
 #include "tavrik/host/component_module.h"
 #include "tavrik/resources/dialog_template.h"
 
+#include <QFileInfo>
 #include <QWidget>
 
 namespace tavrik {
@@ -51,6 +52,13 @@ CComponentControl::CComponentControl(CComponentModule* module, const CComponentI
     m_composite.extent = DialogPixelSize(kControlTemplate);
     m_link.SetProgId(m_identity.ProgId());
     m_link.SetEditModel(m_editModel.get());
+    // Relative image paths of the component's layout descriptions name files beside its
+    // library.
+    if (m_module) {
+        const QString library = m_module->LibraryPath();
+        if (!library.isEmpty())
+            m_link.GetController().SetComponentFolder(QFileInfo(library).absolutePath());
+    }
 }
 
 CComponentControl::~CComponentControl() {

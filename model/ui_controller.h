@@ -42,6 +42,9 @@ public:
     virtual void RemoveView(int viewId) = 0;
     // -1 before the first activation.
     virtual int GetActiveViewId() = 0;
+    // The folder relative image paths of the layout description are joined to: the
+    // component's folder; empty: the library's own folder.
+    virtual QString GetComponentFolder() const { return {}; }
     // The frame areas; null when not attached.
     virtual IIdentificationArea* GetIdentificationArea() = 0;
     virtual IActionArea* GetActionArea() = 0;

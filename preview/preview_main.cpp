@@ -165,6 +165,8 @@ int Run(const CPreviewOptions& options) {
     const ComPtr<CComponentControl> control =
         CComponentControl::Create(nullptr, CComponentIdentity(kPreviewIdentity),
                                   std::make_unique<CPreviewEditModel>(std::move(model)));
+    // The author's pictures lie beside the layout description: its folder is the component's.
+    control->GetLink().GetController().SetComponentFolder(QFileInfo(options.layout).absolutePath());
     CPreviewControlSource source(control);
     int code = CFrameHost::kKeepRunning;
     {

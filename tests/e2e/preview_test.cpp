@@ -674,6 +674,24 @@ TEST_F(PreviewTest, WatchShowsTheChangedFilesAgainInTheSameViewAndTellsWhatNoLon
     EXPECT_TRUE(StatusText(broken).startsWith(layout + ":3: ")) << StatusText(broken).toStdString();
 }
 
+TEST_F(PreviewTest, APictureBesideTheLayoutDescriptionIsFoundByItsRelativePath) {
+    QFile::copy(QStringLiteral(TAVRIK_SOURCE_DIR "/examples/demo-device.png"),
+                m_folder.Path("beside.png"));
+    const QString layout = m_folder.Write(
+        "layout.xml",
+        "<LayoutDescription><ApplicationArea>"
+        "<GenericView viewId=\"1\" layoutManager=\"SingleColumnLayout\">"
+        "<FdtImageControl tag=\"beside\" imagePath=\"beside.png\"/>"
+        "<FdtImageControl tag=\"missing\" imagePath=\"missing.png\"/>"
+        "</GenericView></ApplicationArea></LayoutDescription>");
+    const PreviewRun run = Run({layout, "--script", m_folder.Write("run.script", "dump d.json\n")});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QJsonObject dump = m_folder.ReadJson("d.json");
+    EXPECT_TRUE(DumpWidget(dump, "beside").value("visible").toBool());
+    EXPECT_TRUE(DumpWidget(dump, "missing").isEmpty());
+}
+
 // How far a view is scrolled: where its layout placed the widget, less where it is now.
 int ScrolledBy(const QJsonObject& dump, const char* name) {
     const QJsonObject widget = DumpWidget(dump, name);
