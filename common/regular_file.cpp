@@ -36,13 +36,51 @@ QString FileKindName(mode_t mode) {
     return QStringLiteral("not a regular file");
 }
 
-bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* content, QString* reason) {
-    const QByteArray native = QFile::encodeName(path);
-    // open() would stop at a NUL and read another file than the one named.
-    if (native.isEmpty() || native.contains('\0')) {
-        *reason = SystemReason(ENOENT);
+namespace {
+
+// The path as the system takes it; false for one that names no file. open() would stop at
+// a NUL and read another file than the one named.
+bool NativePath(const QString& path, QByteArray* native, QString* reason) {
+    *native = QFile::encodeName(path);
+    if (!native->isEmpty() && !native->contains('\0')) return true;
+    *reason = SystemReason(ENOENT);
+    return false;
+}
+
+// What a regular file of `info` lacks to be read whole within `maxBytes`.
+bool FitsRead(const struct stat& info, qint64 maxBytes, QString* reason) {
+    if (!S_ISREG(info.st_mode)) {
+        *reason = QStringLiteral("it is ") + FileKindName(info.st_mode);
         return false;
     }
+    if (info.st_size > maxBytes) {
+        *reason = TooLarge(maxBytes);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsReadableRegularFile(const QString& path, qint64 maxBytes, QString* reason) {
+    QByteArray native;
+    if (!NativePath(path, &native, reason)) return false;
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) {
+        *reason = SystemReason(errno);
+        return false;
+    }
+    if (!FitsRead(info, maxBytes, reason)) return false;
+    if (::access(native.constData(), R_OK) != 0) {
+        *reason = SystemReason(errno);
+        return false;
+    }
+    return true;
+}
+
+bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* content, QString* reason) {
+    QByteArray native;
+    if (!NativePath(path, &native, reason)) return false;
     // Non-blocking, so that a FIFO without writer or a device answers at once; the kind is
     // taken from the open descriptor, so a swap of the entry after a check cannot fool us.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -56,14 +94,7 @@ bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* content, 
         *reason = SystemReason(errno);
         return false;
     }
-    if (!S_ISREG(info.st_mode)) {
-        *reason = QStringLiteral("it is ") + FileKindName(info.st_mode);
-        return false;
-    }
-    if (info.st_size > maxBytes) {
-        *reason = TooLarge(maxBytes);
-        return false;
-    }
+    if (!FitsRead(info, maxBytes, reason)) return false;
     // The size is only a hint: the file may grow meanwhile, and some file systems report 0.
     QByteArray bytes;
     bytes.reserve(qsizetype(info.st_size));

@@ -27,4 +27,9 @@ QString FileKindName(mode_t mode);
 // read that would wait fails.
 bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* content, QString* reason);
 
+// Whether ReadRegularFile would find a regular file of at most `maxBytes` at `path` that it
+// may read, asked of the file system alone (nothing is opened, so nothing waits): false with
+// the reason ReadRegularFile would give. What is there may still change before it is read.
+bool IsReadableRegularFile(const QString& path, qint64 maxBytes, QString* reason);
+
 }  // namespace tavrik

@@ -26,9 +26,9 @@ QString ComponentFolder() {
     return programFolder;
 }
 
-int BadArguments(const QString& error) {
+int Fail(const QString& error, int code) {
     std::fprintf(stderr, "tavrik-frame: %s\n", error.toLocal8Bit().constData());
-    return tavrik::CFrameHost::kExitBadArguments;
+    return code;
 }
 
 }  // namespace
@@ -41,25 +41,29 @@ int main(int argc, char** argv) {
     // fails with EPIPE, and the run ends with the trace's exit status instead of a kill.
     std::signal(SIGPIPE, SIG_IGN);
 
-    // Help and wrong values of our options are answered before Qt looks for a display.
+    // The command line and the files to read are answered before Qt looks for a display.
     tavrik::CFrameOptions options;
     QString error;
-    if (!options.Parse(tavrik::RawArguments(argc, argv), &error, tavrik::ArgumentPass::Raw))
-        return BadArguments(error);
+    if (!options.Parse(tavrik::RawArguments(argc, argv), &error))
+        return Fail(error, tavrik::CFrameHost::kExitBadArguments);
     if (options.help) {
         std::fputs(tavrik::CFrameOptions::Usage().toLocal8Bit().constData(), stdout);
         return tavrik::CFrameHost::kExitOk;
     }
+    if (options.version) {
+        std::puts("tavrik-frame " TAVRIK_VERSION);
+        return tavrik::CFrameHost::kExitOk;
+    }
+    int code = tavrik::CFrameHost::kExitOk;
+    if (!tavrik::CheckInputFiles(options.script, options.dtmProfile, &error, &code))
+        return Fail(error, code);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrik-frame"));
-    // Now without Qt's own options, every argument is ours.
-    options = tavrik::CFrameOptions();
-    if (!options.Parse(QCoreApplication::arguments().mid(1), &error)) return BadArguments(error);
     tavrik::CFrameComponent component(options.component, ComponentFolder());
     tavrik::CFrameHostSettings settings = options.HostSettings();
     if (!component.NamesExportComponent()) settings.scriptDialect = tavrik::ScriptDialect::Component;
     tavrik::CFrameHost host(settings, component);
-    int code = host.Start();
+    code = host.Start();
     if (code == tavrik::CFrameHost::kKeepRunning) code = QApplication::exec();
     return host.Shutdown(code);
 }

@@ -25,13 +25,10 @@ constexpr const char* kProgram = "tavrik-preview";
 // A layout description, control data or profile that cannot be read or is not valid.
 constexpr int kExitBadDocument = 4;
 
-void PrintLine(const QString& line) {
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
+// One line on standard error, "tavrik-preview: message".
 void Say(const QString& message) {
-    PrintLine(QString::fromLatin1(kProgram) + QStringLiteral(": ") + message);
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 // What the preview's control registers itself with the DTM as.
@@ -130,26 +127,35 @@ private:
     QString m_problem;
 };
 
-int Run(const CPreviewOptions& options) {
-    CPreviewEditModel::Settings model;
+// What the run needs from outside, read and opened before Qt looks for a display:
+// kKeepRunning, or the exit status after the line that says why.
+int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
+            std::unique_ptr<CPreviewEventLog>* events) {
     QString error;
-    if (!CPreviewDocument::Read(options.layout, &model.layoutDescription, &error)) {
-        PrintLine(error);
+    if (!CPreviewDocument::Read(options.layout, &model->layoutDescription, &error) ||
+        (!options.controlData.isEmpty() &&
+         !CPreviewDocument::Read(options.controlData, &model->controlData, &error))) {
+        Say(error);
         return kExitBadDocument;
     }
-    if (!options.controlData.isEmpty() &&
-        !CPreviewDocument::Read(options.controlData, &model.controlData, &error)) {
-        PrintLine(error);
-        return kExitBadDocument;
+    int code = CFrameHost::kKeepRunning;
+    if (!CheckInputFiles(options.script, options.dtmProfile, &error, &code)) {
+        Say(error);
+        return code;
     }
-    std::unique_ptr<CPreviewEventLog> events;
     if (!options.events.isEmpty()) {
-        events = CPreviewEventLog::Open(options.events, &error);
-        if (!events) {
+        *events = CPreviewEventLog::Open(options.events, &error);
+        if (!*events) {
             Say(QStringLiteral("cannot write the events %1: %2").arg(options.events, error));
             return CFrameHost::kExitBadArguments;
         }
     }
+    return CFrameHost::kKeepRunning;
+}
+
+int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
+        std::unique_ptr<CPreviewEventLog> events) {
+    QString error;
     model.rejects = options.rejects;
     model.events = events.get();
 
@@ -176,7 +182,7 @@ int Run(const CPreviewOptions& options) {
         host.SetStartCheck([&options, &editModel] {
             const auto& problem = editModel.GetLayoutProblem();
             if (!problem) return CFrameHost::kKeepRunning;
-            PrintLine(CPreviewDocument::Where(options.layout, problem->line, problem->reason));
+            Say(CPreviewDocument::Where(options.layout, problem->line, problem->reason));
             return kExitBadDocument;
         });
         code = host.Start();
@@ -208,10 +214,10 @@ int main(int argc, char** argv) {
     // instead of killing the process, so that the run ends with the events' exit status.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
-    // Help and wrong values of our options are answered before Qt looks for a display.
+    // The command line and the files to read are answered before Qt looks for a display.
     tavrik::CPreviewOptions options;
     QString error;
-    if (!options.Parse(tavrik::RawArguments(argc, argv), &error, tavrik::ArgumentPass::Raw)) {
+    if (!options.Parse(tavrik::RawArguments(argc, argv), &error)) {
         tavrik::Say(error);
         return tavrik::CFrameHost::kExitBadArguments;
     }
@@ -219,20 +225,21 @@ int main(int argc, char** argv) {
         std::fputs(tavrik::CPreviewOptions::Usage().toLocal8Bit().constData(), stdout);
         return tavrik::CFrameHost::kExitOk;
     }
-    // A check shows nothing, so it needs no display either.
-    std::unique_ptr<QCoreApplication> app;
-    if (options.check)
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    else
-        app = std::make_unique<QApplication>(argc, argv);
-    QCoreApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
-
-    // Now without Qt's own options, every argument is ours.
-    options = tavrik::CPreviewOptions();
-    if (!options.Parse(QCoreApplication::arguments().mid(1), &error)) {
-        tavrik::Say(error);
-        return tavrik::CFrameHost::kExitBadArguments;
+    if (options.version) {
+        std::puts("tavrik-preview " TAVRIK_VERSION);
+        return tavrik::CFrameHost::kExitOk;
     }
-    if (options.check) return tavrik::Check(options);
-    return tavrik::Run(options);
+    if (options.check) {
+        // A check shows nothing, so it needs no display either.
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
+        return tavrik::Check(options);
+    }
+    tavrik::CPreviewEditModel::Settings model;
+    std::unique_ptr<tavrik::CPreviewEventLog> events;
+    const int code = tavrik::Prepare(options, &model, &events);
+    if (code != tavrik::CFrameHost::kKeepRunning) return code;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
+    return tavrik::Run(options, std::move(model), std::move(events));
 }

@@ -8,6 +8,7 @@ QString CPreviewOptions::Usage() {
         "                      [--reject TAG=TEXT]... [--dtm PROFILE.json] [--script FILE]\n"
         "                      [--screenshot FILE] [--size WxH] [--watch]\n"
         "       tavrik-preview --check LAYOUT.xml [--data CONTROLDATA.xml]\n"
+        "       tavrik-preview --help | --version\n"
         "Shows the layout description in the frame of the component, on the demo DTM.\n"
         "  --check       show nothing: print FILE:LINE: warning|error: text for what the\n"
         "                description (and the data) say that is skipped or refused\n"
@@ -20,13 +21,14 @@ QString CPreviewOptions::Usage() {
         "  --screenshot  save a PNG of the window, then close as Cancel does and exit\n"
         "  --size        size of the control in pixels instead of its own extent (at most\n"
         "                4096 on each side)\n"
+        "  --version     the program's name and version\n"
         "Exit status: 0 closed, 1 the UI refused to close in --screenshot or --script mode,\n"
         "2 bad arguments or an events file that cannot be written, 4 a layout description,\n"
         "control data or profile that cannot be read or is not valid, 5 a script line that is\n"
         "wrong or cannot be carried out. With --check: 0 without errors, 1 with errors.\n");
 }
 
-bool CPreviewOptions::Parse(const QStringList& arguments, QString* error, ArgumentPass pass) {
+bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
     static const QStringList kWithValue = {
         QStringLiteral("--data"), QStringLiteral("--events"), QStringLiteral("--reject"),
         QStringLiteral("--dtm"),  QStringLiteral("--script"), QStringLiteral("--screenshot"),
@@ -43,6 +45,10 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error, Argume
             help = true;
             continue;
         }
+        if (!onlyFiles && name == QLatin1String("--version")) {
+            version = true;
+            continue;
+        }
         if (!onlyFiles && name == QLatin1String("--check")) {
             check = true;
             continue;
@@ -52,8 +58,6 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error, Argume
             continue;
         }
         if (onlyFiles || !name.startsWith(QLatin1Char('-')) || name == QLatin1String("-")) {
-            // Before Qt has taken its options, a word may be the value of one of them.
-            if (pass == ArgumentPass::Raw) continue;
             if (!layout.isEmpty()) {
                 *error = QStringLiteral("one layout description only, not '%1' as well as '%2'")
                              .arg(name, layout);
@@ -63,7 +67,7 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error, Argume
             continue;
         }
         QString value;
-        if (!ReadOptionValue(arguments, kWithValue, &i, &name, &value, error, pass)) return false;
+        if (!ReadOptionValue(arguments, kWithValue, &i, &name, &value, error)) return false;
         if (name.isEmpty()) continue;
         if (value.isEmpty()) {
             *error = QStringLiteral("%1 needs a value (see --help)").arg(name);
@@ -94,8 +98,8 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error, Argume
             }
         }
     }
-    if (help) return true;
-    if (layout.isEmpty() && pass == ArgumentPass::Final) {
+    if (help || version) return true;
+    if (layout.isEmpty()) {
         *error = QStringLiteral("needs a layout description to show (see --help)");
         return false;
     }

@@ -14,9 +14,8 @@ class CPreviewOptions {
 public:
     // Parses the arguments after the program name. False with a one-line `error` for an
     // unknown option, a missing or malformed value, or a layout description missing or
-    // given twice. The raw pass (see ArgumentPass) names no layout description.
-    bool Parse(const QStringList& arguments, QString* error,
-               ArgumentPass pass = ArgumentPass::Final);
+    // given twice.
+    bool Parse(const QStringList& arguments, QString* error);
     static QString Usage();
 
     QString layout;       // the layout description to show
@@ -30,6 +29,7 @@ public:
     bool check = false;              // only tell what is wrong with the description (and the data)
     bool watch = false;              // show the files again whenever they change
     bool help = false;
+    bool version = false;
 };
 
 }  // namespace tavrik

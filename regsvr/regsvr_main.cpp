@@ -1,6 +1,7 @@
 // tavrik-regsvr: registers a component library in the registry store, or removes its
 // entries again, by calling the library's own DllRegisterServer or DllUnregisterServer.
 #include "tavrik/common/com.h"
+#include "tavrik/common/regular_file.h"
 #include "tavrik/host/component_interfaces.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -27,6 +29,7 @@ const char kUsage[] =
     "\n"
     "  -u, --unregister  unregister instead of register\n"
     "  -h, --help        show this help\n"
+    "      --version     show the program's name and version\n"
     "\n"
     "Exit status: 0 done, 1 the library could not be loaded, lacks the entry point or\n"
     "the call failed, 2 bad arguments.\n";
@@ -52,6 +55,10 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return kExitOk;
         }
+        if (std::strcmp(arg, "--version") == 0) {
+            std::puts("tavrik-regsvr " TAVRIK_VERSION);
+            return kExitOk;
+        }
         if (std::strcmp(arg, "-u") == 0 || std::strcmp(arg, "--unregister") == 0) {
             unregister = true;
         } else if (arg[0] == '-' && arg[1] != '\0') {
@@ -72,6 +79,15 @@ int main(int argc, char** argv) {
     const QFileInfo file(QString::fromLocal8Bit(library));
     const QByteArray path =
         file.exists() ? file.absoluteFilePath().toLocal8Bit() : QByteArray(library);
+    // dlopen would wait on a FIFO for a writer, and read a device.
+    QString reason;
+    if (file.exists() &&
+        !tavrik::IsReadableRegularFile(file.filePath(), std::numeric_limits<qint64>::max(),
+                                       &reason)) {
+        std::fprintf(stderr, "tavrik-regsvr: cannot load %s: %s\n", path.constData(),
+                     reason.toLocal8Bit().constData());
+        return kExitFailed;
+    }
 
     void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

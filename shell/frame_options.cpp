@@ -1,5 +1,8 @@
 #include "shell/frame_options.h"
 
+#include "shell/frame_script.h"
+#include "tavrik/common/regular_file.h"
+
 #include <QRegularExpression>
 
 namespace tavrik {
@@ -29,6 +32,22 @@ bool ParseFrameSize(const QString& text, QSize* size) {
     return true;
 }
 
+const QStringList kQtOptionsWithValue = {
+    QStringLiteral("-platform"),    QStringLiteral("-platformpluginpath"),
+    QStringLiteral("-platformtheme"), QStringLiteral("-plugin"),
+    QStringLiteral("-qwindowgeometry"), QStringLiteral("-geometry"),
+    QStringLiteral("-qwindowtitle"), QStringLiteral("-title"),
+    QStringLiteral("-qwindowicon"), QStringLiteral("-icon"),
+    QStringLiteral("-display"),     QStringLiteral("-name"),
+    QStringLiteral("-style"),       QStringLiteral("-stylesheet"),
+    QStringLiteral("-session"),     QStringLiteral("-qmljsdebugger"),
+};
+
+const QStringList kQtOptions = {
+    QStringLiteral("-reverse"), QStringLiteral("-widgetcount"), QStringLiteral("-nograb"),
+    QStringLiteral("-dograb"),  QStringLiteral("-sync"),
+};
+
 QStringList RawArguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
@@ -46,6 +65,7 @@ QString CFrameOptions::Usage() {
         "usage: tavrik-frame [--component PROGID|PATH] [--dtm PROFILE.json] [--trace FILE|-]\n"
         "                    [--invoke-id TEXT] [--function-id N] [--press ACTIONID]...\n"
         "                    [--screenshot FILE] [--script FILE] [--size WxH]\n"
+        "       tavrik-frame --help | --version\n"
         "Hosts the component (default: Tavrik.UICtrl from the registry store, else the\n"
         "libTavrik.so beside this program) with the demo DTM.\n"
         "  --component   a ProgID, or the path of a component library\n"
@@ -58,6 +78,7 @@ QString CFrameOptions::Usage() {
         "  --script      run the commands of FILE as a person would, then close the UI and exit\n"
         "  --size        size of the control in pixels instead of its own extent (at most\n"
         "                4096 on each side)\n"
+        "  --version     the program's name and version\n"
         "Exit status: 0 closed, 1 the UI refused to close in --screenshot or --script mode,\n"
         "2 bad arguments, 3 component not found or not loaded, 4 unreadable or invalid\n"
         "profile, 5 a script line that is wrong or cannot be carried out.\n");
@@ -76,8 +97,31 @@ CFrameHostSettings CFrameOptions::HostSettings() const {
     return settings;
 }
 
+namespace {
+
+// Passes over one of Qt's options at *index ("-platform offscreen", "--reverse",
+// "-style=fusion"): true, or false with the error when its value is missing. False with
+// `error` untouched for any other argument.
+bool SkipQtOption(const QStringList& arguments, qsizetype* index, QString* error) {
+    QString name = arguments.at(*index);
+    // Qt takes "--name" as "-name".
+    if (name.startsWith(QLatin1String("--"))) name.remove(0, 1);
+    const qsizetype equals = name.indexOf(QLatin1Char('='));
+    if (equals > 0) return kQtOptionsWithValue.contains(name.left(equals));
+    if (kQtOptions.contains(name)) return true;
+    if (!kQtOptionsWithValue.contains(name)) return false;
+    if (*index + 1 >= arguments.size()) {
+        *error = QStringLiteral("%1 needs a value").arg(arguments.at(*index));
+        return false;
+    }
+    ++*index;
+    return true;
+}
+
+}  // namespace
+
 bool ReadOptionValue(const QStringList& arguments, const QStringList& withValue, qsizetype* index,
-                     QString* name, QString* value, QString* error, ArgumentPass pass) {
+                     QString* name, QString* value, QString* error) {
     bool hasValue = false;
     const qsizetype equals = name->indexOf(QLatin1Char('='));
     if (name->startsWith(QLatin1String("--")) && equals > 0) {
@@ -85,11 +129,13 @@ bool ReadOptionValue(const QStringList& arguments, const QStringList& withValue,
         *name = name->left(equals);
         hasValue = true;
     }
-    if (!withValue.contains(*name) && pass == ArgumentPass::Raw) {
-        name->clear();
-        return true;
-    }
     if (!withValue.contains(*name)) {
+        error->clear();
+        if (SkipQtOption(arguments, index, error)) {
+            name->clear();
+            return true;
+        }
+        if (!error->isEmpty()) return false;
         *error = QStringLiteral("unknown argument '%1' (see --help)").arg(*name);
         return false;
     }
@@ -102,6 +148,22 @@ bool ReadOptionValue(const QStringList& arguments, const QStringList& withValue,
     return true;
 }
 
+bool CheckInputFiles(const QString& script, const QString& profile, QString* error,
+                     int* exitCode) {
+    QString reason;
+    if (!script.isEmpty() && !IsReadableRegularFile(script, kMaxOutsideFileBytes, &reason)) {
+        *error = CFrameScript::UnreadableError(script, reason);
+        *exitCode = CFrameHost::kExitBadArguments;
+        return false;
+    }
+    if (!profile.isEmpty() && !IsReadableRegularFile(profile, kMaxOutsideFileBytes, &reason)) {
+        *error = QStringLiteral("cannot read the profile %1: %2").arg(profile, reason);
+        *exitCode = CFrameHost::kExitBadProfile;
+        return false;
+    }
+    return true;
+}
+
 bool CheckScriptOrScreenshot(const QString& script, const QString& screenshot, QString* error) {
     if (script.isEmpty() || screenshot.isEmpty()) return true;
     *error = QStringLiteral(
@@ -110,7 +172,7 @@ bool CheckScriptOrScreenshot(const QString& script, const QString& screenshot, Q
     return false;
 }
 
-bool CFrameOptions::Parse(const QStringList& arguments, QString* error, ArgumentPass pass) {
+bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
     static const QStringList kWithValue = {
         QStringLiteral("--component"),  QStringLiteral("--dtm"),         QStringLiteral("--trace"),
         QStringLiteral("--invoke-id"),  QStringLiteral("--function-id"), QStringLiteral("--press"),
@@ -122,8 +184,12 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error, Argument
             help = true;
             continue;
         }
+        if (name == QLatin1String("--version")) {
+            version = true;
+            continue;
+        }
         QString value;
-        if (!ReadOptionValue(arguments, kWithValue, &i, &name, &value, error, pass)) return false;
+        if (!ReadOptionValue(arguments, kWithValue, &i, &name, &value, error)) return false;
         if (name.isEmpty()) continue;
         if (name == QLatin1String("--component")) {
             if (value.isEmpty()) {

@@ -21,29 +21,32 @@ bool ParseFrameSize(const QString& text, QSize* size);
 // The error for a --size value that ParseFrameSize does not take.
 QString FrameSizeError(const QString& text);
 
-// The command line is read twice. First, before Qt starts, the raw arguments: --help and
-// values of our own options that are wrong are answered then, without a display; Qt's own
-// options and their values are not known yet and are passed over, as are the files named.
-// Then, in full, what Qt left.
-enum class ArgumentPass { Raw, Final };
-// The arguments after the program name, as the raw pass reads them.
+// The command line is read once, before Qt starts, so that every mistake in it is answered
+// without a display. Qt's own options (kQtOptionsWithValue, kQtOptions) are passed over,
+// with their values; Qt takes them when the application object is made.
+extern const QStringList kQtOptionsWithValue;  // "-platform NAME", ...
+extern const QStringList kQtOptions;           // "-reverse", ...
+// The arguments after the program name.
 QStringList RawArguments(int argc, char** argv);
 // Unattended runs take either a script or a screenshot; false with the error for both.
 bool CheckScriptOrScreenshot(const QString& script, const QString& screenshot, QString* error);
 // The value of the option at *index, given as "--name=value" or as the next argument (then
-// *index moves past it); *name loses its "=value". False with the error for a name that is
-// not in withValue or a value that is missing. In the raw pass a name not in withValue
-// (one of Qt's, or a file) is passed over: true with *name empty.
+// *index moves past it); *name loses its "=value". One of Qt's options is passed over with
+// its value: true with *name empty. False with the error for any other name not in
+// withValue, or a value that is missing.
 bool ReadOptionValue(const QStringList& arguments, const QStringList& withValue, qsizetype* index,
-                     QString* name, QString* value, QString* error,
-                     ArgumentPass pass = ArgumentPass::Final);
+                     QString* name, QString* value, QString* error);
+// Whether the script and the profile the program is to read are regular files of at most
+// 16 MiB that it may read, asked of the file system alone; false with the one-line error
+// their reader would give and the program's exit status for it. They are read later, once.
+bool CheckInputFiles(const QString& script, const QString& profile, QString* error,
+                     int* exitCode);
 
 class CFrameOptions {
 public:
     // Parses the arguments after the program name. False with a one-line `error` for an
     // unknown option, a missing or malformed value.
-    bool Parse(const QStringList& arguments, QString* error,
-               ArgumentPass pass = ArgumentPass::Final);
+    bool Parse(const QStringList& arguments, QString* error);
     static QString Usage();
     // What the host needs of these options; the component is the caller's.
     CFrameHostSettings HostSettings() const;
@@ -58,6 +61,7 @@ public:
     QSize size;          // invalid = the control's own extent
     QList<int> press;    // action buttons to click once the UI is shown, in order
     bool help = false;
+    bool version = false;
 };
 
 }  // namespace tavrik

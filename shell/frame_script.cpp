@@ -307,13 +307,17 @@ private:
 
 }  // namespace
 
+QString CFrameScript::UnreadableError(const QString& path, const QString& reason) {
+    return QStringLiteral("cannot read the script %1: %2").arg(path, reason);
+}
+
 CFrameScript::LoadResult CFrameScript::Load(const QString& path, QString* error) {
     m_path = path;
     m_commands.clear();
     QByteArray content;
     QString reason;
     if (!ReadRegularFile(path, kMaxOutsideFileBytes, &content, &reason)) {
-        *error = QStringLiteral("cannot read the script %1: %2").arg(path, reason);
+        *error = UnreadableError(path, reason);
         return LoadResult::Unreadable;
     }
     QString lineError;

@@ -64,6 +64,8 @@ public:
     // Reads and checks the file; on failure `error` says "FILE: reason" or
     // "FILE:LINE: reason".
     LoadResult Load(const QString& path, QString* error);
+    // The error of a script that cannot be read, for `reason` ("it is a folder").
+    static QString UnreadableError(const QString& path, const QString& reason);
     // Checks the text of a script; on failure `error` says "LINE: reason".
     bool Parse(const QString& text, QString* error);
 

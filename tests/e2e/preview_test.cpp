@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -391,7 +392,7 @@ TEST_F(PreviewTest, ALayoutDescriptionThatCannotBeBuiltExitsFourWithFileAndLine)
     const struct {
         const char* name;
         const char* layout;
-        const char* says;  // after "PATH"
+        const char* says;  // after "tavrik-preview: PATH"
     } cases[] = {
         {"not well-formed",
          "<LayoutDescription>\n  <ApplicationArea>\n    <GenericView viewId=\"1\">\n"
@@ -417,7 +418,7 @@ TEST_F(PreviewTest, ALayoutDescriptionThatCannotBeBuiltExitsFourWithFileAndLine)
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 4);
         EXPECT_EQ(run.errors.count(QLatin1Char('\n')), 1) << run.errors.toStdString();
-        EXPECT_TRUE(run.errors.startsWith(path + QString::fromUtf8(c.says)))
+        EXPECT_TRUE(run.errors.startsWith("tavrik-preview: " + path + QString::fromUtf8(c.says)))
             << run.errors.toStdString();
     }
     // Control data are an author's document as well.
@@ -426,7 +427,7 @@ TEST_F(PreviewTest, ALayoutDescriptionThatCannotBeBuiltExitsFourWithFileAndLine)
              m_folder.Write("data.xml", "<Data>\n<ControlData tag='a'>\n</Data>\n")});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 4);
-    EXPECT_TRUE(run.errors.startsWith(m_folder.Path("data.xml") + ":3: "))
+    EXPECT_TRUE(run.errors.startsWith("tavrik-preview: " + m_folder.Path("data.xml") + ":3: "))
         << run.errors.toStdString();
 }
 
@@ -928,6 +929,92 @@ TEST_F(PreviewGalleryTest, TheGalleryScriptTakesThePictureOfREADME) {
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.Events("BitEnumSet").value(0).value("value").toInt(), 7);
     EXPECT_EQ(QImage(m_folder.Path("docs/gallery.png")).width(), 1040);
+}
+
+// ---- the command line without a display ---------------------------------------------------
+
+// On the xcb platform without a display, making the application object aborts: whatever the
+// programs answer here they answer before Qt starts.
+TEST_F(PreviewTest, TheCommandLineAndTheFilesReadAreAnsweredBeforeQtLooksForADisplay) {
+    const QString frame = QStringLiteral(TAVRIK_BIN_DIR "/tavrik-frame");
+    const QString regsvr = QStringLiteral(TAVRIK_BIN_DIR "/tavrik-regsvr");
+    const QString layout = m_folder.Write("layout.xml", kLayout);
+    const QString absent = m_folder.Path("absent.xml");
+    const QString fifo = m_folder.Path("in.fifo");
+    const QString big = m_folder.Path("big.xml");
+    ASSERT_TRUE(MakeSpecialFile(testing::SpecialFile::Fifo, fifo));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize((qint64(16) << 20) + 1));
+    }
+    const testing::FifoWatchdog watchdog(fifo);
+    const QString folder = m_folder.Folder();
+    // --version tells the version the build was configured with.
+    QFile project(QStringLiteral(TAVRIK_SOURCE_DIR "/CMakeLists.txt"));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    const QString version =
+        QRegularExpression(QStringLiteral("project\\(Tavrik VERSION ([0-9.]+)"))
+            .match(QString::fromUtf8(project.readAll()))
+            .captured(1);
+    ASSERT_FALSE(version.isEmpty());
+    const QString noScript = "cannot read the script " + absent + ": No such file or directory";
+    const struct {
+        QString program;
+        QStringList arguments;
+        int exitCode;
+        QString says;  // how standard output starts for 0, else the line on stderr after "PROGRAM: "
+    } cases[] = {
+        {kPreview, {"--version"}, 0, "tavrik-preview " + version + "\n"},
+        {frame, {"--version"}, 0, "tavrik-frame " + version + "\n"},
+        {regsvr, {"--version"}, 0, "tavrik-regsvr " + version + "\n"},
+        {kPreview, {"--help"}, 0, "usage: tavrik-preview"},
+        {regsvr, {"--help"}, 0, "Usage: tavrik-regsvr"},
+        {kPreview, {}, 2, "needs a layout description to show (see --help)"},
+        {kPreview, {"-platform", "xcb", layout, layout}, 2, "one layout description only"},
+        {kPreview, {layout, "--bogus"}, 2, "unknown argument '--bogus' (see --help)"},
+        {kPreview, {layout, "-platform"}, 2, "-platform needs a value"},
+        {frame, {"--watch"}, 2, "unknown argument '--watch' (see --help)"},
+        {frame, {"--check"}, 2, "unknown argument '--check' (see --help)"},
+        {frame, {"stray"}, 2, "unknown argument 'stray' (see --help)"},
+        {regsvr, {"--bogus"}, 2, "unknown option --bogus"},
+        {kPreview, {absent}, 4, absent + ": cannot be read: No such file or directory"},
+        {kPreview, {folder}, 4, folder + ": cannot be read: it is a folder"},
+        {kPreview, {fifo}, 4, fifo + ": cannot be read: it is a named pipe"},
+        {kPreview, {big}, 4, big + ": cannot be read: it is larger than 16 MiB"},
+        {kPreview, {layout, "--data", fifo}, 4, fifo + ": cannot be read: it is a named pipe"},
+        {kPreview, {layout, "--script", absent}, 2, noScript},
+        {kPreview, {layout, "--dtm", folder}, 4, "cannot read the profile " + folder + ": it is a folder"},
+        {frame, {"--script", absent}, 2, noScript},
+        {frame, {"--script", fifo}, 2, "cannot read the script " + fifo + ": it is a named pipe"},
+        {frame, {"--dtm", big}, 4, "cannot read the profile " + big + ": it is larger than 16 MiB"},
+        {regsvr, {fifo}, 1, "cannot load " + fifo + ": it is a named pipe"},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("TAVRIK_REGISTRY"), m_folder.Path("registry.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE((QFileInfo(c.program).fileName() + ' ' + c.arguments.join(' ')).toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder);
+        process.start(c.program, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(output.startsWith(c.says)) << output.toStdString();
+            EXPECT_EQ(errors, QString());
+        } else {
+            const QString line = QFileInfo(c.program).fileName() + ": " + c.says;
+            EXPECT_EQ(errors.left(line.size()), line);
+            EXPECT_EQ(errors.count(QLatin1Char('\n')), 1) << errors.toStdString();
+        }
+    }
+    EXPECT_FALSE(watchdog.FoundReader());
 }
 
 }  // namespace
