@@ -3,6 +3,7 @@
 #include "dtm/atomic_file_writer.h"
 #include "dtm/demo_dtm.h"
 #include "shell/frame_widget_dump.h"
+#include "views/near_names.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -197,10 +198,34 @@ QWidget* CFrameScriptRunner::FindWidget(const QString& name) const {
     return found;
 }
 
+QString CFrameScriptRunner::NearestWidgetName(const QString& name) const {
+    QWidget* control = m_controlWindow();
+    if (!control) return {};
+    QStringList names;
+    for (const QWidget* widget : control->findChildren<QWidget*>()) {
+        const QString known = widget->objectName();
+        // Qt names the parts it makes itself "qt_..."; no script names them.
+        if (widget->window() == control->window() && !known.isEmpty() &&
+            !known.startsWith(QLatin1String("qt_")))
+            names << known;
+    }
+    names.removeDuplicates();
+    // A control without a tag is named by its id.
+    const QString byId = QStringLiteral("control") + name;
+    bool number = false;
+    name.toUInt(&number);
+    if (number && names.contains(byId)) return byId;
+    return CNearNames(names).Nearest(name);
+}
+
 QWidget* CFrameScriptRunner::RequireWidget(const QString& name) {
     QWidget* widget = FindWidget(name);
-    if (!widget) Fail(QStringLiteral("unknown widget %1").arg(Quoted(name)));
-    return widget;
+    if (widget) return widget;
+    const QString nearest = NearestWidgetName(name);
+    Fail(QStringLiteral("unknown widget %1").arg(Quoted(name)) +
+         (nearest.isEmpty() ? QString()
+                            : QStringLiteral("; did you mean %1?").arg(Quoted(nearest))));
+    return nullptr;
 }
 
 bool CFrameScriptRunner::WentAway(const QString& name) {

@@ -47,7 +47,10 @@ private:
     bool Fail(const QString& what);
 
     QWidget* FindWidget(const QString& name) const;
+    // The widget, or null after failing with "unknown widget" and the nearest name there is
+    // ("15" for "control15", a control named by its id).
     QWidget* RequireWidget(const QString& name);
+    QString NearestWidgetName(const QString& name) const;
     // Ends a command whose widget went away while it ran (a step of it ran the event loop,
     // where a reload may rebuild the views): false with the error naming the widget, or true
     // when the whole UI has been released, which ends the run without error.

@@ -931,6 +931,26 @@ TEST_F(PreviewGalleryTest, TheGalleryScriptTakesThePictureOfREADME) {
     EXPECT_EQ(QImage(m_folder.Path("docs/gallery.png")).width(), 1040);
 }
 
+TEST_F(PreviewTest, AClickablePictureWithoutATagIsClickedByItsIdNameAndABareIdIsCorrected) {
+    const QString layout = m_folder.Write("picture.xml", R"(<LayoutDescription>
+  <ApplicationArea>
+    <GenericView viewId="1" layoutManager="SingleColumnLayout">
+      <FdtImageControl controlId="15" actionId="30" imagePath=")" TAVRIK_SOURCE_DIR R"(/examples/demo-device.png"/>
+    </GenericView>
+  </ApplicationArea>
+</LayoutDescription>
+)");
+    const QString script = m_folder.Write("run.script", "click control15\nclick 15\n");
+    const PreviewRun run = Run({layout, "--script", script});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.errors, "tavrik-preview: " + script +
+                              ":2: unknown widget \"15\"; did you mean \"control15\"?\n");
+    const QList<QJsonObject> actions = run.Events("Action");
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.first().value("actionId").toInt(), 30);
+}
+
 // ---- the command line without a display ---------------------------------------------------
 
 // On the xcb platform without a display, making the application object aborts: whatever the

@@ -131,5 +131,32 @@ TEST_F(ScriptRunnerTest, ACommandWhoseWidgetGoesAwayWhileItSettlesEndsTheRunNami
     }
 }
 
+TEST_F(ScriptRunnerTest, AnUnknownWidgetIsAnsweredWithTheNearestNameThere) {
+    NewControl();
+    for (const char* name : {"control15", "outputs.bit2", "speed", "tabs3", "qt_spinbox_lineedit"}) {
+        auto* widget = new QWidget;
+        widget->setObjectName(QString::fromLatin1(name));
+        m_control->layout()->addWidget(widget);
+    }
+    const struct {
+        const char* name;
+        const char* says;  // after "1: unknown widget \"NAME\""
+    } cases[] = {
+        {"15", "; did you mean \"control15\"?"},  // a control without a tag, by its id
+        {"outputs.bit9", "; did you mean \"outputs.bit2\"?"},
+        {"Speed", "; did you mean \"speed\"?"},
+        {"tabs", "; did you mean \"tabs3\"?"},
+        {"qt_spinbox", ""},  // Qt's own parts are no widgets a script names
+        {"nothing", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(Run(QByteArray("click ") + c.name + "\n", {}, &error));
+        EXPECT_EQ(error, QStringLiteral("1: unknown widget \"%1\"%2")
+                             .arg(QString::fromLatin1(c.name), QString::fromLatin1(c.says)));
+    }
+}
+
 }  // namespace
 }  // namespace tavrik
