@@ -218,10 +218,10 @@ IApplicationView* CPreviewEditModel::GetActiveView() const {
     return controller ? controller->GetView(controller->GetActiveViewId()) : nullptr;
 }
 
-bool CPreviewEditModel::Refuse(const QString& tag, CUIEventBase& event) const {
+bool CPreviewEditModel::Refuse(const QString& tag, CUIEventBase& event, bool valid) const {
     const auto reject = m_settings.rejects.constFind(tag);
     if (reject == m_settings.rejects.cend()) return false;
-    event.SetFailed(reject.value());
+    if (valid) event.SetFailed(reject.value());
     return true;
 }
 
@@ -264,7 +264,7 @@ bool CPreviewEditModel::OnViewRequestEvent(CViewRequestEvent& event) {
 }
 
 bool CPreviewEditModel::OnBitEnumSetEvent(CBitEnumSetEvent& event) {
-    const bool refused = Refuse(event.GetTag(), event);
+    const bool refused = Refuse(event.GetTag(), event, event.IsValid());
     if (m_settings.events) m_settings.events->Record(event);
     if (!refused) Take(event.GetTag(), QString::number(event.GetValue()));
     return true;
@@ -278,7 +278,7 @@ bool CPreviewEditModel::OnComboBoxSetEvent(CComboBoxSetEvent& event) {
 }
 
 bool CPreviewEditModel::OnTextDataSetEvent(CTextDataSetEvent& event) {
-    const bool refused = Refuse(event.GetTag(), event);
+    const bool refused = Refuse(event.GetTag(), event, event.IsValid());
     if (m_settings.events) m_settings.events->Record(event);
     if (!refused) Take(event.GetTag(), event.GetText());
     return true;

@@ -83,8 +83,10 @@ private:
     // The view the user works in: a tab page is reached through its tabbed container, which
     // is the active view and hands data to its current page.
     IApplicationView* GetActiveView() const;
-    // True when the tag is refused; the event then carries the refusal.
-    bool Refuse(const QString& tag, CUIEventBase& event) const;
+    // True when the tag is refused: nothing of it is kept, and the event carries the
+    // refusal, unless the control's validator refused the value (`valid` false) already.
+    // The validator's rule comes first, so its message is the one the control shows.
+    bool Refuse(const QString& tag, CUIEventBase& event, bool valid = true) const;
     // Keeps the value and gives the control its ControlData back.
     void Take(const QString& tag, const QString& value);
     void CloseUserInterface();

@@ -931,6 +931,37 @@ TEST_F(PreviewGalleryTest, TheGalleryScriptTakesThePictureOfREADME) {
     EXPECT_EQ(QImage(m_folder.Path("docs/gallery.png")).width(), 1040);
 }
 
+TEST_F(PreviewTest, AValueTheValidatorRefusesShowsTheValidatorsMessageEvenOnARejectedTag) {
+    const PreviewRun run = RunScript(
+        "clear speed\n"
+        "type speed 500\n"
+        "key Return\n"
+        "dump refused.json\n"
+        "clear speed\n"
+        "type speed 60\n"
+        "dump typed.json\n"
+        "key Return\n"
+        "dump rejected.json\n",
+        {"--reject", "speed=Only the DTM sets the speed"});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QList<QJsonObject> sets = run.Events("TextDataSet");
+    ASSERT_EQ(sets.size(), 2);
+    // The validator's rule comes first: the model adds no refusal of its own over it.
+    EXPECT_EQ(sets.at(0).value("valid"), QJsonValue(false));
+    EXPECT_EQ(sets.at(0).value("failed"), QJsonValue(false));
+    EXPECT_EQ(sets.at(1).value("failed"), QJsonValue(true));
+    EXPECT_EQ(sets.at(1).value("message").toString(), QStringLiteral("Only the DTM sets the speed"));
+    const auto tip = [this](const char* file) {
+        return DumpWidget(m_folder.ReadJson(file), "speed.indicator").value("toolTip").toString();
+    };
+    EXPECT_TRUE(tip("refused.json").contains("Numeric value must be within 0 and 100"))
+        << tip("refused.json").toStdString();
+    // A valid text typed afterwards is judged afresh: the reject has said nothing yet.
+    EXPECT_EQ(tip("typed.json"), QString());
+    EXPECT_TRUE(tip("rejected.json").contains("Only the DTM sets the speed"));
+}
+
 TEST_F(PreviewTest, AClickablePictureWithoutATagIsClickedByItsIdNameAndABareIdIsCorrected) {
     const QString layout = m_folder.Write("picture.xml", R"(<LayoutDescription>
   <ApplicationArea>
