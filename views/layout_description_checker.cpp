@@ -1,21 +1,43 @@
 #include "tavrik/views/layout_description_checker.h"
 
+#include "tavrik/common/regular_file.h"
 #include "tavrik/common/string_utils.h"
 #include "tavrik/common/xml.h"
+#include "tavrik/controller/picture_file_reader.h"
+#include "tavrik/controller/resource_library.h"
 #include "tavrik/controls/control_names.h"
+#include "tavrik/controls/ip_address_field.h"
+#include "tavrik/model/validator_factory.h"
+#include "tavrik/model/validator_numeric_range_double.h"
+#include "tavrik/model/validator_numeric_range_template.h"
 #include "tavrik/model/value_conversion.h"
 #include "tavrik/views/layout_description_format.h"
 #include "tavrik/views/near_names.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <libxml/tree.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
+#include <optional>
+
+// The component's own pictures are compiled into the library; the checker asks whether a
+// number names one, which it can only once they are registered. The macro must be used
+// outside any namespace.
+static void RegisterPictureResources() {
+    Q_INIT_RESOURCE(tavrik_pictures);
+}
 
 namespace tavrik {
 
@@ -37,6 +59,16 @@ constexpr QLatin1String kEditFormat{"editFormat"};
 constexpr QLatin1String kValueType{"valueType"};
 
 using Names = std::initializer_list<QLatin1String>;
+
+// Beyond this many pixels a control reaches past any screen (and past what a window system
+// with 16-bit coordinates places at all).
+constexpr int kMostPixels = 32767;
+// A label of more lines than this, or a field sized for more characters than this (a "W" is
+// wider than 8 px in any font a view uses), is beyond any screen as well.
+constexpr quint32 kMostLabelLines = 100;
+constexpr int kMostAutoSizeCharacters = 4096;
+// Of a folder, at most this many entries are looked at for a name near a missing picture.
+constexpr int kMostFolderEntries = 10000;
 
 // ---- names and near misses -----------------------------------------------------------------
 
@@ -85,15 +117,22 @@ bool IsNamed(const XmlNode& node, QLatin1String name) {
     return lf::IsChildStep(node, QString(name));
 }
 
+// Empty when the control shows the text as the address it is.
+QString IpAddressProblem(const QString& value) {
+    if (CIPAddressField::ParseAddress(value, nullptr)) return {};
+    return QStringLiteral(
+               "value=%1 is no IP address (four parts of 0 to 255): the control shows "
+               "0.0.0.0")
+        .arg(Quoted(value));
+}
+
 // ---- the walk --------------------------------------------------------------------------------
 
 class CLayoutWalk {
 public:
-    struct TaggedControl {
-        int line = 0;
-        bool hasValidator = false;
-        int order = 0;
-    };
+    using TaggedControl = CLayoutDescriptionChecker::TaggedControl;
+
+    explicit CLayoutWalk(QString imageFolder) : m_imageFolder(std::move(imageFolder)) {}
 
     std::vector<Finding> findings;
     QHash<QString, TaggedControl> tags;
@@ -207,16 +246,26 @@ private:
                           .arg(ParseLenientUnsigned(text)));
     }
 
-    // A strict signed number: one that does not convert stops the load.
-    void CheckStrict(const XmlNode& element, const QString& name) {
-        if (!element.HasAttribute(name)) return;
+    // A strict signed number: one that does not convert stops the load. Answers the number
+    // when it converts.
+    std::optional<qint32> CheckStrict(const XmlNode& element, const QString& name) {
+        if (!element.HasAttribute(name)) return std::nullopt;
         const QString text = element.Attribute(name);
         try {
-            ParseInt32(text, 10);
+            return ParseInt32(text, 10);
         } catch (const std::exception& error) {
             Error(element, QStringLiteral("%1=%2: %3; the load stops here")
                                .arg(name, Quoted(text), QString::fromUtf8(error.what())));
         }
+        return std::nullopt;
+    }
+
+    // A size in pixels that no screen holds.
+    void CheckPixels(const XmlNode& element, const QString& name, std::optional<qint32> pixels) {
+        if (!pixels || *pixels <= kMostPixels) return;
+        Warn(element, QStringLiteral("%1=%2 is beyond %3 px: the control reaches past any screen")
+                          .arg(name, Quoted(element.Attribute(name)))
+                          .arg(kMostPixels));
     }
 
     // A boolean as the format reads it ("1", "true", "0", "false", empty).
@@ -351,8 +400,9 @@ private:
         const quint32 viewId =
             ParseLenientUnsigned(lf::AttributeOr(view, lf::kViewId, lf::kNumberDefault));
         QHash<quint32, int> controlIds;  // the view files its controls by id
+        QHash<QString, int> viewTags;    // and hands each control data by tag
         for (const XmlNode& child : view.ChildElements())
-            CheckControl(child, view, viewId, &controlIds);
+            CheckControl(child, view, viewId, &controlIds, &viewTags);
     }
 
     void CheckTabbedContainer(const XmlNode& container) {
@@ -451,8 +501,15 @@ private:
         return known;
     }
 
+    // "<FdtTextControl>", with its label where it has one.
+    static QString ControlName(const XmlNode& control) {
+        const QString label = control.Attribute(cn::kLabel);
+        return Tag(control.Name()) +
+               (label.isEmpty() ? QString() : QLatin1Char(' ') + Quoted(label));
+    }
+
     void CheckControl(const XmlNode& control, const XmlNode& view, quint32 viewId,
-                      QHash<quint32, int>* controlIds) {
+                      QHash<quint32, int>* controlIds, QHash<QString, int>* viewTags) {
         const QString name = control.Name();
         const ControlRules* rules = RulesFor(name);
         if (!rules) {
@@ -467,9 +524,19 @@ private:
         CheckAttributes(control, ControlAttributes(reads));
         CheckLenient(control, cn::kControlId);
         CheckStrict(control, cn::kGroupType);
-        if (reads & kStringLength) CheckStrict(control, cn::kStringLength);
-        if (reads & kStringLength)
+        if (reads & kStringLength) {
+            const std::optional<qint32> length = CheckStrict(control, cn::kStringLength);
             CheckFlagOne(control, cn::kAutoSize, QStringLiteral("does not widen the field"));
+            if (length && *length > kMostAutoSizeCharacters &&
+                control.Attribute(cn::kAutoSize) == QLatin1String("1")) {
+                Warn(control, QStringLiteral("stringLength=%1 with autoSize=\"1\" sizes the field "
+                                             "for %2 characters, beyond %3: it reaches past any "
+                                             "screen")
+                                  .arg(Quoted(control.Attribute(cn::kStringLength)))
+                                  .arg(*length)
+                                  .arg(kMostAutoSizeCharacters));
+            }
+        }
         if (reads & kEnabledBoolean) CheckBoolean(control, cn::kEnabled);
         if (reads & kEnabledFlag) {
             const QString enabled = lf::AttributeOr(control, cn::kEnabled, QStringLiteral("1"));
@@ -480,45 +547,174 @@ private:
                                   .arg(Quoted(enabled)));
             }
         }
-        if (reads & kFirstUpdate) CheckBoolean(control, cn::kVisible);
+        if (reads & kFirstUpdate) {
+            CheckBoolean(control, cn::kVisible);
+            if (control.HasAttribute(cn::kValue)) {
+                const QString problem = IpAddressProblem(control.Attribute(cn::kValue));
+                if (!problem.isEmpty()) Warn(control, problem);
+            }
+        }
         if (reads & kAction) CheckLenient(control, cn::kActionId);
+        bool built = true;
         if (reads & kImage) {
             CheckLenient(control, cn::kResourceId);
             CheckLenient(control, cn::kWidth);
             CheckLenient(control, cn::kHeight);
+            built = CheckPicture(control);
         }
 
-        CheckControlId(control, viewId, controlIds);
+        built = CheckControlId(control, viewId, controlIds) && built;
         const QString tag = lf::AttributeOr(control, cn::kTag, QString());
         if ((reads & kNeedsTag) && tag.isEmpty()) {
-            const QString label = control.Attribute(cn::kLabel);
-            Warn(control, QStringLiteral("%1%2 has no tag: no control data reach it and its events "
+            Warn(control, QStringLiteral("%1 has no tag: no control data reach it and its events "
                                          "carry none")
-                              .arg(Tag(name),
-                                   label.isEmpty() ? QString() : QLatin1Char(' ') + Quoted(label)));
+                              .arg(ControlName(control)));
         }
-        const bool hasValidator = CheckControlChildren(control, reads);
-        if (!tag.isEmpty() && !tags.contains(tag))
-            tags.insert(tag, {control.Line(), hasValidator, static_cast<int>(tags.size())});
+        if (built && !tag.isEmpty()) {
+            if (const auto earlier = viewTags->constFind(tag); earlier != viewTags->cend()) {
+                Warn(control, QStringLiteral("tag %1 again in view %2: this control and the one "
+                                             "on line %3 take the same control data, and their "
+                                             "events cannot be told apart")
+                                  .arg(Quoted(tag))
+                                  .arg(viewId)
+                                  .arg(*earlier));
+            } else {
+                viewTags->insert(tag, control.Line());
+            }
+        }
+        TaggedControl facts{control.Line(), false, static_cast<int>(tags.size()), name, {}, {}};
+        CheckControlChildren(control, reads, &facts);
+        if ((reads & kChoices) && facts.choiceTags.isEmpty()) {
+            Warn(control, name == cn::kOptionControl
+                              ? QStringLiteral("%1 has no <Choice>: it shows no button to choose")
+                                    .arg(ControlName(control))
+                              : QStringLiteral("%1 has no <Choice>: its list stays empty until "
+                                               "control data bring a <ChoiceCollection>")
+                                    .arg(ControlName(control)));
+        }
+        if (built && !tag.isEmpty() && !tags.contains(tag)) tags.insert(tag, std::move(facts));
     }
 
-    void CheckControlId(const XmlNode& control, quint32 viewId, QHash<quint32, int>* controlIds) {
+    // Answers whether the control stays, that is whether its id is not taken yet.
+    bool CheckControlId(const XmlNode& control, quint32 viewId, QHash<quint32, int>* controlIds) {
         const quint32 id =
             ParseLenientUnsigned(lf::AttributeOr(control, cn::kControlId, lf::kNumberDefault));
-        if (id == 0) return;  // an automatic id
+        if (id == 0) return true;  // an automatic id
         if (const auto earlier = controlIds->constFind(id); earlier != controlIds->cend()) {
             Warn(control, QStringLiteral("control id %1 again in view %2: this control is "
                                          "dropped, the one on line %3 stays")
                               .arg(id)
                               .arg(viewId)
                               .arg(*earlier));
-            return;
+            return false;
         }
         controlIds->insert(id, control.Line());
+        return true;
     }
 
-    // The elements below a control; answers whether it has a Validator it reads.
-    bool CheckControlChildren(const XmlNode& control, unsigned reads) {
+    // ---- pictures -------------------------------------------------------------------------
+
+    // An image control is built only when its picture loads; answers whether it may.
+    bool CheckPicture(const XmlNode& control) {
+        const QString path = control.Attribute(cn::kImagePath);
+        bool loads = true;
+        if (!path.isEmpty()) {
+            loads = CheckPictureFile(control, path);
+        } else if (!control.HasAttribute(cn::kResourceId)) {
+            Warn(control, QStringLiteral("%1 names no picture (imagePath or resourceId): no "
+                                         "control is built")
+                              .arg(ControlName(control)));
+            return false;
+        } else {
+            // The control takes the low 16 bits of the number.
+            const quint32 number =
+                ParseLenientUnsigned(control.Attribute(cn::kResourceId)) & 0xFFFF;
+            static const bool registered = (RegisterPictureResources(), true);
+            Q_UNUSED(registered);
+            if (!QFileInfo(PictureResourcePath(number)).isFile()) {
+                Warn(control, QStringLiteral("resourceId=%1: the component has no picture %2, so "
+                                             "no control is built")
+                                  .arg(Quoted(control.Attribute(cn::kResourceId)))
+                                  .arg(number));
+                loads = false;
+            }
+        }
+        // A picture at its own size when either is 0, else stretched within the reader's bound.
+        const auto pixels = [&control](QLatin1String name) {
+            return static_cast<int>(
+                ParseLenientUnsigned(lf::AttributeOr(control, name, QStringLiteral("0"))));
+        };
+        const int width = pixels(cn::kWidth);
+        const int height = pixels(cn::kHeight);
+        constexpr qint64 kBytesPerPixel = 4;
+        if (width != 0 && height != 0 &&
+            (width < 0 || height < 0 ||
+             qint64(width) * height * kBytesPerPixel >
+                 (qint64(CPictureFileReader::kAllocationLimitMb) << 20))) {
+            Warn(control, QStringLiteral("width=%1 height=%2 stretch the picture beyond %3 MiB "
+                                         "(4096 x 4096 pixels): no control is built")
+                              .arg(Quoted(control.Attribute(cn::kWidth)),
+                                   Quoted(control.Attribute(cn::kHeight)))
+                              .arg(CPictureFileReader::kAllocationLimitMb));
+            loads = false;
+        }
+        return loads;
+    }
+
+    // What the entry of the file says without opening it; the content is not read.
+    bool CheckPictureFile(const XmlNode& control, const QString& path) {
+        QString file = path;
+        if (!path.startsWith(QLatin1Char('/'))) {
+            const QString cleaned = QDir::cleanPath(path);
+            if (cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../"))) {
+                Warn(control, QStringLiteral("imagePath=%1 leads out of the component's folder")
+                                  .arg(Quoted(path)));
+            }
+            if (m_imageFolder.isEmpty()) return true;  // nothing to look in
+            file = JoinPath(m_imageFolder, path);
+        }
+        // As the reader opens it: a link is followed, a NUL ends nothing but names no file.
+        const QByteArray native = QFile::encodeName(file);
+        struct stat info {};
+        int code = 0;
+        if (native.contains('\0'))
+            code = ENOENT;
+        else if (::stat(native.constData(), &info) != 0)
+            code = errno;
+        QString reason;
+        if (code != 0) {
+            reason = SystemReason(code);
+        } else if (!S_ISREG(info.st_mode)) {
+            reason = QStringLiteral("it is ") + FileKindName(info.st_mode);
+        } else if (info.st_size > CPictureFileReader::kMaxFileBytes) {
+            reason = QStringLiteral("it is larger than %1 MiB")
+                         .arg(CPictureFileReader::kMaxFileBytes >> 20);
+        } else {
+            return true;
+        }
+        const QString suggestion = code == ENOENT ? NearFile(path, file) : QString();
+        Warn(control, QStringLiteral("imagePath=%1: %2, so no control is built%3")
+                          .arg(Quoted(path), reason, DidYouMean(suggestion, Quoted)));
+        return false;
+    }
+
+    // The path with its last part replaced by the nearest name of a file in its folder.
+    static QString NearFile(const QString& path, const QString& file) {
+        const QFileInfo missing(file);
+        QStringList names;
+        QDirIterator entries(missing.path(), QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+        while (entries.hasNext() && names.size() < kMostFolderEntries) {
+            entries.next();
+            names << entries.fileName();
+        }
+        const QString nearest = CNearNames(names).Nearest(missing.fileName());
+        if (nearest.isEmpty()) return {};
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        return path.left(slash + 1) + nearest;
+    }
+
+    // The elements below a control: whether it has a Validator it reads, and its choices.
+    void CheckControlChildren(const XmlNode& control, unsigned reads, TaggedControl* facts) {
         const QStringList known = ControlChildren(reads);
         // Location, Choice and BitEnumerator are found at any depth, the others only as
         // children; of a value read from the first element that carries it, only that one
@@ -531,7 +727,7 @@ private:
             firstSeen.insert(key);
             return true;
         };
-        bool validatorSeen = false;
+        bool& validatorSeen = facts->hasValidator;
         struct Pending {
             XmlNode element;
             bool isChild;
@@ -576,12 +772,24 @@ private:
                 if (reads & kOverwriteHeight) sizes << cn::kControlHeight;
                 CheckAttributes(element, sizes);
                 for (const QString& size : sizes)
-                    if (firstCarrying(element, size)) CheckStrict(element, size);
+                    if (firstCarrying(element, size))
+                        CheckPixels(element, size, CheckStrict(element, size));
             } else if (name == cn::kOverwriteLabelLines) {
                 CheckAttributes(element, ToList({cn::kLabelLines}));
-                if (firstCarrying(element, cn::kLabelLines)) CheckStrict(element, cn::kLabelLines);
+                if (!firstCarrying(element, cn::kLabelLines)) continue;
+                // Read as a signed number and taken as an unsigned one: -1 is many lines.
+                const std::optional<qint32> lines = CheckStrict(element, cn::kLabelLines);
+                if (lines && static_cast<quint32>(*lines) > kMostLabelLines) {
+                    Warn(element, QStringLiteral("labelLines=%1 makes the label %2 lines high, "
+                                                 "beyond %3: it reaches past any screen")
+                                      .arg(Quoted(element.Attribute(cn::kLabelLines)))
+                                      .arg(static_cast<quint32>(*lines))
+                                      .arg(kMostLabelLines));
+                }
             } else if (name == cn::kChoice) {
                 CheckAttributes(element, ToList({cn::kCaption, cn::kTag}));
+                facts->choiceTags << element.Attribute(cn::kTag);
+                facts->choiceCaptions << element.Attribute(cn::kCaption);
             } else if (name == cn::kBitEnumerator) {
                 CheckAttributes(element, ToList({cn::kValue, cn::kLabel, cn::kTooltip}));
                 CheckLenient(element, cn::kValue);
@@ -590,7 +798,6 @@ private:
                 CheckValidator(element, control);
             }
         }
-        return validatorSeen;
     }
 
     // ---- validators -----------------------------------------------------------------------
@@ -633,19 +840,58 @@ private:
         QStringList known = ToList({kType, kMin, kMax});
         if (withStep) known << kStep;
         CheckAttributes(validator, known);
+        bool converts = true;
         for (const QString& bound : known.mid(1)) {
             const QString text = validator.Attribute(bound);
             if (text.isEmpty()) continue;  // the type's own bound
             try {
                 parse(text);
             } catch (const std::exception& error) {
+                converts = false;
                 Warn(validator, QStringLiteral("<Validator> %1=%2: %3, so the control checks "
                                                "nothing")
                                     .arg(bound, Quoted(text), QString::fromUtf8(error.what())));
             }
         }
+        if (converts) CheckRange(validator, control);
     }
 
+    // The validator as the control builds it: bounds that let no value pass, a step that
+    // sets no rule.
+    void CheckRange(const XmlNode& validator, const XmlNode& control) {
+        const std::unique_ptr<IValidator> built = CreateValidator(control, nullptr, nullptr);
+        bool empty = false;
+        std::optional<bool> stepRule;
+        if (const auto* range = dynamic_cast<const TValidatorNumericRange<qint64>*>(built.get())) {
+            empty = range->GetMin() > range->GetMax();
+            stepRule = range->GetStep() > 0;
+        } else if (const auto* range =
+                       dynamic_cast<const TValidatorNumericRange<quint64>*>(built.get())) {
+            empty = range->GetMin() > range->GetMax();
+            stepRule = range->GetStep() != 0;
+        } else if (const auto* range =
+                       dynamic_cast<const TValidatorNumericRange<quint32>*>(built.get())) {
+            empty = range->GetMin() > range->GetMax();
+        } else if (const auto* range =
+                       dynamic_cast<const CValidatorNumericRange_double*>(built.get())) {
+            // Each bound lets a value within the tolerance pass.
+            empty =
+                range->GetMin() - range->GetMax() > 2 * CValidatorNumericRange_double::kTolerance;
+        }
+        if (empty) {
+            Warn(validator,
+                 QStringLiteral("<Validator> min=%1 is above max=%2: the control "
+                                "refuses every value")
+                     .arg(Quoted(validator.Attribute(kMin)), Quoted(validator.Attribute(kMax))));
+        }
+        if (stepRule && !*stepRule && !validator.Attribute(kStep).isEmpty()) {
+            Warn(validator, QStringLiteral("<Validator> step=%1 sets no step rule: every value "
+                                           "from min to max passes")
+                                .arg(Quoted(validator.Attribute(kStep))));
+        }
+    }
+
+    const QString m_imageFolder;
     QHash<quint32, ViewFacts> m_views;
     std::vector<EntryTarget> m_entries;
     std::map<QStringList, CNearNames> m_near;
@@ -668,10 +914,9 @@ std::vector<Finding> CLayoutDescriptionChecker::CheckLayout(const QString& layou
     m_tags.clear();
     const XmlDocumentPtr document = LoadXmlDocument(layoutXml);
     if (!document) return NotLoaded(layoutXml);
-    CLayoutWalk walk;
+    CLayoutWalk walk(m_imageFolder);
     walk.Run(*document);
-    for (auto tag = walk.tags.cbegin(); tag != walk.tags.cend(); ++tag)
-        m_tags.insert(tag.key(), {tag->line, tag->hasValidator, tag->order});
+    m_tags = std::move(walk.tags);
     return std::move(walk.findings);
 }
 

@@ -5,9 +5,14 @@
 
 #include "tests/common/qstring_printer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -117,7 +122,8 @@ TEST(LayoutDescriptionCheckerTest, TellsEachFindingOnItsLine) {
          {"l.xml:5: warning: control id 7 again in view 1: this control is dropped, the one on "
           "line 4 stays"}},
         {"input controls without tag; texts and captions need none",
-         "<GenericView>\n<FdtTextControl label=\"Speed\"/>\n<FdtOptionControl/>\n"
+         "<GenericView>\n<FdtTextControl label=\"Speed\"/>\n"
+         "<FdtOptionControl><Choice tag=\"1\"/></FdtOptionControl>\n"
          "<FdtCaptionControl label=\"c\"/>\n</GenericView>",
          {"l.xml:4: warning: <FdtTextControl> \"Speed\" has no tag: no control data reach it and "
           "its events carry none",
@@ -162,12 +168,161 @@ TEST(LayoutDescriptionCheckerTest, TellsEachFindingOnItsLine) {
         {"a second application area",
          "<GenericView viewId=\"1\"/>\n</ApplicationArea>\n<ApplicationArea>",
          {"l.xml:5: warning: only the first <ApplicationArea> holds views; this one is skipped"}},
+        {"validators that let no value pass or set no step rule; equal bounds, a double "
+         "within the tolerance and a binary range pass",
+         "<GenericView>\n"
+         "<FdtTextControl tag=\"a\"><Validator type=\"numericRange\" min=\"10\" max=\"5\"/>"
+         "</FdtTextControl>\n"
+         "<FdtTextControl tag=\"b\" valueType=\"EUInt8\"><Validator type=\"numericRange\" "
+         "step=\"0\"/></FdtTextControl>\n"
+         "<FdtTextControl tag=\"c\"><Validator type=\"numericRange\" min=\"1\" max=\"1\" "
+         "step=\"-2\"/></FdtTextControl>\n"
+         "<FdtTextControl tag=\"d\"><Validator type=\"numericRange_double\" min=\"1.5\" "
+         "max=\"1.4\"/></FdtTextControl>\n"
+         "<FdtTextControl tag=\"e\"><Validator type=\"numericRange_double\" min=\"1.000001\" "
+         "max=\"1\"/></FdtTextControl>\n"
+         "<FdtBitEnumeratedControl tag=\"f\"><Validator type=\"numericRange_hex\" "
+         "min=\"0x10\" max=\"0xF\"/></FdtBitEnumeratedControl>\n"
+         "<FdtTextControl tag=\"g\" editFormat=\"%b\"><Validator type=\"numericRange\" "
+         "min=\"0\" max=\"1\"/></FdtTextControl>\n"
+         "</GenericView>",
+         {"l.xml:4: warning: <Validator> min=\"10\" is above max=\"5\": the control refuses every "
+          "value",
+          "l.xml:5: warning: <Validator> step=\"0\" sets no step rule: every value from min to "
+          "max passes",
+          "l.xml:6: warning: <Validator> step=\"-2\" sets no step rule: every value from min to "
+          "max passes",
+          "l.xml:7: warning: <Validator> min=\"1.5\" is above max=\"1.4\": the control refuses "
+          "every value",
+          "l.xml:9: warning: <Validator> min=\"0x10\" is above max=\"0xF\": the control refuses "
+          "every value"}},
+        {"choice controls without a choice",
+         "<GenericView>\n<FdtOptionControl tag=\"a\" label=\"Mode\"/>\n"
+         "<FdtComboBoxControl tag=\"b\"><Location/></FdtComboBoxControl>\n"
+         "<FdtComboBoxControl tag=\"c\"><W><Choice tag=\"1\"/></W></FdtComboBoxControl>\n"
+         "</GenericView>",
+         {"l.xml:4: warning: <FdtOptionControl> \"Mode\" has no <Choice>: it shows no button to "
+          "choose",
+          "l.xml:5: warning: <FdtComboBoxControl> has no <Choice>: its list stays empty until "
+          "control data bring a <ChoiceCollection>",
+          "l.xml:6: warning: <FdtComboBoxControl> does not read the element <W>"}},
+        {"a tag twice in one view, but not across views, pages or a dropped control",
+         "<GenericView viewId=\"1\">\n<FdtTextControl tag=\"a\"/>\n"
+         "<FdtCaptionControl tag=\"a\"/>\n<FdtTextControl controlId=\"5\" tag=\"b\"/>\n"
+         "<FdtTextControl controlId=\"5\" tag=\"b\"/>\n</GenericView>\n"
+         "<GenericView viewId=\"2\"><FdtTextControl tag=\"a\"/></GenericView>\n"
+         "<TabbedContainer viewId=\"3\"><GenericView viewId=\"31\"><FdtTextControl tag=\"a\"/>"
+         "</GenericView><GenericView viewId=\"32\"><FdtTextControl tag=\"a\"/></GenericView>"
+         "</TabbedContainer>",
+         {"l.xml:5: warning: tag \"a\" again in view 1: this control and the one on line 4 take "
+          "the same control data, and their events cannot be told apart",
+          "l.xml:7: warning: control id 5 again in view 1: this control is dropped, the one on "
+          "line 6 stays"}},
+        {"sizes beyond any screen; at the bounds, and a long text without autoSize, they fit",
+         "<GenericView>\n<FdtTextControl tag=\"a\" stringLength=\"5000\" autoSize=\"1\">\n"
+         "<OverwriteSize controlWidth=\"100000\" controlHeight=\"32767\"/>\n"
+         "<OverwriteLabelLines labelLines=\"-1\"/>\n</FdtTextControl>\n"
+         "<FdtComboBoxControl tag=\"b\"><Choice tag=\"1\"/><OverwriteSize controlWidth=\"32768\"/>"
+         "<OverwriteLabelLines labelLines=\"100\"/></FdtComboBoxControl>\n"
+         "<FdtOptionControl tag=\"c\"><Choice tag=\"1\"/><OverwriteLabelLines "
+         "labelLines=\"101\"/></FdtOptionControl>\n"
+         "<FdtTextControl tag=\"d\" stringLength=\"100000\" autoSize=\"0\"/>\n"
+         "<FdtStaticTextControl label=\"s\"><OverwriteSize controlHeight=\"40000\"/>"
+         "</FdtStaticTextControl>\n</GenericView>",
+         {"l.xml:4: warning: stringLength=\"5000\" with autoSize=\"1\" sizes the field for 5000 "
+          "characters, beyond 4096: it reaches past any screen",
+          "l.xml:5: warning: controlWidth=\"100000\" is beyond 32767 px: the control reaches "
+          "past any screen",
+          "l.xml:6: warning: labelLines=\"-1\" makes the label 4294967295 lines high, beyond "
+          "100: it reaches past any screen",
+          "l.xml:8: warning: controlWidth=\"32768\" is beyond 32767 px: the control reaches past "
+          "any screen",
+          "l.xml:9: warning: labelLines=\"101\" makes the label 101 lines high, beyond 100: it "
+          "reaches past any screen",
+          "l.xml:11: warning: controlHeight=\"40000\" is beyond 32767 px: the control reaches "
+          "past any screen"}},
+        {"the first value of an IP address control",
+         "<GenericView>\n<FdtIPAddressControl tag=\"a\" value=\"10.0.0.256\"/>\n"
+         "<FdtIPAddressControl tag=\"b\" value=\" 192.168.0.1 \"/>\n</GenericView>",
+         {"l.xml:4: warning: value=\"10.0.0.256\" is no IP address (four parts of 0 to 255): the "
+          "control shows 0.0.0.0"}},
+        {"pictures of the component by number; a number is taken in its low 16 bits",
+         "<GenericView>\n<FdtImageControl resourceId=\"7\"/>\n"
+         "<FdtImageControl label=\"Logo\" imagePath=\"\"/>\n"
+         "<FdtImageControl resourceId=\"65538\" width=\"4096\" height=\"4096\"/>\n"
+         "<FdtImageControl resourceId=\"3\" width=\"4096\" height=\"4097\"/>\n"
+         "<FdtImageControl resourceId=\"1\" width=\"-1\" height=\"5\"/>\n</GenericView>",
+         {"l.xml:4: warning: resourceId=\"7\": the component has no picture 7, so no control is "
+          "built",
+          "l.xml:5: warning: <FdtImageControl> \"Logo\" names no picture (imagePath or "
+          "resourceId): no control is built",
+          "l.xml:7: warning: width=\"4096\" height=\"4097\" stretch the picture beyond 64 MiB "
+          "(4096 x 4096 pixels): no control is built",
+          "l.xml:8: warning: width=\"-1\" height=\"5\" stretch the picture beyond 64 MiB (4096 x "
+          "4096 pixels): no control is built"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CLayoutDescriptionChecker checker;
         EXPECT_EQ(Lines(checker.CheckLayout(InArea(c.views))), c.expected);
     }
+}
+
+TEST(LayoutDescriptionCheckerTest, PictureFilesAreLookedUpWithoutBeingOpened) {
+    // The component's folder lies inside the temporary one; beside it lie a picture and a
+    // named pipe that nobody writes to (opening it would wait for ever).
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = root.filePath("component");
+    ASSERT_TRUE(QDir().mkpath(folder + "/pictures"));
+    for (const QString& path : {root.filePath("beside.png"), folder + "/device.png"}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QFile large(folder + "/large.png");
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize((qint64(16) << 20) + 1));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe.png").constData(), 0600), 0);
+
+    const struct {
+        const char* name;
+        QString imagePath;
+        QString expected;  // after "l.xml:4: warning: "; empty: no finding
+    } cases[] = {
+        {"a file of the folder", "device.png", {}},
+        {"an absolute path", folder + "/device.png", {}},
+        {"a misspelt name", "pictures/../devise.png",
+         "imagePath=\"pictures/../devise.png\": No such file or directory, so no control is "
+         "built; did you mean \"pictures/../device.png\"?"},
+        {"an absolute path to nothing", folder + "/absent.png",
+         "imagePath=\"" + folder +
+             "/absent.png\": No such file or directory, so no control is "
+             "built"},
+        {"a folder", "pictures", "imagePath=\"pictures\": it is a folder, so no control is built"},
+        {"a named pipe", "pipe.png",
+         "imagePath=\"pipe.png\": it is a named pipe, so no control is built"},
+        {"a file too large to read", "large.png",
+         "imagePath=\"large.png\": it is larger than 16 MiB, so no control is built"},
+        {"a path out of the folder", "pictures/../../beside.png",
+         "imagePath=\"pictures/../../beside.png\" leads out of the component's folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLayoutDescriptionChecker checker;
+        checker.SetImageFolder(folder);
+        const QString layout =
+            InArea(QStringLiteral("<GenericView>\n<FdtImageControl imagePath=\"%1\"/>\n"
+                                  "</GenericView>")
+                       .arg(c.imagePath)
+                       .toUtf8()
+                       .constData());
+        EXPECT_EQ(
+            Lines(checker.CheckLayout(layout)),
+            c.expected.isEmpty() ? QStringList() : QStringList{"l.xml:4: warning: " + c.expected});
+    }
+    // Without a folder a relative path names nothing to look for.
+    EXPECT_EQ(CheckLayout("<L><ApplicationArea><GenericView><FdtImageControl imagePath=\"x.png\"/>"
+                          "</GenericView></ApplicationArea></L>"),
+              QStringList());
 }
 
 TEST(LayoutDescriptionCheckerTest, NavigationEntriesMustOpenAViewThatIsDescribed) {
