@@ -5,6 +5,7 @@
 #include "tavrik/common/xml.h"
 #include "tavrik/controller/picture_file_reader.h"
 #include "tavrik/controller/resource_library.h"
+#include "tavrik/controls/combo_box_control.h"
 #include "tavrik/controls/control_names.h"
 #include "tavrik/controls/ip_address_field.h"
 #include "tavrik/model/validator_factory.h"
@@ -908,6 +909,63 @@ std::vector<Finding> NotLoaded(const QString& text) {
     return {{problem.line, Severity::Error, reason}};
 }
 
+// What the control of the control data makes of their value; empty when it shows it.
+QString ValueProblem(const XmlNode& data, const CLayoutDescriptionChecker::TaggedControl& control) {
+    const QString value = data.Attribute(cn::kValue);
+    const QString& type = control.type;
+    if (type == cn::kIPAddressControl) return IpAddressProblem(value);
+    if (type == cn::kOptionControl || type == cn::kComboBoxControl) {
+        QStringList tags = control.choiceTags;
+        QStringList captions = control.choiceCaptions;
+        // A combo box takes the entries the data bring.
+        const XmlNode collection =
+            type == cn::kComboBoxControl ? FindChoiceCollection(data) : XmlNode();
+        if (!collection.IsNull()) {
+            const CChoiceCollection choices = ReadChoices(collection);
+            tags.clear();
+            captions.clear();
+            for (int i = 0; i < choices.Count(); ++i) {
+                tags << choices.GetAt(i).GetTag();
+                captions << choices.GetAt(i).GetCaption();
+            }
+        }
+        if (tags.contains(value)) return {};
+        // A caption in place of its tag, else the nearest tag.
+        const qsizetype caption = captions.indexOf(value);
+        const QString suggestion =
+            caption >= 0 ? tags.at(caption) : CNearNames(tags).Nearest(value);
+        return QStringLiteral("value=%1 is none of the choices of the control on line %2: %3%4")
+            .arg(Quoted(value))
+            .arg(control.line)
+            .arg(type == cn::kOptionControl ? QStringLiteral("no button is chosen")
+                                            : QStringLiteral("the list shows no entry"),
+                 DidYouMean(suggestion, Quoted));
+    }
+    const bool bits = type == cn::kBitEnumeratedControl;
+    if (!bits && type != cn::kTextControl && type != cn::kPackedAsciiControl) return {};
+    // The validator of the data replaces the control's; the control checks what it shows,
+    // and a bit-enumerated control shows the number the value reads as.
+    QString shown = value;
+    if (bits) {
+        // Not available, it shows 0 whatever the value says.
+        if (data.Attribute(cn::kAvailable) == QLatin1String("0")) return {};
+        try {
+            shown = FormatUInt32(ParseUInt32(value, 10));
+        } catch (const std::exception& error) {
+            return QStringLiteral(
+                       "value=%1: %2 (an unsigned decimal number): the control keeps "
+                       "the value it shows")
+                .arg(Quoted(value), QString::fromUtf8(error.what()));
+        }
+    }
+    const std::unique_ptr<IValidator> validator = CreateValidator(data, nullptr, nullptr);
+    if (!validator || validator->Validate(shown)) return {};
+    return QStringLiteral(
+               "value=%1 fails the <Validator> of these control data: the control "
+               "shows it as invalid")
+        .arg(Quoted(value));
+}
+
 }  // namespace
 
 std::vector<Finding> CLayoutDescriptionChecker::CheckLayout(const QString& layoutXml) {
@@ -990,6 +1048,10 @@ std::vector<Finding> CLayoutDescriptionChecker::CheckControlData(
                                       "one of the control on line %2")
                            .arg(Quoted(tag))
                            .arg(control->line));
+        }
+        if (node.HasAttribute(cn::kValue)) {
+            const QString problem = ValueProblem(node, *control);
+            if (!problem.isEmpty()) warn(node, problem);
         }
     }
     return findings;

@@ -404,6 +404,71 @@ TEST(LayoutDescriptionCheckerTest, ControlDataAreCheckedAgainstTheTagsOfTheLayou
     EXPECT_TRUE(CLayoutDescriptionChecker::HasError(checker.CheckControlData("<Data>")));
 }
 
+TEST(LayoutDescriptionCheckerTest, AValueIsCheckedAsItsControlShowsIt) {
+    CLayoutDescriptionChecker checker;
+    ASSERT_TRUE(checker
+                    .CheckLayout(InArea(
+                        "<GenericView>\n<FdtIPAddressControl tag=\"ip\"/>\n"
+                        "<FdtOptionControl tag=\"mode\"><Choice caption=\"Off\" tag=\"off\"/>"
+                        "<Choice caption=\"Enabled\" tag=\"1\"/></FdtOptionControl>\n"
+                        "<FdtComboBoxControl tag=\"rate\"><Choice caption=\"125 kbit/s\" "
+                        "tag=\"125\"/><Choice caption=\"250 kbit/s\" tag=\"250\"/>"
+                        "</FdtComboBoxControl>\n"
+                        "<FdtTextControl tag=\"speed\"/>\n<FdtBitEnumeratedControl tag=\"bits\">"
+                        "<BitEnumerator value=\"1\"/></FdtBitEnumeratedControl>\n</GenericView>"))
+                    .empty());
+    const struct {
+        const char* name;
+        const char* data;  // one ControlData on line 2
+        QString expected;  // after "l.xml:2: warning: "; empty: no finding
+    } cases[] = {
+        {"an IP address", R"(<ControlData tag="ip" value="192.168.0.1"/>)", {}},
+        {"an IP address part above 255", R"(<ControlData tag="ip" value="192.168.0.300"/>)",
+         "value=\"192.168.0.300\" is no IP address (four parts of 0 to 255): the control shows "
+         "0.0.0.0"},
+        {"three parts", R"(<ControlData tag="ip" value="10.0.1"/>)",
+         "value=\"10.0.1\" is no IP address (four parts of 0 to 255): the control shows 0.0.0.0"},
+        {"a choice", R"(<ControlData tag="mode" value="off"/>)", {}},
+        {"a near miss of a choice", R"(<ControlData tag="mode" value="of"/>)",
+         "value=\"of\" is none of the choices of the control on line 5: no button is chosen; did "
+         "you mean \"off\"?"},
+        {"a caption for its tag", R"(<ControlData tag="mode" value="Enabled"/>)",
+         "value=\"Enabled\" is none of the choices of the control on line 5: no button is "
+         "chosen; did you mean \"1\"?"},
+        {"a near miss of a list entry", R"(<ControlData tag="rate" value="255"/>)",
+         "value=\"255\" is none of the choices of the control on line 6: the list shows no entry; "
+         "did you mean \"250\"?"},
+        {"an entry the data bring",
+         R"(<ControlData tag="rate" value="500"><ChoiceCollection><Choice tag="500"/></ChoiceCollection></ControlData>)",
+         {}},
+        {"an entry the data's list no longer has",
+         R"(<ControlData tag="rate" value="125"><ChoiceCollection><Choice tag="500"/></ChoiceCollection></ControlData>)",
+         "value=\"125\" is none of the choices of the control on line 6: the list shows no "
+         "entry"},
+        {"a value within the data's validator",
+         R"(<ControlData tag="speed" value="50"><Validator type="numericRange" min="0" max="100" step="10"/></ControlData>)",
+         {}},
+        {"a value the data's validator refuses",
+         R"(<ControlData tag="speed" value="55"><Validator type="numericRange" min="0" max="100" step="10"/></ControlData>)",
+         "value=\"55\" fails the <Validator> of these control data: the control shows it as "
+         "invalid"},
+        {"bits beyond the validator's bound",
+         R"(<ControlData tag="bits" value="300"><Validator type="numericRange" max="255"/></ControlData>)",
+         "value=\"300\" fails the <Validator> of these control data: the control shows it as "
+         "invalid"},
+        {"bits that are no decimal number", R"(<ControlData tag="bits" value="0x10"/>)",
+         "value=\"0x10\": Input format is not valid (an unsigned decimal number): the control "
+         "keeps the value it shows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(
+            Lines(checker.CheckControlData(
+                QStringLiteral("<Data>\n%1\n</Data>\n").arg(QString::fromUtf8(c.data)))),
+            c.expected.isEmpty() ? QStringList() : QStringList{"l.xml:2: warning: " + c.expected});
+    }
+}
+
 TEST(LayoutDescriptionCheckerTest, AmongManyTagsTheNearestInDocumentOrderIsSuggested) {
     // 120 tags are searched through the index; a tag of 300 letters is beyond the length
     // that edits are counted in.
