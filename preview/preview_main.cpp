@@ -59,6 +59,8 @@ private:
 int Check(const CPreviewOptions& options) {
     using Checker = CLayoutDescriptionChecker;
     Checker checker;
+    // Relative picture paths are taken from the description's folder.
+    checker.SetImageFolder(QFileInfo(options.layout).absolutePath());
     bool failed = false;
     const auto tell = [&failed](const QString& path, const std::vector<Checker::Finding>& found) {
         for (const Checker::Finding& finding : found) {

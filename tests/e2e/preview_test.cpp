@@ -611,6 +611,22 @@ TEST_F(PreviewTest, CheckTellsTheControlDataAndTheFilesItCannotRead) {
     EXPECT_TRUE(run.errors.contains("--check shows nothing")) << run.errors.toStdString();
 }
 
+TEST_F(PreviewTest, CheckLooksForPicturesInTheDescriptionsFolder) {
+    m_folder.Write("layouts/pictures/device.png", "");
+    const QString layout = m_folder.Write("layouts/layout.xml",
+                                          "<L><ApplicationArea><GenericView>\n"
+                                          "<FdtImageControl imagePath=\"pictures/device.png\"/>\n"
+                                          "<FdtImageControl imagePath=\"pictures/devise.png\"/>\n"
+                                          "</GenericView></ApplicationArea></L>\n");
+    const PreviewRun run = Run({"--check", layout});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              QStringList({layout + ":3: warning: imagePath=\"pictures/devise.png\": No such file "
+                                    "or directory, so no control is built; did you mean "
+                                    "\"pictures/device.png\"?"}));
+}
+
 // ---- --watch ------------------------------------------------------------------------------------
 
 // The text of the status bar's free pane: the "text" label inside pane508.
