@@ -57,9 +57,12 @@ std::optional<int> FirstViewId(const QString& layoutDescription) {
     return std::nullopt;
 }
 
-// Where a load of the description would stop, as the checker tells it, if it would.
-std::optional<CPreviewEditModel::LayoutProblem> FirstStop(const QString& layoutDescription) {
+// Where a load of the description would stop, as the checker tells it, if it would; its
+// pictures are looked for in `imageFolder`, as the load looks for them.
+std::optional<CPreviewEditModel::LayoutProblem> FirstStop(const QString& layoutDescription,
+                                                          const QString& imageFolder) {
     CLayoutDescriptionChecker checker;
+    checker.SetImageFolder(imageFolder);
     for (const CLayoutDescriptionChecker::Finding& finding : checker.CheckLayout(layoutDescription)) {
         if (finding.severity == CLayoutDescriptionChecker::Severity::Error)
             return CPreviewEditModel::LayoutProblem{finding.line,
@@ -72,8 +75,10 @@ std::optional<CPreviewEditModel::LayoutProblem> FirstStop(const QString& layoutD
 // that stopped the load names the attribute and its value ('groupType="x": Input format is
 // not valid; the load stops here'); the parser's own text where the checker has none there.
 // The checker runs only here, once the load has failed.
-QString StopReason(const QString& layoutDescription, const CLayoutDescriptionError& error) {
+QString StopReason(const QString& layoutDescription, const QString& imageFolder,
+                   const CLayoutDescriptionError& error) {
     CLayoutDescriptionChecker checker;
+    checker.SetImageFolder(imageFolder);
     for (const CLayoutDescriptionChecker::Finding& finding : checker.CheckLayout(layoutDescription)) {
         if (finding.severity == CLayoutDescriptionChecker::Severity::Error &&
             finding.line == error.Line())
@@ -146,7 +151,9 @@ void CPreviewEditModel::LoadLayout(IUIController* controller) {
     try {
         controller->LoadLayoutDescription(m_settings.layoutDescription);
     } catch (const CLayoutDescriptionError& error) {
-        m_layoutProblem = LayoutProblem{error.Line(), StopReason(m_settings.layoutDescription, error)};
+        const QString reason =
+            StopReason(m_settings.layoutDescription, controller->GetComponentFolder(), error);
+        m_layoutProblem = LayoutProblem{error.Line(), reason};
         return;
     } catch (const std::exception& error) {
         m_layoutProblem = LayoutProblem{0, QString::fromUtf8(error.what())};
@@ -166,7 +173,8 @@ void CPreviewEditModel::Reload(const QString& layoutDescription, const QString& 
     if (!controller) return;
     // A description that would stop the load leaves the views as they are: the checker tells
     // exactly where a load stops, without building a widget.
-    if (std::optional<LayoutProblem> stop = FirstStop(layoutDescription)) {
+    if (std::optional<LayoutProblem> stop =
+            FirstStop(layoutDescription, controller->GetComponentFolder())) {
         m_layoutProblem = std::move(stop);
         return;
     }

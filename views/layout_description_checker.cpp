@@ -255,8 +255,10 @@ private:
         try {
             return ParseInt32(text, 10);
         } catch (const std::exception& error) {
-            Error(element, QStringLiteral("%1=%2: %3; the load stops here")
-                               .arg(name, Quoted(text), QString::fromUtf8(error.what())));
+            // An image control dropped for its picture is never placed: nothing reads it.
+            if (!m_controlDropped)
+                Error(element, QStringLiteral("%1=%2: %3; the load stops here")
+                                   .arg(name, Quoted(text), QString::fromUtf8(error.what())));
         }
         return std::nullopt;
     }
@@ -524,6 +526,16 @@ private:
         const unsigned reads = rules->reads;
         CheckAttributes(control, ControlAttributes(reads));
         CheckLenient(control, cn::kControlId);
+        // An image control whose picture does not load is dropped before its group type and
+        // its placement are read, so what would stop the load there stops nothing.
+        bool pictureLoads = true;
+        if (reads & kImage) {
+            CheckLenient(control, cn::kResourceId);
+            CheckLenient(control, cn::kWidth);
+            CheckLenient(control, cn::kHeight);
+            pictureLoads = CheckPicture(control);
+        }
+        m_controlDropped = !pictureLoads;
         CheckStrict(control, cn::kGroupType);
         if (reads & kStringLength) {
             const std::optional<qint32> length = CheckStrict(control, cn::kStringLength);
@@ -556,13 +568,7 @@ private:
             }
         }
         if (reads & kAction) CheckLenient(control, cn::kActionId);
-        bool built = true;
-        if (reads & kImage) {
-            CheckLenient(control, cn::kResourceId);
-            CheckLenient(control, cn::kWidth);
-            CheckLenient(control, cn::kHeight);
-            built = CheckPicture(control);
-        }
+        bool built = pictureLoads;
 
         built = CheckControlId(control, viewId, controlIds) && built;
         const QString tag = lf::AttributeOr(control, cn::kTag, QString());
@@ -593,6 +599,7 @@ private:
                                                "control data bring a <ChoiceCollection>")
                                     .arg(ControlName(control)));
         }
+        m_controlDropped = false;
         if (built && !tag.isEmpty() && !tags.contains(tag)) tags.insert(tag, std::move(facts));
     }
 
@@ -893,6 +900,9 @@ private:
     }
 
     const QString m_imageFolder;
+    // While the control being checked is one the load drops before it reads its strict
+    // attributes.
+    bool m_controlDropped = false;
     QHash<quint32, ViewFacts> m_views;
     std::vector<EntryTarget> m_entries;
     std::map<QStringList, CNearNames> m_near;

@@ -323,6 +323,22 @@ TEST(LayoutDescriptionCheckerTest, PictureFilesAreLookedUpWithoutBeingOpened) {
     EXPECT_EQ(CheckLayout("<L><ApplicationArea><GenericView><FdtImageControl imagePath=\"x.png\"/>"
                           "</GenericView></ApplicationArea></L>"),
               QStringList());
+    // A control dropped for its picture never reads its group type or its placement: a value
+    // that would stop the load of a control that is built stops nothing there.
+    for (const char* picture : {"device.png", "absent.png"}) {
+        SCOPED_TRACE(picture);
+        CLayoutDescriptionChecker checker;
+        checker.SetImageFolder(folder);
+        const auto found = checker.CheckLayout(InArea(
+            QStringLiteral("<GenericView>\n<FdtImageControl imagePath=\"%1\" groupType=\"x\">"
+                           "<Location column=\"y\"/></FdtImageControl>\n</GenericView>")
+                .arg(QLatin1String(picture))
+                .toUtf8()
+                .constData()));
+        EXPECT_EQ(CLayoutDescriptionChecker::HasError(found),
+                  QLatin1String(picture) == QLatin1String("device.png"))
+            << Lines(found).join(u'\n').toStdString();
+    }
 }
 
 TEST(LayoutDescriptionCheckerTest, NavigationEntriesMustOpenAViewThatIsDescribed) {
