@@ -58,8 +58,9 @@ std::set<int> LinesWithin(const XmlDocument& document, TPredicate starts) {
 // The checker (`tavrik-preview --check`) tells an error exactly when the load stops, and
 // within the element it stops at (the load names the control, the checker the child
 // element that holds the value). An image control whose picture does not load is dropped
-// before the rest of its description is read, which the checker cannot know: its errors
-// need not stop the load.
+// before the rest of its description is read; the checker knows that only where it is told
+// the folder its pictures lie in (it is not told here), so an image control's errors need
+// not stop the load.
 std::string CompareWithChecker(const QString& layout, std::optional<int> stopLine) {
     const XmlDocumentPtr document = LoadXmlDocument(layout);
     if (!document) return {};
