@@ -88,13 +88,11 @@ int Check(const CPreviewOptions& options) {
 // longer loads is told in the status bar, and the views stay as they were until it does.
 class CPreviewReload {
 public:
-    CPreviewReload(const CPreviewOptions& options, CPreviewEditModel& model)
-        : m_options(options), m_model(model) {
-        CPreviewDocument::Read(options.layout, &m_layout, &m_problem);
-        if (!options.controlData.isEmpty())
-            CPreviewDocument::Read(options.controlData, &m_data, &m_problem);
-        m_problem.clear();
-    }
+    // `layout` and `data`: the texts the views were built from, read once at the start.
+    CPreviewReload(const CPreviewOptions& options, CPreviewEditModel& model, QString layout,
+                   QString data)
+        : m_options(options), m_model(model), m_layout(std::move(layout)),
+          m_data(std::move(data)) {}
 
     void operator()() {
         QString layout;
@@ -170,6 +168,8 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
     settings.screenshot = options.screenshot;
     settings.size = options.size;
 
+    const QString layoutRead = model.layoutDescription;
+    const QString dataRead = model.controlData;
     const ComPtr<CComponentControl> control =
         CComponentControl::Create(nullptr, CComponentIdentity(kPreviewIdentity),
                                   std::make_unique<CPreviewEditModel>(std::move(model)));
@@ -192,7 +192,8 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
         if (code == CFrameHost::kKeepRunning && options.watch) {
             watch =
                 std::make_unique<CPreviewWatch>(QStringList{options.layout, options.controlData},
-                                                CPreviewReload(options, editModel));
+                                                CPreviewReload(options, editModel, layoutRead,
+                                                               dataRead));
         }
         if (code == CFrameHost::kKeepRunning) code = QApplication::exec();
         watch.reset();
