@@ -91,6 +91,7 @@ QWidget* CNavigationArea::Create(QWidget* parent) {
     if (m_tree) return m_tree;
     auto* tree = new QTreeWidget(parent);
     tree->setObjectName(QStringLiteral("navigationTree"));
+    tree->setAccessibleName(QStringLiteral("Navigation"));
     tree->setColumnCount(1);
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(true);

@@ -32,6 +32,11 @@ constexpr int kDirectModePane = 5;
 constexpr int kDiagnosisPane = 6;
 constexpr int kStatusTextPane = 8;
 
+// What each pane is, for a screen reader: most show only an icon.
+constexpr std::array<const char*, CStatusArea::kPaneCount> kPaneNames = {
+    "Connection", "Communication", "Data source", "Data set", "Modified in the device",
+    "Direct mode", "Diagnosis", "Reserved", "Status"};
+
 constexpr int kIconSize = 16;
 constexpr unsigned int kCommunicatingIcon = 16;
 constexpr unsigned int kCommunicatingText = 7;
@@ -133,6 +138,7 @@ QWidget* CStatusArea::Create(QWidget* parent) {
     for (int index = 0; index < kPaneCount; ++index) {
         auto* frame = new QFrame(bar);
         frame->setObjectName(QStringLiteral("pane%1").arg(kFirstPaneId + index));
+        frame->setAccessibleName(QString::fromLatin1(kPaneNames[index]));
         frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         auto* paneLayout = new QHBoxLayout(frame);
         paneLayout->setContentsMargins(2, 0, 2, 0);

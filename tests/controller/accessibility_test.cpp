@@ -26,6 +26,11 @@ namespace {
 using testing::FakeTextResource;
 using testing::MockUIController;
 
+QString Name(QWidget* widget) {
+    QAccessibleInterface* face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
 QString Description(QWidget* widget) {
     QAccessibleInterface* face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
     return face ? face->text(QAccessible::Description) : QStringLiteral("<no interface>");
@@ -57,6 +62,14 @@ protected:
     FakeTextResource m_texts;
     CStatusArea m_area;
 };
+
+TEST_F(StatusPaneAccessibilityTest, EachPaneIsNamedByWhatItIs) {
+    const char* const names[] = {"Connection",  "Communication", "Data source",
+                                 "Data set",    "Modified in the device", "Direct mode",
+                                 "Diagnosis",   "Reserved",      "Status"};
+    for (int index = 0; index < CStatusArea::kPaneCount; ++index)
+        EXPECT_EQ(Name(PaneFrame(index)), QString::fromLatin1(names[index])) << index;
+}
 
 TEST_F(StatusPaneAccessibilityTest, EachPaneDescribesWhatItShows) {
     const struct {

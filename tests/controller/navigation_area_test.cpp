@@ -19,6 +19,9 @@
 #include <QTreeWidgetItem>
 
 #include <gmock/gmock.h>
+#include <QAccessible>
+#include <QAccessibleInterface>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -127,6 +130,12 @@ protected:
     CNavigationArea m_area;
     QTreeWidget* m_tree = nullptr;
 };
+
+TEST_F(NavigationAreaTest, TheTreeIsNamedForAScreenReader) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(m_tree);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Navigation"));
+}
 
 TEST_F(NavigationAreaTest, EntriesFollowTheirItems) {
     TreeItem motor = Add(1, "&Motor");

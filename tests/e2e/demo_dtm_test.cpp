@@ -304,7 +304,7 @@ TEST_F(DemoDtmTest, OffersExactlyTheFacesOfItsProfileBehindOneIdentity) {
     ComPtr<IDtmUiData> data = Face<IDtmUiData>(dtm.Get());
     QString text;
     ASSERT_EQ(data->GetText("CAPTION_FILE_NAME", &text), S_OK);
-    EXPECT_EQ(text, QStringLiteral("File name:"));
+    EXPECT_EQ(text, QStringLiteral("File &name:"));
     ASSERT_EQ(data->GetText("NO_SUCH_KEY", &text), S_OK);
     EXPECT_EQ(text, QStringLiteral("##NO_SUCH_KEY"));
     EXPECT_EQ(data->GetText("KEY", nullptr), E_POINTER);

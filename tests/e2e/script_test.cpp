@@ -187,6 +187,18 @@ TEST_F(ScriptTest, CommandsActThroughTheWidgetsAsAPersonWould) {
     EXPECT_EQ(picture.width(), 500);
 }
 
+TEST_F(ScriptTest, TheCaptionsMnemonicsTakeThePersonToTheirFields) {
+    // Alt and the caption's marked letter, as a person presses them; the dialog opens with
+    // the focus in the folder box (203).
+    const FrameRun run = m_frame.RunScript(
+        "key Alt+N\ndump name.json\nkey Alt+F\ndump format.json\nkey Alt+I\ndump folder.json\n");
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(m_frame.ReadJson("name.json").value("focus").toString(), QStringLiteral("207"));
+    EXPECT_EQ(m_frame.ReadJson("format.json").value("focus").toString(), QStringLiteral("210"));
+    EXPECT_EQ(m_frame.ReadJson("folder.json").value("focus").toString(), QStringLiteral("203"));
+}
+
 TEST_F(ScriptTest, TheDumpDescribesEveryWidgetOfTheControl) {
     const FrameRun run = m_frame.RunScript("dump start.json\n");
     ASSERT_TRUE(run.finished);
@@ -210,7 +222,7 @@ TEST_F(ScriptTest, TheDumpDescribesEveryWidgetOfTheControl) {
         const char* text;
         const char* toolTip;
     } expected[] = {
-        {"202", "QLabel", "Search in:", ""},
+        {"202", "QLabel", "Search &in:", ""},
         {"203", "tavrik::CFolderCombo", nullptr, ""},
         {"205", "tavrik::CFileList", "", ""},
         {"207", "QLineEdit", "", "Name of the file to write, or its full path"},
