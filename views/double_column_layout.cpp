@@ -39,6 +39,7 @@ void CDoubleColumnLayout::DoLayout() {
     for (ILayoutItem* item : m_items) {
         const QSize size = item->GetSize();
         if (item->GetNewRow()) leftY = rightY = std::max(leftY, rightY);
+        const int x = item->GetColumn() == 0 ? kMargin : rightX;
         if (item->GetColumn() == 0) {
             item->SetPosition(kMargin, leftY);
             leftY += size.height() + kGap;
@@ -46,8 +47,9 @@ void CDoubleColumnLayout::DoLayout() {
             item->SetPosition(rightX, rightY);
             rightY += size.height() + kGap;
         }
-        // Measured as if every item stood in the right column.
-        extentWidth = std::max(extentWidth, size.width() + rightX);
+        // Where the item ends, in the column it stands in: an item of the left column measured
+        // as if it stood in the right one would make the view scroll over nothing.
+        extentWidth = std::max(extentWidth, x + size.width());
         extentHeight = std::max(extentHeight, std::max(leftY, rightY));
     }
     if (m_hasDivider) PlaceDivider(leftWidth + kDividerOffset, kMargin, std::max(leftY, rightY));
