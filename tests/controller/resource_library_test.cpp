@@ -152,5 +152,34 @@ TEST_F(ResourceLibraryTest, StrayCallsDoNotTakeIconsFromHolders) {
     EXPECT_FALSE(GetIcon(37).isNull());
 }
 
+// The indicator's states must read without colour: each picture has a shape of its own, not
+// only a tint of another one's.
+TEST_F(ResourceLibraryTest, IndicatorIconsDifferInShapeNotOnlyInColour) {
+    SetResourceLibraryCandidatesForTest(QStringList{kBuiltLibrary});
+    AcquireIcons();
+    const auto shape = [](unsigned int id) {
+        const QImage image = GetIcon(id).pixmap(16, 16).toImage();
+        std::vector<bool> mask;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) mask.push_back(qAlpha(image.pixel(x, y)) >= 128);
+        return mask;
+    };
+    // normal, modified, invalid, refreshing, not available
+    const unsigned int states[] = {34, 31, 30, 16, 29};
+    for (unsigned int a : states) {
+        for (unsigned int b : states) {
+            if (a >= b) continue;
+            const std::vector<bool> left = shape(a);
+            const std::vector<bool> right = shape(b);
+            ASSERT_EQ(left.size(), 256u) << a;
+            ASSERT_EQ(right.size(), 256u) << b;
+            int differing = 0;
+            for (size_t i = 0; i < left.size(); ++i) differing += left[i] != right[i];
+            // More than the edge pixels that smoothing may turn either way.
+            EXPECT_GE(differing, 16) << a << " and " << b << " have the same outline";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavrik
