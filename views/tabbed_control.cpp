@@ -106,6 +106,9 @@ QTabBar* CTabbedControl::Create(QWidget* panel) {
     m_tabBar->setFont(m_font);
     m_tabBar->setFocusPolicy(Qt::TabFocus);
     m_tabBar->setDrawBase(true);
+    // Each tab as wide as its caption, as in a tab widget; the base line runs on across the
+    // rest of the row.
+    m_tabBar->setExpanding(false);
     m_pickConnection = QObject::connect(m_tabBar, &QTabBar::currentChanged, m_tabBar,
                                         [this](int index) { OnTabPicked(index); });
     m_panelWatcher = new PanelResizeWatcher(panel, [this] { UpdateLayout(); });

@@ -301,5 +301,22 @@ TEST(TabbedContainerTest, LabelsOfThePagesSizeTheColumnForPagesThatDoNotSizeThei
     EXPECT_EQ(GetLabelColumnWidth(), kDefaultLabelColumnWidth);
 }
 
+TEST_F(TabbedViewTest, TabsAreAsWideAsTheirCaptionsOnAWidePanel) {
+    m_container->GetWindow()->resize(900, 300);
+    QTabBar* bar = Tabs().GetWindow();
+    ASSERT_EQ(bar->width(), 900);
+    // The bar's size hint is the sum of the tabs' own widths: the tabs keep them and leave
+    // the rest of the row empty.
+    int right = 0;
+    for (int i = 0; i < bar->count(); ++i) {
+        EXPECT_EQ(bar->tabRect(i).left(), right) << i;
+        EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+            << i;
+        right = bar->tabRect(i).right() + 1;
+    }
+    EXPECT_EQ(right, bar->sizeHint().width());
+    EXPECT_LT(right, 900 / 2);
+}
+
 }  // namespace
 }  // namespace tavrik
