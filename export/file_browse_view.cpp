@@ -312,10 +312,12 @@ void CFileBrowseView::CreateToolbar() {
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setContentsMargins(0, 0, 0, 0);
-    // Flat and tight, so that both buttons fit the placeholder's rectangle.
-    m_toolbar->setStyleSheet(QStringLiteral(
-        "QToolBar { border: none; padding: 0px; spacing: 0px; } QToolButton { padding: 1px; }"));
-    if (QLayout* layout = m_toolbar->layout()) layout->setContentsMargins(0, 0, 0, 0);
+    // Tight, so that both buttons fit the placeholder's rectangle; the style draws the
+    // buttons as a file dialog's, raised only under the mouse.
+    if (QLayout* layout = m_toolbar->layout()) {
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
 
     m_upperFolderAction = m_toolbar->addAction(MakeIcon(PaintUpArrow), QString());
     m_upperFolderAction->setToolTip(PlainToolTip(Text(QStringLiteral("TIP_UPPER_FOLDER"))));
@@ -348,7 +350,8 @@ void CFileBrowseView::CreateToolbar() {
     rect.setWidth(std::max(rect.width(), m_toolbar->sizeHint().width()));
     rect.setHeight(std::max(rect.height(), m_toolbar->sizeHint().height()));
     m_toolbar->setGeometry(rect);
-    // The frame stays behind the toolbar.
+    // The template's frame only marks the place: its box would draw around the buttons.
+    frame->hide();
     m_toolbar->raise();
     m_toolbar->show();
 }

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -425,6 +426,22 @@ TEST_F(FileBrowseViewTest, FailingInterfaceQueriesLeaveThemOut) {
     List()->SetCurrentFolder(Root() + "/missing");
     QTest::mouseClick(Item<QToolButton>("tool12"), Qt::LeftButton);
     EXPECT_TRUE(m_dtm->CallsOf("ShowMessage").empty());
+}
+
+TEST_F(FileBrowseViewTest, TheToolButtonsAreFlatWithNoBoxAroundThem) {
+    CreateView();
+    auto* toolbar = Item<QToolBar>("213");
+    ASSERT_NE(toolbar, nullptr);
+    for (const char* name : {"tool11", "tool12"}) {
+        auto* button = Item<QToolButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->autoRaise()) << name;
+    }
+    // Nothing drawn under the toolbar puts a frame around the buttons.
+    for (auto* frame : m_view->GetWindow()->findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+        if (!frame->isVisible() || !frame->geometry().intersects(toolbar->geometry())) continue;
+        EXPECT_EQ(frame->frameShape(), QFrame::NoFrame) << frame->objectName().toStdString();
+    }
 }
 
 }  // namespace
