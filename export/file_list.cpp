@@ -3,7 +3,11 @@
 #include "export/folder_model.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 
 namespace tavrik {
 
@@ -38,9 +42,28 @@ CFileList::CFileList(QWidget* parent) : QTreeView(parent), m_model(new CFolderMo
     connect(m_model, &CFolderModel::ListingComplete, this, &CFileList::ListingComplete);
     m_currentFolder = CleanFolder(QString());
     m_model->SetFolder(m_currentFolder);
+    SizeColumns();
 }
 
 CFileList::~CFileList() = default;
+
+void CFileList::changeEvent(QEvent* event) {
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) SizeColumns();
+}
+
+// As a file dialog sizes them, from the font alone and never from the entries: a long file
+// name and a four-figure size fit, the date takes the rest.
+void CFileList::SizeColumns() {
+    const QFontMetrics metrics(font());
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    header()->resizeSection(CFolderModel::kNameColumn,
+                            metrics.horizontalAdvance(QString(24, QLatin1Char('w'))) + icon +
+                                margins);
+    header()->resizeSection(CFolderModel::kSizeColumn,
+                            metrics.horizontalAdvance(QStringLiteral("1023.99 KiB")) + margins);
+}
 
 void CFileList::SetCurrentFolder(const QString& folder) {
     const QString cleaned = CleanFolder(folder);

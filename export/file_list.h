@@ -62,7 +62,11 @@ signals:
     // read.
     void ListingComplete();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void SizeColumns();
     void OnClicked(const QModelIndex& index);
     void OnActivated(const QModelIndex& index);
     CFolderModel* m_model;  // a child of ours

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStyle>
@@ -348,6 +350,19 @@ TEST(FileBrowseLayoutTest, FollowsTheClientsResizesAfterRecording) {
     delete stretched;
     client.resize(350, 250);
     EXPECT_EQ(fixed->geometry(), QRect(10, 5, 50, 10));
+}
+
+TEST_F(FileWidgetsTest, TheNameColumnHoldsADeviceFileNameBesideItsIconInAnyFont) {
+    const QString name = QStringLiteral("DEMO-IO16-NODE-12.dcf");
+    for (int points : {9, 14}) {
+        SCOPED_TRACE(points);
+        QFont font = m_list->font();
+        font.setPointSize(points);
+        m_list->setFont(font);
+        const int icon = m_list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_list);
+        EXPECT_GT(m_list->header()->sectionSize(0),
+                  QFontMetrics(font).horizontalAdvance(name) + icon + 8);
+    }
 }
 
 }  // namespace
