@@ -167,6 +167,7 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
     settings.scriptDialect = ScriptDialect::Preview;
     settings.screenshot = options.screenshot;
     settings.size = options.size;
+    settings.fitViews = true;
 
     const QString layoutRead = model.layoutDescription;
     const QString dataRead = model.controlData;

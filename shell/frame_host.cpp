@@ -2,6 +2,7 @@
 
 #include "tavrik/common/xml.h"
 #include "shell/frame_script_runner.h"
+#include "shell/frame_view_fit.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -11,11 +12,14 @@
 #include <QInputDialog>
 #include <QJsonObject>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace tavrik {
@@ -222,6 +226,7 @@ int CFrameHost::Start() {
     }
 
     m_window->show();
+    if (m_settings.fitViews && !m_settings.size.isValid()) FitViews();
     if (m_unattended || !m_settings.press.isEmpty()) {
         QTimer::singleShot(0, m_window.get(), [this] { RunUnattended(); });
     }
@@ -307,6 +312,50 @@ void CFrameHost::Settle() {
     for (int round = 0; round < 4; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+    }
+}
+
+void CFrameHost::FitViews() {
+    // The frame's areas and the navigation tree take their share of any growth (the tree a
+    // proportion of the width), so the window grows in a few steps, each one scaled by how
+    // much of the last one the view got.
+    constexpr int kMaxSteps = 6;
+    const QPointer<QWidget> control = m_controlWindow;
+    QScreen* screen = m_window->screen();
+    if (!control || !screen) return;
+    Settle();
+    const QSize decoration = m_window->frameGeometry().size() - m_window->size();
+    const QSize largest = screen->availableGeometry().size() - decoration;
+    double widthShare = 1.0;
+    double heightShare = 1.0;
+    QSize lastShown;
+    QSize lastWindow;
+    for (int step = 0; step < kMaxSteps && control && m_window; ++step) {
+        const FrameViewFit fit = MeasureFrameViews(control);
+        if (!fit.shown.isValid() || !fit.wanted.isValid()) return;
+        const QSize window = m_window->size();
+        if (lastWindow.isValid()) {
+            const auto share = [](int gotten, int grown, double previous) {
+                return grown > 0 && gotten > 0 ? std::min(1.0, double(gotten) / grown) : previous;
+            };
+            widthShare = share(fit.shown.width() - lastShown.width(),
+                               window.width() - lastWindow.width(), widthShare);
+            heightShare = share(fit.shown.height() - lastShown.height(),
+                                window.height() - lastWindow.height(), heightShare);
+        }
+        const QSize missing = fit.wanted - fit.shown;
+        const auto grow = [](int missingPixels, double share) {
+            return missingPixels > 0 ? static_cast<int>(std::ceil(missingPixels / share)) : 0;
+        };
+        const QSize next = (window + QSize(grow(missing.width(), widthShare),
+                                           grow(missing.height(), heightShare)))
+                               .boundedTo(largest)
+                               .expandedTo(window);
+        if (next == window) return;
+        lastShown = fit.shown;
+        lastWindow = window;
+        m_window->resize(next);
+        Settle();
     }
 }
 

@@ -48,6 +48,9 @@ struct CFrameHostSettings {
     QString script;      // commands to run once the UI is shown, then exit
     ScriptDialect scriptDialect = ScriptDialect::Frame;
     QSize size;        // invalid = the control's own extent
+    // Without a size: once shown, the window grows until every application view fits,
+    // within the screen.
+    bool fitViews = false;
     QList<int> press;  // action buttons to click once the UI is shown, in order
 };
 
@@ -101,6 +104,7 @@ private:
 
     // Lets posted layout requests and timers run, so that what follows sees the laid-out UI.
     static void Settle();
+    void FitViews();
     void RunUnattended();
     void RunScript();
     bool Press(int actionId);

@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -1082,6 +1084,69 @@ TEST_F(PreviewTest, TheCommandLineAndTheFilesReadAreAnsweredBeforeQtLooksForADis
         }
     }
     EXPECT_FALSE(watchdog.FoundReader());
+}
+
+// ---- the window's first size ----------------------------------------------------------------
+
+TEST_F(PreviewTest, TheWindowOpensLargeEnoughForItsWidestViewWithinTheScreenUnlessASizeIsGiven) {
+    // The first view is narrow; the second, behind the next entry, is as wide as its caption.
+    const auto layout = [](int captionWidth) {
+        return QStringLiteral(
+                   "<LayoutDescription><NavigationArea>"
+                   "<Entry label='Narrow' assignedApplicationViewId='1'/>"
+                   "<Entry label='Wide' assignedApplicationViewId='2'/></NavigationArea>"
+                   "<ApplicationArea>"
+                   "<GenericView viewId='1' layoutManager='SingleColumnLayout'>"
+                   "<FdtTextControl tag='name' label='Name'/></GenericView>"
+                   "<GenericView viewId='2'><FdtCaptionControl tag='wide' label='Wide'>"
+                   "<Location x='10' y='10'/><OverwriteSize controlWidth='%1'/>"
+                   "</FdtCaptionControl></GenericView></ApplicationArea></LayoutDescription>")
+            .arg(captionWidth)
+            .toUtf8();
+    };
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const auto scrollsAcross = [](const QJsonObject& dump) {
+        for (const QJsonValue& widget : dump.value("widgets").toArray()) {
+            const QJsonObject object = widget.toObject();
+            if (object.value("objectName").toString() == "viewHorizontalScrollBar" &&
+                object.value("visible").toBool())
+                return true;
+        }
+        return false;
+    };
+    const struct {
+        int captionWidth;
+        QStringList size;
+        int minWidth;  // of the control
+        int maxWidth;
+        bool scrolls;  // the wide view needs its horizontal bar
+    } cases[] = {
+        // Wider than the component's own extent of 673 pixels, narrower than the screen.
+        {480, {}, 700, screen.width(), false},
+        {3000, {}, screen.width() - 8, screen.width(), true},
+        {480, {"--size", "640x400"}, 640, 640, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.captionWidth);
+        SCOPED_TRACE(c.size.join(' ').toStdString());
+        const PreviewRun run = Run(QStringList{m_folder.Write("wide.xml", layout(c.captionWidth)),
+                                               "--script",
+                                               m_folder.Write("run.script",
+                                                              "dump start.json\n"
+                                                              "select Wide\n"
+                                                              "dump wide.json\n")} +
+                                   c.size);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QJsonObject start = m_folder.ReadJson("start.json");
+        const QJsonObject control = start.value("control").toObject();
+        const int width = control.value("geometry").toObject().value("width").toInt();
+        EXPECT_GE(width, c.minWidth);
+        EXPECT_LE(width, c.maxWidth);
+        EXPECT_LE(control.value("frameGeometry").toObject().value("height").toInt(),
+                  std::max(screen.height(), 562));
+        EXPECT_EQ(scrollsAcross(m_folder.ReadJson("wide.json")), c.scrolls);
+    }
 }
 
 }  // namespace
