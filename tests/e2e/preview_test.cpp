@@ -942,11 +942,11 @@ TEST_F(PreviewGalleryTest, TheGalleryScriptTakesThePictureOfREADME) {
     QDir().mkpath(m_folder.Path("docs"));
     const QString gallery = kExamples + "/gallery";
     const PreviewRun run = Run({gallery + ".xml", "--data", gallery + "-data.xml", "--size",
-                                "1040x600", "--script", gallery + ".script"});
+                                "1200x600", "--script", gallery + ".script"});
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.Events("BitEnumSet").value(0).value("value").toInt(), 7);
-    EXPECT_EQ(QImage(m_folder.Path("docs/gallery.png")).width(), 1040);
+    EXPECT_EQ(QImage(m_folder.Path("docs/gallery.png")).width(), 1200);
 }
 
 TEST_F(PreviewTest, AValueTheValidatorRefusesShowsTheValidatorsMessageEvenOnARejectedTag) {
