@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <QKeySequence>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -354,6 +355,22 @@ void CFileBrowseView::CreateToolbar() {
     frame->hide();
     m_toolbar->raise();
     m_toolbar->show();
+
+    // Reached with the keyboard as a file dialog's are: Tab goes from the folder box to the
+    // two buttons and on to the file list, and Alt+Up goes up a folder from anywhere in the
+    // view.
+    QWidget* upper = m_toolbar->widgetForAction(m_upperFolderAction);
+    QWidget* create = m_toolbar->widgetForAction(m_createFolderAction);
+    for (QWidget* button : {upper, create})
+        if (button) button->setFocusPolicy(Qt::TabFocus);
+    if (m_folderCombo && upper && create && m_fileList) {
+        QWidget::setTabOrder(m_folderCombo, upper);
+        QWidget::setTabOrder(upper, create);
+        QWidget::setTabOrder(create, m_fileList);
+    }
+    m_upperFolderAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
+    m_upperFolderAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    if (QWidget* view = m_toolbar->parentWidget()) view->addAction(m_upperFolderAction);
 }
 
 void CFileBrowseView::FillFormats() {

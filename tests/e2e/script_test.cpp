@@ -199,6 +199,23 @@ TEST_F(ScriptTest, TheCaptionsMnemonicsTakeThePersonToTheirFields) {
     EXPECT_EQ(m_frame.ReadJson("folder.json").value("focus").toString(), QStringLiteral("203"));
 }
 
+TEST_F(ScriptTest, TheToolButtonsAreReachedWithTabAndAltUpGoesUpAFolder) {
+    ASSERT_TRUE(QDir().mkpath(m_frame.Path("up/down")));
+    const FrameRun run = m_frame.RunScript(
+        QStringLiteral("folder %1\nkey Tab\ndump 1.json\nkey Tab\ndump 2.json\nkey Tab\n"
+                       "dump 3.json\nkey Alt+Up\ndump 4.json\n")
+            .arg(m_frame.Path("up/down"))
+            .toUtf8());
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    // From the folder box over the two buttons to the file list, as in a file dialog.
+    EXPECT_EQ(m_frame.ReadJson("1.json").value("focus").toString(), QStringLiteral("tool11"));
+    EXPECT_EQ(m_frame.ReadJson("2.json").value("focus").toString(), QStringLiteral("tool12"));
+    EXPECT_EQ(m_frame.ReadJson("3.json").value("focus").toString(), QStringLiteral("205"));
+    EXPECT_EQ(DumpWidget(m_frame.ReadJson("4.json"), "203").value("text").toString(),
+              m_frame.Path("up"));
+}
+
 TEST_F(ScriptTest, TheDumpDescribesEveryWidgetOfTheControl) {
     const FrameRun run = m_frame.RunScript("dump start.json\n");
     ASSERT_TRUE(run.finished);
