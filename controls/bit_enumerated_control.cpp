@@ -53,7 +53,8 @@ void CFdtBitEnumeratedControl::Create() {
     for (const CBitEnumerator& enumerator : m_enumerators)
         m_widestLabel = std::max(m_widestLabel, metrics.horizontalAdvance(enumerator.GetLabel()));
 
-    const int x = ClampCoordinate(InputX());
+    m_box = new CChoiceGroup(parent);
+    m_box->move(ClampCoordinate(InputX()), 0);
     const int width = ClampExtent(qint64(m_widestLabel) + kCheckMarkWidth);
     qint64 y = 0;
     for (CBitEnumerator& enumerator : m_enumerators) {
@@ -61,18 +62,19 @@ void CFdtBitEnumeratedControl::Create() {
             old->DetachOwner();
             DestroyWidget(old);
         }
-        auto* box = new CBitEnumeratedCheckBox(enumerator.GetMask(), this, parent);
+        auto* box = new CBitEnumeratedCheckBox(enumerator.GetMask(), this, m_box);
         UseDefaultGuiFont(box);
         box->setText(enumerator.GetLabel());
         // Qt would name the box after its text with the '&' taken as a mnemonic mark.
         box->setAccessibleName(enumerator.GetLabel());
-        box->setGeometry(x, ClampCoordinate(y), width, ClampExtent(m_controlHeight));
+        box->setGeometry(0, ClampCoordinate(y), width, ClampExtent(m_controlHeight));
         enumerator.SetCheckBox(box);
         if (!enumerator.GetTooltip().isEmpty() && m_parentView)
             m_parentView->SetToolTip(box, enumerator.GetTooltip());
-        box->setAccessibleDescription(enumerator.GetTooltip());
         y += qint64(m_controlHeight) + m_checkBoxSpacing;
     }
+    m_box->FitToButtons();
+    DescribeInputs();
     ShowValue();
     NameWindows();
     RefreshEnabledState();
@@ -83,6 +85,7 @@ void CFdtBitEnumeratedControl::DestroyWindows() {
     DestroyWindow(m_labelWindow);
     DestroyWindow(m_indicatorWindow);
     DestroyCheckBoxes();
+    DestroyWindow(m_box);
 }
 
 void CFdtBitEnumeratedControl::DestroyCheckBoxes() {
@@ -96,7 +99,8 @@ void CFdtBitEnumeratedControl::DestroyCheckBoxes() {
 }
 
 void CFdtBitEnumeratedControl::SetLabel(const QString& label) {
-    if (m_labelWindow) m_labelWindow->setText(label);
+    ShowLabel(m_labelWindow, label);
+    if (m_box) m_box->SetLabel(label);
 }
 
 QString CFdtBitEnumeratedControl::GetTypeName() {
@@ -109,7 +113,7 @@ void CFdtBitEnumeratedControl::Update(const XmlNode& data) {
     SetValidator(CreateValidator(data, TextResource(),
                                  controller ? controller->GetCustomValidatorFactory() : nullptr));
     ApplyTooltipAttribute(data, m_labelWindow);
-    ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
+    ApplyLabelAttribute(data);
     ReadRefreshing(data);
     ReadAvailable(data);
     const QString value(control_names::kValue);
@@ -166,6 +170,12 @@ void CFdtBitEnumeratedControl::RefreshIndicator() {
     ShowIndicator(m_indicatorWindow, inputs);
 }
 
+void CFdtBitEnumeratedControl::DescribeInputs() {
+    for (const CBitEnumerator& enumerator : m_enumerators)
+        SetAccessibleDescription(enumerator.GetCheckBox(),
+                                 InputDescription(enumerator.GetTooltip()));
+}
+
 void CFdtBitEnumeratedControl::ShowValue() {
     for (const CBitEnumerator& enumerator : m_enumerators) {
         if (CBitEnumeratedCheckBox* box = enumerator.GetCheckBox())
@@ -198,11 +208,12 @@ CBitEnumeratedCheckBox* CFdtBitEnumeratedControl::CheckBox(int index) const {
 
 std::vector<QWidget*> CFdtBitEnumeratedControl::LayoutWindows() const {
     std::vector<QWidget*> windows;
-    windows.reserve(m_enumerators.size() + 2);
-    if (m_labelWindow) windows.push_back(m_labelWindow);
-    if (m_indicatorWindow) windows.push_back(m_indicatorWindow);
-    for (const CBitEnumerator& enumerator : m_enumerators) {
-        if (CBitEnumeratedCheckBox* box = enumerator.GetCheckBox()) windows.push_back(box);
+    for (QWidget* window :
+         {static_cast<QWidget*>(m_labelWindow.data()),
+          static_cast<QWidget*>(m_indicatorWindow.data()),
+          // An empty box takes no room.
+          static_cast<QWidget*>(m_enumerators.empty() ? nullptr : m_box.data())}) {
+        if (window) windows.push_back(window);
     }
     return windows;
 }
@@ -211,6 +222,7 @@ void CFdtBitEnumeratedControl::NameWindows() {
     const QString name = WindowName();
     if (m_labelWindow) m_labelWindow->setObjectName(name + QStringLiteral(".label"));
     if (m_indicatorWindow) m_indicatorWindow->setObjectName(name + QStringLiteral(".indicator"));
+    if (m_box) m_box->setObjectName(name + QStringLiteral(".group"));
     for (const CBitEnumerator& enumerator : m_enumerators) {
         if (CBitEnumeratedCheckBox* box = enumerator.GetCheckBox())
             box->setObjectName(name + QLatin1Char('.') + CheckBoxSuffix(enumerator.GetMask()));

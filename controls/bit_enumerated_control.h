@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tavrik/controls/bit_enumerator.h"
+#include "tavrik/controls/choice_group.h"
 #include "tavrik/controls/fdt_control_base.h"
 #include "tavrik/model/validator.h"
 
@@ -55,6 +56,8 @@ protected:
     // Every box is disabled when not editable.
     void SetInputEditable(bool editable) override;
     void NameWindows() override;
+    // Every box is described by its tooltip and the state.
+    void DescribeInputs() override;
 
 private:
     void DestroyWindows();
@@ -63,6 +66,8 @@ private:
 
     QPointer<QLabel> m_labelWindow;
     QPointer<QLabel> m_indicatorWindow;
+    // Holds the boxes, which are announced as its members.
+    QPointer<CChoiceGroup> m_box;
     quint32 m_value = 0;
     std::vector<CBitEnumerator> m_enumerators;
     std::unique_ptr<IValidator> m_validator;

@@ -82,19 +82,10 @@ void CFdtComboBoxControl::Destroy() {
 }
 
 void CFdtComboBoxControl::SetLabel(const QString& label) {
-    if (m_labelWindow) m_labelWindow->setText(label);
-    NameAfterLabel();
-}
-
-void CFdtComboBoxControl::NameAfterLabel() {
-    if (!m_combo || !m_labelWindow) return;
-    const QString label = m_labelWindow->text();
-    m_combo->setAccessibleName(label);
     // Once an item is chosen a screen reader here hears the item as the list's name, and the
-    // label only through the buddy's "labelled by" relation. A DTM label is plain text in
-    // which '&' is a character, and as a buddy it would turn into a mnemonic: only a label
-    // without one is made the buddy.
-    m_labelWindow->setBuddy(label.contains(QLatin1Char('&')) ? nullptr : m_combo.data());
+    // label through the buddy's "labelled by" relation.
+    ShowLabel(m_labelWindow, label, m_combo);
+    if (m_combo) m_combo->setAccessibleName(label);
 }
 
 QString CFdtComboBoxControl::GetTypeName() {
@@ -117,8 +108,7 @@ void CFdtComboBoxControl::Update(const XmlNode& data) {
         ShowIndex(-1);
     ReadSemanticError(data);
     ApplyTooltipAttribute(data, m_labelWindow);
-    ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
-    NameAfterLabel();
+    ApplyLabelAttribute(data);
     ApplyTextAttribute(data, control_names::kUnit, m_unitWindow);
     ReadRefreshing(data);
     ReadEnabled(data);
@@ -159,6 +149,13 @@ void CFdtComboBoxControl::ShowIndex(int index) {
 
 void CFdtComboBoxControl::SetUnitText(const QString& text) {
     if (m_unitWindow) m_unitWindow->setText(text);
+    DescribeInputs();
+}
+
+void CFdtComboBoxControl::DescribeInputs() {
+    if (m_combo)
+        SetAccessibleDescription(
+            m_combo, InputDescription(QString(), m_unitWindow ? m_unitWindow->text() : QString()));
 }
 
 void CFdtComboBoxControl::Show(bool visible) {

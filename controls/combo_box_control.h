@@ -56,11 +56,10 @@ protected:
     void NameWindows() override;
     // The list is disabled when not editable.
     void SetInputEditable(bool editable) override;
+    // The list is described by its unit and its state.
+    void DescribeInputs() override;
 
 private:
-    // The list takes the label as its accessible name, and as its buddy when it can.
-    void NameAfterLabel();
-
     void DestroyWindows();
     void Refill();
     // Puts the list on that index (-1: none) without it telling anyone.

@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
+#include <QStringList>
 #include <QVariant>
 
 #include <algorithm>
@@ -278,6 +279,52 @@ void CFdtControlBase::ApplyTextAttribute(const XmlNode& data, QLatin1String name
     if (auto* label = qobject_cast<QLabel*>(window)) label->setText(data.Attribute(attribute));
 }
 
+void CFdtControlBase::ApplyLabelAttribute(const XmlNode& data) {
+    const QString label(control_names::kLabel);
+    if (data.HasAttribute(label)) SetLabel(data.Attribute(label));
+}
+
+namespace {
+
+// The dynamic property on a label window that keeps the DTM's text of a buddy label.
+constexpr const char* kLabelTextProperty = "tavrikLabel";
+
+}  // namespace
+
+void CFdtControlBase::ShowLabel(QLabel* label, const QString& text, QWidget* input) {
+    if (!label) return;
+    if (input) {
+        QString shown = text;
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        label->setText(shown);
+        label->setProperty(kLabelTextProperty, text);
+    } else {
+        label->setText(text);
+        label->setProperty(kLabelTextProperty, QVariant());
+    }
+    label->setBuddy(input);
+    // Qt would read the label with every '&' taken for a mnemonic mark.
+    label->setAccessibleName(text);
+}
+
+QString CFdtControlBase::LabelText(const QLabel* label) {
+    if (!label) return QString();
+    const QVariant text = label->property(kLabelTextProperty);
+    return text.isValid() ? text.toString() : label->text();
+}
+
+QString CFdtControlBase::InputDescription(const QString& own, const QString& unit) const {
+    QStringList parts;
+    for (const QString& part : {own, unit, m_stateText})
+        if (!part.isEmpty()) parts.append(part);
+    return parts.join(QStringLiteral("; "));
+}
+
+void CFdtControlBase::SetAccessibleDescription(QWidget* window, const QString& description) {
+    if (window && window->accessibleDescription() != description)
+        window->setAccessibleDescription(description);
+}
+
 void CFdtControlBase::ApplyTooltipAttribute(const XmlNode& data, QWidget* window) {
     const QString name(control_names::kTooltip);
     if (!window || !m_parentView || !data.HasAttribute(name)) return;
@@ -351,8 +398,9 @@ void CFdtControlBase::ShowIndicator(QWidget* indicatorWindow, const IndicatorInp
         if (m_parentView) m_parentView->UpdateIndicatorState();
     }
     ShowIndicatorIconId(indicatorWindow, outcome.icon);
-    if (indicatorWindow)
-        indicatorWindow->setAccessibleDescription(IndicatorStateText(outcome, TextResource()));
+    m_stateText = IndicatorStateText(outcome, TextResource());
+    SetAccessibleDescription(indicatorWindow, m_stateText);
+    DescribeInputs();
 }
 
 void CFdtControlBase::ShowIndicatorIconId(QWidget* window, unsigned int icon) {

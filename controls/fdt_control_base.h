@@ -164,6 +164,15 @@ protected:
     void ReadEnabled(const XmlNode& data);
     // Window text or tooltip, only when the attribute is present and the window exists.
     void ApplyTextAttribute(const XmlNode& data, QLatin1String name, QWidget* window);
+    // SetLabel with the label attribute, when it is present.
+    void ApplyLabelAttribute(const XmlNode& data);
+    // Shows the DTM's label, which is plain text, and names the label after it. With an input
+    // the label becomes its buddy, and so the input is labelled by it for a screen reader; a
+    // buddy's '&' marks a mnemonic, so each '&' is doubled, which the label shows as the one
+    // '&' the DTM wrote.
+    static void ShowLabel(QLabel* label, const QString& text, QWidget* input = nullptr);
+    // The label's text as the DTM gave it.
+    static QString LabelText(const QLabel* label);
     void ApplyTooltipAttribute(const XmlNode& data, QWidget* window);
     // "./@visible" by ParseBool, absent = true.
     static bool ReadVisible(const XmlNode& data);
@@ -174,6 +183,14 @@ protected:
     IndicatorInputs StateInputs() const;
     // Puts the icon with that resource id into the window and names it for dumps.
     void ShowIndicatorIconId(QWidget* window, unsigned int icon);
+    // Gives the input windows their accessible descriptions (InputDescription); the types
+    // with an indicator run it whenever what they describe changes.
+    virtual void DescribeInputs() {}
+    // What a screen reader hears of an input window besides its name: its own words (a check
+    // box's tooltip), the unit and the state the indicator shows, joined by "; ".
+    QString InputDescription(const QString& own, const QString& unit = QString()) const;
+    // Sets the description only when it changes, which a screen reader is told of.
+    static void SetAccessibleDescription(QWidget* window, const QString& description);
     // An event came back failed: its text becomes the semantic error.
     void TakeEventFailure(const QString& failureText);
 
@@ -239,6 +256,8 @@ protected:
     bool m_blockEvents = false;
 
 private:
+    // What the indicator tells a screen reader now; empty in the normal state.
+    QString m_stateText;
     int m_callbackDepth = 0;
     std::shared_ptr<void> m_lifetime;
 };

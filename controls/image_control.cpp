@@ -11,9 +11,15 @@
 #include "tavrik/model/ui_controller.h"
 #include "tavrik/model/value_conversion.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace tavrik {
 
@@ -48,29 +54,108 @@ bool StretchFits(int width, int height) {
 
 }  // namespace
 
-// The picture window: it reports a left click that ends over the picture.
-class CFdtImageControl::CPictureWindow : public QLabel {
+// The picture window: it reports a left click that ends over the picture, and for an image
+// that is a button Space and Enter.
+class CImageWindow : public QLabel {
+    Q_OBJECT
+
 public:
-    CPictureWindow(CFdtImageControl* owner, QWidget* parent) : QLabel(parent), m_owner(owner) {}
+    CImageWindow(CFdtImageControl* owner, QWidget* parent);
 
     // The control is going; no more callbacks.
     void DetachOwner() { m_owner = nullptr; }
+    bool IsButton() const { return m_owner && m_owner->GetActionId() != -1; }
+    // What a click does; false when it raised nothing.
+    bool Click() { return m_owner && m_owner->OnClicked(); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         const bool overPicture =
             event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
         // The click is ours only when it raised something; otherwise it goes on as usual.
-        if (m_owner && overPicture && m_owner->OnClicked()) {
+        if (overPicture && Click()) {
             event->accept();
             return;
         }
         QLabel::mouseReleaseEvent(event);
     }
 
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        const bool clicks = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (clicks && !event->isAutoRepeat() && event->modifiers() == Qt::NoModifier && Click()) {
+            event->accept();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+
 private:
     CFdtImageControl* m_owner;
 };
+
+namespace {
+
+// A picture that is clicked is a button; one that only shows something is a graphic, and one
+// of which nothing is said is no more than decoration.
+class CImageWindowAccessible : public QAccessibleWidget {
+public:
+    explicit CImageWindowAccessible(CImageWindow* window) : QAccessibleWidget(window) {}
+
+    QAccessible::Role role() const override {
+        return Window()->IsButton() ? QAccessible::Button : QAccessible::Graphic;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!Window()->IsButton() && text(QAccessible::Name).isEmpty()) state.invisible = true;
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (Window()->IsButton()) names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction() && Window()->IsButton()) {
+            Window()->Click();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    CImageWindow* Window() const { return static_cast<CImageWindow*>(widget()); }
+};
+
+QAccessibleInterface* ImageWindowAccessible(const QString& key, QObject* object) {
+    if (key != QLatin1String(CImageWindow::staticMetaObject.className())) return nullptr;
+    auto* window = qobject_cast<CImageWindow*>(object);
+    return window ? new CImageWindowAccessible(window) : nullptr;
+}
+
+}  // namespace
+
+CImageWindow::CImageWindow(CFdtImageControl* owner, QWidget* parent)
+    : QLabel(parent), m_owner(owner) {
+    static const bool installed = [] {
+        QAccessible::installFactory(&ImageWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 CFdtImageControl::CFdtImageControl(int controlId, IApplicationView* parentView,
                                    IUIController* controller)
@@ -85,8 +170,9 @@ void CFdtImageControl::Create() {
     QWidget* parent = ParentWindow();
     if (!parent || m_window) return;
     if (!LoadPicture()) return;
-    m_window = new CPictureWindow(this, parent);
+    m_window = new CImageWindow(this, parent);
     m_window->move(0, 0);
+    SetActionId(m_actionId);
     ShowPicture();
     NameWindows();
     RefreshEnabledState();
@@ -99,7 +185,22 @@ void CFdtImageControl::Destroy() {
 }
 
 void CFdtImageControl::SetLabel(const QString& label) {
-    if (m_window) m_window->setAccessibleName(label);
+    m_label = label;
+    NameWindow();
+}
+
+void CFdtImageControl::SetActionId(int actionId) {
+    m_actionId = actionId;
+    if (m_window) m_window->setFocusPolicy(actionId != -1 ? Qt::StrongFocus : Qt::NoFocus);
+    NameWindow();
+}
+
+void CFdtImageControl::NameWindow() {
+    if (!m_window) return;
+    QString name = m_window->toolTip();
+    if (name.isEmpty()) name = m_label;
+    if (name.isEmpty() && m_actionId != -1) name = m_tag;
+    m_window->setAccessibleName(name);
 }
 
 QString CFdtImageControl::GetTypeName() {
@@ -224,6 +325,9 @@ std::vector<QWidget*> CFdtImageControl::LayoutWindows() const {
 
 void CFdtImageControl::NameWindows() {
     if (m_window) m_window->setObjectName(WindowName());
+    NameWindow();
 }
 
 }  // namespace tavrik
+
+#include "image_control.moc"

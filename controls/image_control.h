@@ -16,6 +16,8 @@
 
 namespace tavrik {
 
+class CImageWindow;
+
 class CFdtImageControl : public CFdtControlBase {
 public:
     CFdtImageControl(int controlId, IApplicationView* parentView, IUIController* controller);
@@ -25,7 +27,7 @@ public:
     // Loads the picture first; without one no window is made.
     void Create() override;
     void Destroy() override;
-    // The picture window's accessible name: a picture shows no text.
+    // A part of the picture window's accessible name: a picture shows no text.
     void SetLabel(const QString& label) override;
     QString GetTypeName() override;
     // Errors end the update where they arise, silently.
@@ -44,7 +46,9 @@ public:
     // A left click over the picture; true when it raised an action event.
     bool OnClicked();
 
-    void SetActionId(int actionId) { m_actionId = actionId; }
+    // An image with an action id is a button: a stop of the keyboard focus that Space and
+    // Enter click.
+    void SetActionId(int actionId);
     int GetActionId() const { return m_actionId; }
     QString GetImagePath() const { return m_imagePath; }
     quint32 GetResourceId() const { return m_resourceId; }
@@ -65,8 +69,11 @@ protected:
     void NameWindows() override;
 
 private:
-    class CPictureWindow;
     void ShowPicture();
+    // A screen reader hears the picture by its tooltip, else its label, else (one that is
+    // clicked) its tag; a picture that does nothing and of which nothing is said is hidden
+    // from it.
+    void NameWindow();
 
     QString m_imagePath;
     quint32 m_resourceId = 0;
@@ -76,7 +83,8 @@ private:
     bool m_fromFile = true;
     int m_actionId = -1;
     QImage m_picture;
-    QPointer<CPictureWindow> m_window;
+    QString m_label;
+    QPointer<CImageWindow> m_window;
 };
 
 }  // namespace tavrik

@@ -64,8 +64,7 @@ void CFdtIPAddressControl::Destroy() {
 
 namespace {
 
-// The field and each of its four parts, which are the widgets that take the focus. Named
-// directly: as Qt's buddy the DTM's plain-text label would turn an '&' into a mnemonic.
+// The field and each of its four parts, which are the widgets that take the focus.
 void NameAddressWindows(CIPAddressField* address, const QString& label) {
     if (!address) return;
     address->setAccessibleName(label);
@@ -81,7 +80,7 @@ void NameAddressWindows(CIPAddressField* address, const QString& label) {
 }  // namespace
 
 void CFdtIPAddressControl::SetLabel(const QString& label) {
-    if (m_labelWindow) m_labelWindow->setText(label);
+    ShowLabel(m_labelWindow, label, m_address);
     NameAddressWindows(m_address, label);
 }
 
@@ -95,8 +94,7 @@ void CFdtIPAddressControl::Update(const XmlNode& data) {
     m_lastValue = kNoAddress;
     ReadAvailable(data);
     ReadSemanticError(data);
-    ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
-    if (m_labelWindow) NameAddressWindows(m_address, m_labelWindow->text());
+    ApplyLabelAttribute(data);
     ApplyTooltipAttribute(data, m_labelWindow);
     ReadRefreshing(data);
     ReadModified(data);
@@ -133,6 +131,14 @@ void CFdtIPAddressControl::OnFieldKillFocus(QWidget* focusNow, Qt::FocusReason r
 
 void CFdtIPAddressControl::Show(bool visible) {
     for (QWidget* window : LayoutWindows()) window->setVisible(visible);
+}
+
+void CFdtIPAddressControl::DescribeInputs() {
+    if (!m_address) return;
+    const QString description = InputDescription(QString());
+    SetAccessibleDescription(m_address, description);
+    for (int i = 0; i < CIPAddressField::kPartCount; ++i)
+        SetAccessibleDescription(m_address->Part(i), description);
 }
 
 void CFdtIPAddressControl::RefreshIndicator() {

@@ -51,6 +51,8 @@ protected:
     // The address field is disabled when not editable.
     void SetInputEditable(bool editable) override;
     void NameWindows() override;
+    // The field and its parts are described by the state.
+    void DescribeInputs() override;
 
 private:
     void DestroyWindows();

@@ -10,8 +10,6 @@
 
 namespace tavrik {
 
-namespace {}  // namespace
-
 CFdtOptionControl::CFdtOptionControl(int controlId, IApplicationView* parentView,
                                      IUIController* controller, bool enableIconTooltip)
     : CFdtControlBase(controlId, parentView, controller, enableIconTooltip) {
@@ -30,17 +28,18 @@ void CFdtOptionControl::Create() {
     CreateLabelAndIndicator(parent, m_labelWindow, m_indicatorWindow);
 
     m_group = std::make_unique<QButtonGroup>();
-    const int x = ClampCoordinate(InputX());
+    m_box = new CChoiceGroup(parent);
+    m_box->move(ClampCoordinate(InputX()), 0);
     qint64 y = 0;
     m_buttons.reserve(m_choices.Count());
     for (int i = 0; i < m_choices.Count(); ++i) {
         const CChoice& choice = m_choices.GetAt(i);
-        auto* button = new COptionButton(choice.GetTag(), this, parent);
+        auto* button = new COptionButton(choice.GetTag(), this, m_box);
         UseDefaultGuiFont(button);
         button->setText(choice.GetCaption());
         // Qt would name the button after its text with the '&' taken as a mnemonic mark.
         button->setAccessibleName(choice.GetCaption());
-        button->setGeometry(x, ClampCoordinate(y), ClampExtent(m_controlWidth),
+        button->setGeometry(0, ClampCoordinate(y), ClampExtent(m_controlWidth),
                             ClampExtent(m_controlHeight));
         // Only the first button is a tab stop.
         if (i > 0) button->setFocusPolicy(Qt::ClickFocus);
@@ -48,6 +47,7 @@ void CFdtOptionControl::Create() {
         m_buttons.emplace_back(button);
         y += qint64(m_controlHeight) + m_buttonSpacing;
     }
+    m_box->FitToButtons();
     ShowSelection();
     NameWindows();
     RefreshEnabledState();
@@ -64,10 +64,12 @@ void CFdtOptionControl::DestroyWindows() {
         DestroyWindow(button);
     }
     m_buttons.clear();
+    DestroyWindow(m_box);
 }
 
 void CFdtOptionControl::SetLabel(const QString& label) {
-    if (m_labelWindow) m_labelWindow->setText(label);
+    ShowLabel(m_labelWindow, label);
+    if (m_box) m_box->SetLabel(label);
 }
 
 QString CFdtOptionControl::GetTypeName() {
@@ -77,7 +79,7 @@ QString CFdtOptionControl::GetTypeName() {
 void CFdtOptionControl::Update(const XmlNode& data) {
     CBlockEvents block(m_blockEvents);
     ApplyTooltipAttribute(data, m_labelWindow);
-    ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
+    ApplyLabelAttribute(data);
     ReadAvailable(data);
     ReadSemanticError(data);
     ReadModified(data);
@@ -137,6 +139,12 @@ void CFdtOptionControl::OnOptionClick(const QString& tag) {
     RefreshIndicator();
 }
 
+void CFdtOptionControl::DescribeInputs() {
+    const QString description = InputDescription(QString());
+    for (const QPointer<COptionButton>& button : m_buttons)
+        SetAccessibleDescription(button, description);
+}
+
 COptionButton* CFdtOptionControl::Button(int index) const {
     if (index < 0 || index >= ButtonCount()) return nullptr;
     return m_buttons[static_cast<size_t>(index)];
@@ -144,11 +152,11 @@ COptionButton* CFdtOptionControl::Button(int index) const {
 
 std::vector<QWidget*> CFdtOptionControl::LayoutWindows() const {
     std::vector<QWidget*> windows;
-    windows.reserve(m_buttons.size() + 2);
-    if (m_labelWindow) windows.push_back(m_labelWindow);
-    if (m_indicatorWindow) windows.push_back(m_indicatorWindow);
-    for (const QPointer<COptionButton>& button : m_buttons) {
-        if (button) windows.push_back(button);
+    for (QWidget* window : {static_cast<QWidget*>(m_labelWindow.data()),
+                            static_cast<QWidget*>(m_indicatorWindow.data()),
+                            // An empty box takes no room.
+                            static_cast<QWidget*>(m_buttons.empty() ? nullptr : m_box.data())}) {
+        if (window) windows.push_back(window);
     }
     return windows;
 }
@@ -157,6 +165,7 @@ void CFdtOptionControl::NameWindows() {
     const QString name = WindowName();
     if (m_labelWindow) m_labelWindow->setObjectName(name + QStringLiteral(".label"));
     if (m_indicatorWindow) m_indicatorWindow->setObjectName(name + QStringLiteral(".indicator"));
+    if (m_box) m_box->setObjectName(name + QStringLiteral(".group"));
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         if (m_buttons[i]) m_buttons[i]->setObjectName(name + QLatin1Char('.') + QString::number(i));
     }

@@ -2,6 +2,7 @@
 // choice at once and goes to the edit model as a COptionSetEvent; control data select too.
 #pragma once
 
+#include "tavrik/controls/choice_group.h"
 #include "tavrik/controls/fdt_control_base.h"
 #include "tavrik/controls/option_button.h"
 #include "tavrik/model/choice_collection.h"
@@ -49,6 +50,8 @@ protected:
     // Every button is disabled when not editable.
     void SetInputEditable(bool editable) override;
     void NameWindows() override;
+    // Every button is described by the state.
+    void DescribeInputs() override;
 
 private:
     void DestroyWindows();
@@ -59,6 +62,8 @@ private:
     QPointer<QLabel> m_labelWindow;
     QPointer<QLabel> m_indicatorWindow;
     CChoiceCollection m_choices;
+    // Holds the buttons, which are announced as its members.
+    QPointer<CChoiceGroup> m_box;
     std::vector<QPointer<COptionButton>> m_buttons;
     // Keeps the buttons of this control, and only those, exclusive.
     std::unique_ptr<QButtonGroup> m_group;

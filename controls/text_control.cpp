@@ -11,6 +11,7 @@
 #include "tavrik/model/value_conversion.h"
 
 #include <QFontMetrics>
+#include <QPalette>
 
 namespace tavrik {
 
@@ -83,9 +84,7 @@ void CFdtTextControl::Destroy() {
 }
 
 void CFdtTextControl::SetLabel(const QString& label) {
-    if (m_labelWindow) m_labelWindow->setText(label);
-    // A DTM label is plain text in which '&' is a character; as Qt's buddy it would turn into a
-    // mnemonic, so the field is named after the label directly.
+    ShowLabel(m_labelWindow, label, m_edit);
     if (m_edit) m_edit->setAccessibleName(label);
 }
 
@@ -106,8 +105,7 @@ void CFdtTextControl::Update(const XmlNode& data) {
     }
     ReadSemanticError(data);
     ApplyTextAttribute(data, control_names::kUnit, m_unitWindow);
-    ApplyTextAttribute(data, control_names::kLabel, m_labelWindow);
-    if (m_edit && m_labelWindow) m_edit->setAccessibleName(m_labelWindow->text());
+    ApplyLabelAttribute(data);
     ApplyTooltipAttribute(data, m_labelWindow);
     ReadRefreshing(data);
     ReadEnabled(data);
@@ -120,7 +118,22 @@ void CFdtTextControl::Update(const XmlNode& data) {
 }
 
 void CFdtTextControl::SetInputEditable(bool editable) {
-    if (m_edit) m_edit->setReadOnly(!editable);
+    if (!m_edit) return;
+    m_edit->setReadOnly(!editable);
+    // Qt's styles draw a read-only line edit as an editable one; it shows the window's
+    // background instead of the base of an input.
+    QPalette palette;
+    if (!editable && m_edit->parentWidget())
+        palette.setBrush(QPalette::Base, m_edit->parentWidget()->palette().brush(QPalette::Window));
+    m_edit->setPalette(palette);
+}
+
+void CFdtTextControl::DescribeInputs() {
+    if (m_edit) SetAccessibleDescription(m_edit, InputDescription(QString(), UnitText()));
+}
+
+QString CFdtTextControl::UnitText() const {
+    return m_unitWindow ? m_unitWindow->text() : QString();
 }
 
 void CFdtTextControl::OnKeyUp(int key) {
@@ -152,6 +165,7 @@ bool CFdtTextControl::AcceptsPaste(QClipboard::Mode /*mode*/) {
 
 void CFdtTextControl::SetUnitText(const QString& text) {
     if (m_unitWindow) m_unitWindow->setText(text);
+    DescribeInputs();
 }
 
 void CFdtTextControl::SetValidator(std::unique_ptr<IValidator> validator) {

@@ -39,6 +39,7 @@ public:
     virtual bool AcceptsPaste(QClipboard::Mode mode);
 
     void SetUnitText(const QString& text);
+    QString UnitText() const;
     // Replaces (and deletes) the validator; null leaves the control without one.
     void SetValidator(std::unique_ptr<IValidator> validator);
     // A negative limit changes nothing. Otherwise it becomes the limit and the edit's text is
@@ -70,8 +71,10 @@ public:
 protected:
     std::vector<QWidget*> LayoutWindows() const override;
     void NameWindows() override;
-    // The edit is read-only when not editable.
+    // The edit is read-only when not editable, and looks it.
     void SetInputEditable(bool editable) override;
+    // The edit is described by its unit and its state.
+    void DescribeInputs() override;
     // Runs once the four windows exist.
     virtual void OnCreated() {}
 

@@ -7,6 +7,8 @@
 #include "tavrik/resources/dialog_template.h"
 #include "tests/common/qstring_printer.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -169,6 +172,36 @@ TEST_F(IdentificationAreaTest, ImagesAreFittedAndMoveTheTextColumn) {
     ExpectLayout();
     m_window->resize(50, m_area.GetHeight());
     ExpectLayout();
+}
+
+// A screen reader hears each picture by what it is while it shows an image, and nothing of it
+// while it shows none.
+TEST_F(IdentificationAreaTest, PicturesAreNamedWhileTheyShowAnImageAndHiddenOtherwise) {
+    const QString picture = m_dir.filePath("device.png");
+    ASSERT_TRUE(Filled(24, 12, Qt::blue).save(picture));
+    struct Side {
+        const char* window;
+        const char* name;
+        std::function<void(const QString&)> setFromFile;
+    };
+    const Side sides[] = {
+        {"leftPicture", "Device picture",
+         [this](const QString& path) { m_area.SetLeftImageFromFile(path); }},
+        {"rightPicture", "Manufacturer logo",
+         [this](const QString& path) { m_area.SetRightImageFromFile(path); }},
+    };
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.window);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Child(side.window));
+        ASSERT_NE(face, nullptr);
+        EXPECT_TRUE(face->state().invisible);
+        side.setFromFile(picture);
+        EXPECT_FALSE(face->state().invisible);
+        EXPECT_EQ(face->role(), QAccessible::Graphic);
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(side.name));
+        side.setFromFile(m_dir.filePath("missing.png"));
+        EXPECT_TRUE(face->state().invisible);
+    }
 }
 
 TEST_F(IdentificationAreaTest, FilesThatDoNotDecodeLeaveTheSideWithoutImage) {

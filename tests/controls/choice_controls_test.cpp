@@ -33,6 +33,11 @@ struct SentChoice {
 
 class ChoiceControlsTest : public ControlsTest {
 protected:
+    // Where a window is in the view, whichever window holds it.
+    QRect InView(const QWidget* window) {
+        return QRect(window->mapTo(m_view.GetWindow(), QPoint(0, 0)), window->size());
+    }
+
     ChoiceControlsTest() {
         ON_CALL(m_controller, FireEvent(::testing::_))
             .WillByDefault(::testing::Invoke([this](CUIEventBase& event) {
@@ -302,7 +307,7 @@ TEST_F(ChoiceControlsTest, OptionButtonsOnePerChoiceInAColumn) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         COptionButton* button = control->Button(i);
-        EXPECT_EQ(button->geometry(), QRect(186, i * 26, 160, 16));
+        EXPECT_EQ(InView(button), QRect(186, i * 26, 160, 16));
         EXPECT_EQ(button->objectName(), QStringLiteral("baud.%1").arg(i));
         EXPECT_TRUE(button->isVisible() || !m_view.GetWindow()->isVisible());
         // Only the first is a tab stop.
@@ -318,7 +323,7 @@ TEST_F(ChoiceControlsTest, OptionButtonsOnePerChoiceInAColumn) {
     EXPECT_EQ(Checked(*control), (std::vector<bool>{true, false, false}));
     // The layout moves every button with the label.
     control->SetPosition(10, 20);
-    EXPECT_EQ(control->Button(2)->pos(), QPoint(196, 72));
+    EXPECT_EQ(InView(control->Button(2)).topLeft(), QPoint(196, 72));
 }
 
 TEST_F(ChoiceControlsTest, OptionValueChecksTheButtonOfItsTag) {
@@ -403,7 +408,7 @@ TEST_F(ChoiceControlsTest, BitEnumeratedCheckBoxPerBitSizedToTheWidestLabel) {
         SCOPED_TRACE(i);
         CBitEnumeratedCheckBox* box = control->CheckBox(i);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->geometry(), QRect(186, i * 26, widest + 30, 16));
+        EXPECT_EQ(InView(box), QRect(186, i * 26, widest + 30, 16));
         EXPECT_EQ(box->objectName(), QString::fromUtf8(names[i]));
         EXPECT_TRUE(bool(box->focusPolicy() & Qt::TabFocus));
         EXPECT_FALSE(box->isChecked());
