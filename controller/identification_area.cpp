@@ -61,11 +61,12 @@ QWidget* CIdentificationArea::Create(QWidget* parent) {
     if (!window) return nullptr;
     m_window = window;
 
+    // A picture is hidden, from the eye and from a screen reader, while it shows nothing.
     auto makePicture = [window](const char* name) {
         auto* picture = new QLabel(window);
         picture->setObjectName(QLatin1String(name));
         picture->resize(0, 0);
-        picture->show();
+        picture->hide();
         return picture;
     };
     m_leftPicture = makePicture("leftPicture");
@@ -155,6 +156,11 @@ QLabel* CIdentificationArea::TextItem(int id) const {
     return m_window->findChild<QLabel*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
 
+QString CIdentificationArea::PictureName(Side side) {
+    return side == Side::Left ? QStringLiteral("Device picture")
+                              : QStringLiteral("Manufacturer logo");
+}
+
 QLabel* CIdentificationArea::Picture(Side side) const {
     return side == Side::Left ? m_leftPicture.data() : m_rightPicture.data();
 }
@@ -211,6 +217,8 @@ void CIdentificationArea::ShowImage(Side side, const QImage& fitted) {
         else
             picture->setPixmap(QPixmap::fromImage(fitted));
         picture->resize(fitted.isNull() ? QSize(0, 0) : fitted.size());
+        picture->setAccessibleName(fitted.isNull() ? QString() : PictureName(side));
+        picture->setVisible(!fitted.isNull());
     }
     Layout();
 }

@@ -71,6 +71,8 @@ private:
 
     QLabel* TextItem(int id) const;
     QLabel* Picture(Side side) const;
+    // What a screen reader hears of a picture that shows an image.
+    static QString PictureName(Side side);
     void SetLine(int id, const QString& text);
     void SetImage(Side side, const QImage& image);
     // A file that is refused or does not decode leaves the side without an image;
