@@ -59,7 +59,7 @@ void CFdtComboBoxControl::Create() {
     m_unitWindow = new QLabel(parent);
     UseDefaultGuiFont(m_unitWindow);
     m_unitWindow->setTextFormat(Qt::PlainText);
-    m_unitWindow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_unitWindow->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_unitWindow->setGeometry(ClampCoordinate(comboX + m_controlWidth + m_unitGap), 0,
                               ClampExtent(m_unitWidth), ClampExtent(m_unitHeight));
 

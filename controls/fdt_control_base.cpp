@@ -289,10 +289,29 @@ namespace {
 // The dynamic property on a label window that keeps the DTM's text of a buddy label.
 constexpr const char* kLabelTextProperty = "tavrikLabel";
 
+// A one-line field centres its text in this height.
+constexpr int kOneLineFieldHeight = 24;
+
+// The label's first line on the text line of the field beside it, as far down as its box
+// leaves room for the whole text: the box the layout placed stays as it is.
+void AlignFirstLine(QLabel* label, const QString& text) {
+    const QFontMetrics metrics(label->font());
+    const int lineHeight = metrics.height();
+    const int offset = std::max(0, (kOneLineFieldHeight - lineHeight) / 2);
+    const int textHeight =
+        text.isEmpty() ? lineHeight
+                       : metrics
+                             .boundingRect(QRect(0, 0, std::max(1, label->width()), 1 << 20),
+                                           Qt::TextWordWrap, text)
+                             .height();
+    label->setContentsMargins(0, std::clamp(label->height() - textHeight, 0, offset), 0, 0);
+}
+
 }  // namespace
 
 void CFdtControlBase::ShowLabel(QLabel* label, const QString& text, QWidget* input) {
     if (!label) return;
+    AlignFirstLine(label, text);
     if (input) {
         QString shown = text;
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -400,6 +419,9 @@ void CFdtControlBase::ShowIndicator(QWidget* indicatorWindow, const IndicatorInp
     ShowIndicatorIconId(indicatorWindow, outcome.icon);
     m_stateText = IndicatorStateText(outcome, TextResource());
     SetAccessibleDescription(indicatorWindow, m_stateText);
+    // Named by the state it shows, so that a reader meets no picture without a name there.
+    if (indicatorWindow && indicatorWindow->accessibleName() != m_stateText)
+        indicatorWindow->setAccessibleName(m_stateText);
     DescribeInputs();
 }
 

@@ -207,6 +207,7 @@ TEST_F(AccessibilityTest, ADtmLabelIsNoMnemonic) {
     plain.setWordWrap(label->wordWrap());
     plain.setFont(label->font());
     plain.setText(QStringLiteral("&Speed"));
+    plain.setContentsMargins(label->contentsMargins());
     plain.setGeometry(label->geometry());
     plain.show();
     EXPECT_EQ(label->grab().toImage(), plain.grab().toImage());

@@ -5,6 +5,9 @@
 #include "tests/controls/controls_fixture.h"
 
 #include <QFocusEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <stdexcept>
@@ -256,6 +259,40 @@ TEST_F(TextControlTest, ControlDeletedByTheEditModelDuringCommit) {
     EXPECT_EQ(control, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(edit.isNull());
+}
+
+// The first row of dark pixels within the rectangle of the grabbed window, -1 for none.
+int FirstInkRow(const QImage& image, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) return y;
+    return -1;
+}
+
+TEST_F(TextControlTest, TheLabelsFirstLineSitsOnTheTextLineOfItsField) {
+    // One line and a label that wraps to two in its box: the text of the label starts where
+    // the field's text starts, as in a form, without leaving the box.
+    for (const char* label : {"Node", "Node Node Node Node Node Node Node Node"}) {
+        SCOPED_TRACE(label);
+        auto control = BuildAs<CFdtTextControl>(
+            QStringLiteral("<FdtTextControl tag='t' label='%1'/>").arg(label));
+        ASSERT_NE(control, nullptr);
+        Apply(*control, QStringLiteral("<ControlData tag='t' value='Node'/>"));
+        QWidget* window = m_view.GetWindow();
+        window->show();
+        auto* labelWindow = window->findChild<QLabel*>(QStringLiteral("t.label"));
+        auto* field = window->findChild<QLineEdit*>(QStringLiteral("t"));
+        ASSERT_TRUE(labelWindow && field);
+        const QImage image = window->grab().toImage();
+        // Inside the field's frame, left of where a long text would reach.
+        const QRect fieldText = field->geometry().adjusted(4, 3, -field->width() / 2, -3);
+        const int fieldInk = FirstInkRow(image, fieldText);
+        const int labelInk = FirstInkRow(image, labelWindow->geometry());
+        ASSERT_GE(fieldInk, 0);
+        ASSERT_GE(labelInk, 0);
+        EXPECT_LE(std::abs(labelInk - fieldInk), 1) << "label " << labelInk << ", field " << fieldInk;
+        EXPECT_EQ(labelWindow->geometry().top(), field->geometry().top());
+    }
 }
 
 }  // namespace
