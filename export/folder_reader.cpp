@@ -35,36 +35,30 @@ bool IsAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// Case ignored and runs of digits taken by their value ("file9" before "file10"), for the C
-// locale, whose collator compares code points only.
-int NaturalCompare(QStringView left, QStringView right) {
-    qsizetype l = 0;
-    qsizetype r = 0;
-    while (l < left.size() && r < right.size()) {
-        if (IsAsciiDigit(left[l]) && IsAsciiDigit(right[r])) {
-            while (l < left.size() && left[l] == QLatin1Char('0')) ++l;
-            while (r < right.size() && right[r] == QLatin1Char('0')) ++r;
-            qsizetype lEnd = l;
-            qsizetype rEnd = r;
-            while (lEnd < left.size() && IsAsciiDigit(left[lEnd])) ++lEnd;
-            while (rEnd < right.size() && IsAsciiDigit(right[rEnd])) ++rEnd;
-            // Without leading zeros the longer number is the larger one.
-            if (lEnd - l != rEnd - r) return lEnd - l < rEnd - r ? -1 : 1;
-            for (; l < lEnd; ++l, ++r) {
-                if (left[l] != right[r]) return left[l] < right[r] ? -1 : 1;
-            }
-            r = rEnd;
+// For the C locale, whose collator compares code points only: a key whose plain order is the
+// natural one, case ignored and runs of digits taken by their value ("file9" before
+// "file10"). Made once per name, so that a sort compares keys instead of folding both names
+// at every comparison. A run of digits becomes '0' (where every digit sorts among the other
+// characters), its length without leading zeros, then those digits: a longer number is a
+// larger one, numbers of one length compare digit by digit.
+QString NaturalKey(QStringView name) {
+    QString key;
+    key.reserve(name.size() + 2);
+    for (qsizetype at = 0; at < name.size();) {
+        if (!IsAsciiDigit(name[at])) {
+            key += name[at].toCaseFolded();
+            ++at;
             continue;
         }
-        const QChar a = left[l].toCaseFolded();
-        const QChar b = right[r].toCaseFolded();
-        if (a != b) return a < b ? -1 : 1;
-        ++l;
-        ++r;
+        while (at < name.size() && name[at] == QLatin1Char('0')) ++at;
+        qsizetype end = at;
+        while (end < name.size() && IsAsciiDigit(name[end])) ++end;
+        key += QLatin1Char('0');
+        key += QChar(static_cast<char16_t>(std::min<qsizetype>(end - at, 0xFFFF)));
+        key += name.mid(at, end - at);
+        at = end;
     }
-    const qsizetype lRest = left.size() - l;
-    const qsizetype rRest = right.size() - r;
-    return lRest == rRest ? 0 : (lRest < rRest ? -1 : 1);
+    return key;
 }
 
 // The order of the user's locale, numbers by value, case ignored. Sort keys make the
@@ -75,7 +69,11 @@ void SortByName(FolderEntries* entries) {
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const bool cLocale = collator.locale().language() == QLocale::C;
     std::vector<QCollatorSortKey> keys;
-    if (!cLocale) {
+    std::vector<QString> naturalKeys;
+    if (cLocale) {
+        naturalKeys.reserve(entries->size());
+        for (const FolderEntry& entry : *entries) naturalKeys.push_back(NaturalKey(entry.name));
+    } else {
         keys.reserve(entries->size());
         for (const FolderEntry& entry : *entries) keys.push_back(collator.sortKey(entry.name));
     }
@@ -85,8 +83,7 @@ void SortByName(FolderEntries* entries) {
     std::sort(order.begin(), order.end(), [&](int left, int right) {
         const auto l = static_cast<size_t>(left);
         const auto r = static_cast<size_t>(right);
-        const int byName =
-            cLocale ? NaturalCompare(all[l].name, all[r].name) : keys[l].compare(keys[r]);
+        const int byName = cLocale ? naturalKeys[l].compare(naturalKeys[r]) : keys[l].compare(keys[r]);
         if (byName != 0) return byName < 0;
         // Names taken as equal ("a" and "A", "x01" and "x1") still get a fixed order.
         return all[l].name < all[r].name;

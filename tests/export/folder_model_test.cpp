@@ -110,6 +110,17 @@ TEST_F(FolderModelTest, SortsFoldersFirstThenNamesAsAPersonReadsThem) {
                                             "b.eds", "A.eds", "zeta", "Alpha"}));
 }
 
+TEST_F(FolderModelTest, NamesKeepTheNaturalOrderOfTheirDigitsPunctuationAndCase) {
+    // Zeros before a number, numbers against letters and signs, names equal but for case.
+    const QStringList order = {"_x.eds",   "a-1.eds",   "a.1.eds",  "A.eds",     "a0.eds",
+                               "a00.eds",  "a1.eds",    "A1B.eds",  "a1b.eds",   "a01x.eds",
+                               "a007.eds", "a7b.eds",   "b.eds",    "File2.eds", "file9.eds",
+                               "file10.eds", "v2.9.eds", "v2.10.eds", "x01.eds", "~x.eds"};
+    for (auto name = order.crbegin(); name != order.crend(); ++name) MakeFile(Path(*name));
+    m_model.SetFolder(Root());
+    EXPECT_TRUE(ShowsEventually(m_model, order));
+}
+
 TEST_F(FolderModelTest, NewFilterFiltersWhatWasReadWithoutReadingAgain) {
     for (const char* name : {"a.eds", "b.dcf", "c.txt", "D.EDS"})
         MakeFile(Path(QString::fromLatin1(name)));
