@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,7 +103,14 @@ const DialogTemplate* FindDialogTemplate(int id) {
 }
 
 QFont DialogFont(const DialogTemplate& dialogTemplate) {
-    if (QFontDatabase::hasFamily(dialogTemplate.fontFamily)) {
+    // Asking the font database resolves the family through fontconfig's aliases each time;
+    // the answer holds for the process (the UI thread's only), so it is asked once a family.
+    static QHash<QString, bool> installed;
+    auto known = installed.constFind(dialogTemplate.fontFamily);
+    if (known == installed.cend())
+        known = installed.insert(dialogTemplate.fontFamily,
+                                 QFontDatabase::hasFamily(dialogTemplate.fontFamily));
+    if (*known) {
         QFont font(dialogTemplate.fontFamily);
         font.setPointSize(dialogTemplate.pointSize);
         return font;
