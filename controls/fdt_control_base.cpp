@@ -298,12 +298,14 @@ void AlignFirstLine(QLabel* label, const QString& text) {
     const QFontMetrics metrics(label->font());
     const int lineHeight = metrics.height();
     const int offset = std::max(0, (kOneLineFieldHeight - lineHeight) / 2);
+    // Most labels stand on one line; only one that does not is laid out as it wraps.
+    const bool oneLine = !text.contains(u'\n') && metrics.horizontalAdvance(text) <= label->width();
     const int textHeight =
-        text.isEmpty() ? lineHeight
-                       : metrics
-                             .boundingRect(QRect(0, 0, std::max(1, label->width()), 1 << 20),
-                                           Qt::TextWordWrap, text)
-                             .height();
+        oneLine ? lineHeight
+                : metrics
+                      .boundingRect(QRect(0, 0, std::max(1, label->width()), 1 << 20),
+                                    Qt::TextWordWrap, text)
+                      .height();
     label->setContentsMargins(0, std::clamp(label->height() - textHeight, 0, offset), 0, 0);
 }
 
