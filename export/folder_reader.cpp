@@ -35,31 +35,51 @@ bool IsAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// For the C locale, whose collator compares code points only: a key whose plain order is the
+// For the C locale, whose collator compares code points only: keys whose plain order is the
 // natural one, case ignored and runs of digits taken by their value ("file9" before
 // "file10"). Made once per name, so that a sort compares keys instead of folding both names
-// at every comparison. A run of digits becomes '0' (where every digit sorts among the other
+// at every comparison; all in one buffer, so that a folder of half a million names costs no
+// allocation a name. A run of digits becomes '0' (where every digit sorts among the other
 // characters), its length without leading zeros, then those digits: a longer number is a
 // larger one, numbers of one length compare digit by digit.
-QString NaturalKey(QStringView name) {
-    QString key;
-    key.reserve(name.size() + 2);
-    for (qsizetype at = 0; at < name.size();) {
-        if (!IsAsciiDigit(name[at])) {
-            key += name[at].toCaseFolded();
-            ++at;
-            continue;
-        }
-        while (at < name.size() && name[at] == QLatin1Char('0')) ++at;
-        qsizetype end = at;
-        while (end < name.size() && IsAsciiDigit(name[end])) ++end;
-        key += QLatin1Char('0');
-        key += QChar(static_cast<char16_t>(std::min<qsizetype>(end - at, 0xFFFF)));
-        key += name.mid(at, end - at);
-        at = end;
+class CNaturalKeys {
+public:
+    // `characters`: about how many the names hold, so that the buffer is allocated once.
+    CNaturalKeys(size_t count, size_t characters) {
+        m_spans.reserve(count);
+        m_text.reserve(characters);
     }
-    return key;
-}
+
+    void Add(QStringView name) {
+        const size_t start = m_text.size();
+        for (qsizetype at = 0; at < name.size();) {
+            if (!IsAsciiDigit(name[at])) {
+                m_text.push_back(name[at].toCaseFolded().unicode());
+                ++at;
+                continue;
+            }
+            while (at < name.size() && name[at] == QLatin1Char('0')) ++at;
+            qsizetype end = at;
+            while (end < name.size() && IsAsciiDigit(name[end])) ++end;
+            m_text.push_back(u'0');
+            m_text.push_back(static_cast<char16_t>(std::min<qsizetype>(end - at, 0xFFFF)));
+            for (; at < end; ++at) m_text.push_back(name[at].unicode());
+        }
+        // A name is at most a few hundred characters long.
+        m_spans.push_back({start, static_cast<quint32>(m_text.size() - start)});
+    }
+
+    int Compare(size_t left, size_t right) const { return At(left).compare(At(right)); }
+
+private:
+    QStringView At(size_t index) const {
+        const auto [start, length] = m_spans[index];
+        return QStringView(m_text.data() + start, static_cast<qsizetype>(length));
+    }
+
+    std::vector<char16_t> m_text;
+    std::vector<std::pair<size_t, quint32>> m_spans;
+};
 
 // The order of the user's locale, numbers by value, case ignored. Sort keys make the
 // comparisons of a big folder cheap; the collator is this thread's own.
@@ -69,10 +89,12 @@ void SortByName(FolderEntries* entries) {
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const bool cLocale = collator.locale().language() == QLocale::C;
     std::vector<QCollatorSortKey> keys;
-    std::vector<QString> naturalKeys;
+    size_t characters = 0;
+    if (cLocale)
+        for (const FolderEntry& entry : *entries) characters += static_cast<size_t>(entry.name.size()) + 2;
+    CNaturalKeys naturalKeys(cLocale ? entries->size() : 0, characters);
     if (cLocale) {
-        naturalKeys.reserve(entries->size());
-        for (const FolderEntry& entry : *entries) naturalKeys.push_back(NaturalKey(entry.name));
+        for (const FolderEntry& entry : *entries) naturalKeys.Add(entry.name);
     } else {
         keys.reserve(entries->size());
         for (const FolderEntry& entry : *entries) keys.push_back(collator.sortKey(entry.name));
@@ -83,7 +105,7 @@ void SortByName(FolderEntries* entries) {
     std::sort(order.begin(), order.end(), [&](int left, int right) {
         const auto l = static_cast<size_t>(left);
         const auto r = static_cast<size_t>(right);
-        const int byName = cLocale ? naturalKeys[l].compare(naturalKeys[r]) : keys[l].compare(keys[r]);
+        const int byName = cLocale ? naturalKeys.Compare(l, r) : keys[l].compare(keys[r]);
         if (byName != 0) return byName < 0;
         // Names taken as equal ("a" and "A", "x01" and "x1") still get a fixed order.
         return all[l].name < all[r].name;
