@@ -25,6 +25,7 @@
 #include <cmath>
 #include <exception>
 #include <numbers>
+#include <tuple>
 #include <utility>
 
 namespace tavrik {
@@ -326,19 +327,19 @@ void CFileBrowseView::CreateToolbar() {
     m_createFolderAction = m_toolbar->addAction(MakeIcon(PaintStar), QString());
     m_createFolderAction->setToolTip(PlainToolTip(Text(QStringLiteral("TIP_CREATE_FOLDER"))));
     m_createFolderAction->setData(kCommandCreateFolder);
-    if (QWidget* button = m_toolbar->widgetForAction(m_upperFolderAction))
-        button->setObjectName(QStringLiteral("tool%1").arg(kCommandUpperFolder));
-    if (QWidget* button = m_toolbar->widgetForAction(m_createFolderAction))
-        button->setObjectName(QStringLiteral("tool%1").arg(kCommandCreateFolder));
-    // The buttons show only a picture: the tooltip's words name and describe them.
-    for (const auto& [action, key] :
-         {std::pair<QAction*, const char*>{m_upperFolderAction, "TIP_UPPER_FOLDER"},
-          {m_createFolderAction, "TIP_CREATE_FOLDER"}}) {
-        if (QWidget* button = m_toolbar->widgetForAction(action)) {
-            const QString tip = Text(QString::fromLatin1(key));
-            button->setAccessibleName(tip);
-            button->setAccessibleDescription(tip);
-        }
+    QWidget* const upper = m_toolbar->widgetForAction(m_upperFolderAction);
+    QWidget* const create = m_toolbar->widgetForAction(m_createFolderAction);
+    // The buttons show only a picture: the tooltip's words name and describe them. They are
+    // keyboard stops, as a file dialog's are.
+    for (const auto& [button, command, key] :
+         {std::tuple<QWidget*, int, const char*>{upper, kCommandUpperFolder, "TIP_UPPER_FOLDER"},
+          {create, kCommandCreateFolder, "TIP_CREATE_FOLDER"}}) {
+        if (!button) continue;
+        button->setObjectName(QStringLiteral("tool%1").arg(command));
+        const QString tip = Text(QString::fromLatin1(key));
+        button->setAccessibleName(tip);
+        button->setAccessibleDescription(tip);
+        button->setFocusPolicy(Qt::TabFocus);
     }
 
     QObject::connect(m_upperFolderAction, &QAction::triggered, &m_connections,
@@ -356,13 +357,8 @@ void CFileBrowseView::CreateToolbar() {
     m_toolbar->raise();
     m_toolbar->show();
 
-    // Reached with the keyboard as a file dialog's are: Tab goes from the folder box to the
-    // two buttons and on to the file list, and Alt+Up goes up a folder from anywhere in the
-    // view.
-    QWidget* upper = m_toolbar->widgetForAction(m_upperFolderAction);
-    QWidget* create = m_toolbar->widgetForAction(m_createFolderAction);
-    for (QWidget* button : {upper, create})
-        if (button) button->setFocusPolicy(Qt::TabFocus);
+    // Tab goes from the folder box over the two buttons to the file list, and Alt+Up goes up
+    // a folder from anywhere in the view.
     if (m_folderCombo && upper && create && m_fileList) {
         QWidget::setTabOrder(m_folderCombo, upper);
         QWidget::setTabOrder(upper, create);

@@ -19,7 +19,6 @@ inline constexpr ComponentIdentity kUICtrlIdentity = {
 };
 
 constexpr const char* kProgId = kUICtrlIdentity.progId;
-constexpr const char* kProgIdVersioned = "Tavrik.UICtrl.1";
 
 inline const CLSID& ClsidUICtrl() {
     static const CLSID clsid = GUID::FromString(kUICtrlIdentity.clsid);

@@ -78,7 +78,7 @@ bool CFrameComponent::Locate(QString* path, CLSID* clsid, QString* error) const 
 bool CFrameComponent::NamesExportComponent() const {
     if (IsPath(m_component)) return QFileInfo(m_component).fileName() == QLatin1String("libTavrik.so");
     return m_component.isEmpty() || m_component == QLatin1String(kProgId) ||
-           m_component == QLatin1String(kProgIdVersioned);
+           m_component == CComponentIdentity(kUICtrlIdentity).VersionedProgId();
 }
 
 ComPtr<IUnknown> CFrameComponent::CreateControl(QString* error) {

@@ -57,14 +57,16 @@ std::optional<int> FirstViewId(const QString& layoutDescription) {
     return std::nullopt;
 }
 
-// Where a load of the description would stop, as the checker tells it, if it would; its
-// pictures are looked for in `imageFolder`, as the load looks for them.
+// The first place the checker tells a load of the description stops, on `line` when it is
+// given; its pictures are looked for in `imageFolder`, as the load looks for them.
 std::optional<CPreviewEditModel::LayoutProblem> FirstStop(const QString& layoutDescription,
-                                                          const QString& imageFolder) {
+                                                          const QString& imageFolder,
+                                                          std::optional<int> line = {}) {
     CLayoutDescriptionChecker checker;
     checker.SetImageFolder(imageFolder);
     for (const CLayoutDescriptionChecker::Finding& finding : checker.CheckLayout(layoutDescription)) {
-        if (finding.severity == CLayoutDescriptionChecker::Severity::Error)
+        if (finding.severity == CLayoutDescriptionChecker::Severity::Error &&
+            (!line || finding.line == *line))
             return CPreviewEditModel::LayoutProblem{finding.line,
                                                     QStringLiteral("error: ") + finding.text};
     }
@@ -77,13 +79,8 @@ std::optional<CPreviewEditModel::LayoutProblem> FirstStop(const QString& layoutD
 // The checker runs only here, once the load has failed.
 QString StopReason(const QString& layoutDescription, const QString& imageFolder,
                    const CLayoutDescriptionError& error) {
-    CLayoutDescriptionChecker checker;
-    checker.SetImageFolder(imageFolder);
-    for (const CLayoutDescriptionChecker::Finding& finding : checker.CheckLayout(layoutDescription)) {
-        if (finding.severity == CLayoutDescriptionChecker::Severity::Error &&
-            finding.line == error.Line())
-            return QStringLiteral("error: ") + finding.text;
-    }
+    if (const auto stop = FirstStop(layoutDescription, imageFolder, error.Line()))
+        return stop->reason;
     return QStringLiteral("error: ") + QString::fromUtf8(error.what());
 }
 

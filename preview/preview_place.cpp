@@ -15,15 +15,8 @@ namespace tavrik {
 
 namespace {
 
-const QString kHorizontalBar = QStringLiteral("viewHorizontalScrollBar");
-const QString kVerticalBar = QStringLiteral("viewVerticalScrollBar");
-
-QScrollBar* Bar(const QWidget* view, const QString& name) {
+QScrollBar* Bar(const QWidget* view, QLatin1String name) {
     return view->findChild<QScrollBar*>(name, Qt::FindDirectChildrenOnly);
-}
-
-bool IsViewName(const QString& name) {
-    return name.startsWith(QLatin1String("view")) && name.size() > 4 && name.at(4).isDigit();
 }
 
 QWidget* ActiveWindow(IUIController* controller) {
@@ -44,11 +37,9 @@ CPreviewPlace CPreviewPlace::Take(IUIController* controller) {
     // The view itself and its pages; one pass over what lies below the view.
     QList<QWidget*> views{window};
     for (QWidget* child : window->findChildren<QWidget*>())
-        if (IsViewName(child->objectName())) views.append(child);
+        if (IsViewObjectName(child->objectName())) views.append(child);
     for (const QWidget* view : views) {
-        const QScrollBar* horizontal = Bar(view, kHorizontalBar);
-        const QScrollBar* vertical = Bar(view, kVerticalBar);
-        const QPoint offset(horizontal ? horizontal->value() : 0, vertical ? vertical->value() : 0);
+        const QPoint offset = ViewScrollOffset(view);
         if (!offset.isNull()) place.m_scrolled.insert(view->objectName(), offset);
     }
     // The focus by the name of the nearest named widget: a control's inner widgets (the
@@ -81,8 +72,8 @@ void CPreviewPlace::GiveBack(IUIController* controller) const {
         for (QWidget* view : views) {
             const auto offset = scrolled.constFind(view->objectName());
             if (offset == scrolled.cend()) continue;
-            if (QScrollBar* bar = Bar(view, kHorizontalBar)) bar->setValue(offset->x());
-            if (QScrollBar* bar = Bar(view, kVerticalBar)) bar->setValue(offset->y());
+            if (QScrollBar* bar = Bar(view, kViewHorizontalScrollBarName)) bar->setValue(offset->x());
+            if (QScrollBar* bar = Bar(view, kViewVerticalScrollBarName)) bar->setValue(offset->y());
         }
         if (focus.isEmpty()) return;
         for (QWidget* widget : guard->findChildren<QWidget*>(focus)) {

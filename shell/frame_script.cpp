@@ -45,7 +45,7 @@ QString Quoted(const QString& text) {
 constexpr unsigned kInFrame = 1u << static_cast<unsigned>(ScriptDialect::Frame);
 constexpr unsigned kInPreview = 1u << static_cast<unsigned>(ScriptDialect::Preview);
 constexpr unsigned kInComponent = 1u << static_cast<unsigned>(ScriptDialect::Component);
-constexpr unsigned kInBoth = kInFrame | kInPreview | kInComponent;
+constexpr unsigned kInAll = kInFrame | kInPreview | kInComponent;
 // The commands of views built from a layout description.
 constexpr unsigned kInViews = kInPreview | kInComponent;
 
@@ -68,21 +68,21 @@ public:
             unsigned programs;
         };
         static const Entry kCommands[] = {
-            {"type", Kind::Type, &LineParser::ItemAndText, kInBoth},
-            {"clear", Kind::Clear, &LineParser::ItemOnly, kInBoth},
-            {"choose", Kind::Choose, &LineParser::ItemAndIndex, kInBoth},
+            {"type", Kind::Type, &LineParser::ItemAndText, kInAll},
+            {"clear", Kind::Clear, &LineParser::ItemOnly, kInAll},
+            {"choose", Kind::Choose, &LineParser::ItemAndIndex, kInAll},
             {"folder", Kind::Folder, &LineParser::RestRequired, kInFrame},
             {"pick", Kind::Pick, &LineParser::RestRequired, kInFrame},
-            {"press", Kind::Press, &LineParser::ActionButton, kInBoth},
+            {"press", Kind::Press, &LineParser::ActionButton, kInAll},
             {"toolbar", Kind::Toolbar, &LineParser::ToolbarButton, kInFrame},
-            {"key", Kind::Key, &LineParser::Keys, kInBoth},
+            {"key", Kind::Key, &LineParser::Keys, kInAll},
             {"answer", Kind::Answer, &LineParser::YesOrNo, kInFrame | kInComponent},
-            {"update", Kind::Update, &LineParser::KindAndText, kInBoth},
-            {"dtminfo", Kind::DtmInfo, &LineParser::Attributes, kInBoth},
-            {"resize", Kind::Resize, &LineParser::Size, kInBoth},
-            {"wait", Kind::Wait, &LineParser::Milliseconds, kInBoth},
-            {"dump", Kind::Dump, &LineParser::RestRequired, kInBoth},
-            {"screenshot", Kind::Screenshot, &LineParser::RestRequired, kInBoth},
+            {"update", Kind::Update, &LineParser::KindAndText, kInAll},
+            {"dtminfo", Kind::DtmInfo, &LineParser::Attributes, kInAll},
+            {"resize", Kind::Resize, &LineParser::Size, kInAll},
+            {"wait", Kind::Wait, &LineParser::Milliseconds, kInAll},
+            {"dump", Kind::Dump, &LineParser::RestRequired, kInAll},
+            {"screenshot", Kind::Screenshot, &LineParser::RestRequired, kInAll},
             {"select", Kind::Select, &LineParser::NavigationPath, kInViews},
             {"tab", Kind::Tab, &LineParser::ViewAndTab, kInViews},
             {"click", Kind::ClickWidget, &LineParser::ItemOnly, kInViews},

@@ -1,8 +1,9 @@
 #include "shell/frame_view_fit.h"
 
+#include "tavrik/views/view_object_names.h"
+
 #include <QHash>
 #include <QList>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QWidget>
@@ -13,12 +14,8 @@ namespace tavrik {
 
 namespace {
 
-const QString kHorizontalBar = QStringLiteral("viewHorizontalScrollBar");
-const QString kVerticalBar = QStringLiteral("viewVerticalScrollBar");
-
 bool IsViewPanel(const QObject* object) {
-    static const QRegularExpression kViewName(QStringLiteral("^view[0-9]+$"));
-    return object->isWidgetType() && kViewName.match(object->objectName()).hasMatch();
+    return object->isWidgetType() && IsViewObjectName(object->objectName());
 }
 
 // The nearest view panel around `widget`, below `control`; null outside any view.
@@ -32,19 +29,7 @@ QWidget* EnclosingPanel(const QWidget* widget, const QWidget* control) {
 
 bool IsPanelScrollBar(const QWidget* child) {
     return qobject_cast<const QScrollBar*>(child) &&
-           (child->objectName() == kHorizontalBar || child->objectName() == kVerticalBar);
-}
-
-// The panel moves its children by hand when it scrolls and keeps the offset in its bars.
-QPoint ScrollOffset(const QWidget* panel) {
-    QPoint offset;
-    for (const QObject* child : panel->children()) {
-        const auto* bar = qobject_cast<const QScrollBar*>(child);
-        if (!bar) continue;
-        if (bar->objectName() == kHorizontalBar) offset.setX(bar->value());
-        if (bar->objectName() == kVerticalBar) offset.setY(bar->value());
-    }
-    return offset;
+           (child->objectName() == kViewHorizontalScrollBarName || child->objectName() == kViewVerticalScrollBarName);
 }
 
 // What the panel needs: the room its own controls take at its scroll origin, with a margin
@@ -52,7 +37,7 @@ QPoint ScrollOffset(const QWidget* panel) {
 // and at least the scroll size its layout gave it. A bar the panel shows tells that size
 // exactly: its range is what the panel lacks (the other bar's room included).
 QSize NeededSize(const QWidget* panel) {
-    const QPoint offset = ScrollOffset(panel);
+    const QPoint offset = ViewScrollOffset(panel);
     int left = -1;
     int top = -1;
     int right = 0;
@@ -64,7 +49,7 @@ QSize NeededSize(const QWidget* panel) {
         if (child->isWindow() || child->isHidden()) continue;
         if (IsPanelScrollBar(child)) {
             const auto* bar = static_cast<const QScrollBar*>(child);
-            if (bar->objectName() == kHorizontalBar)
+            if (bar->objectName() == kViewHorizontalScrollBarName)
                 scrolled.setWidth(panel->width() + bar->maximum());
             else
                 scrolled.setHeight(panel->height() + bar->maximum());
@@ -89,8 +74,8 @@ FrameViewFit MeasureFrameViews(const QWidget* control) {
     if (!control) return fit;
     // Every panel comes before the panels inside it; taken backwards, a container's pages
     // are measured before the container.
-    const QList<QWidget*> panels = control->findChildren<QWidget*>(
-        QRegularExpression(QStringLiteral("^view[0-9]+$")));
+    QList<QWidget*> panels = control->findChildren<QWidget*>();
+    panels.removeIf([](const QWidget* widget) { return !IsViewPanel(widget); });
     struct Inner {
         QSize largest;  // the largest size a page inside wants
         QSize room;     // the container's size less a shown page's; invalid until one is seen

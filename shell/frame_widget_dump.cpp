@@ -1,5 +1,7 @@
 #include "shell/frame_widget_dump.h"
 
+#include "tavrik/views/view_object_names.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -12,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTextEdit>
@@ -66,26 +67,13 @@ QJsonValue IndicatorOf(const QWidget* widget) {
 }
 
 bool IsViewPanel(const QWidget* widget) {
-    static const QRegularExpression kViewName(QStringLiteral("^view[0-9]+$"));
-    return kViewName.match(widget->objectName()).hasMatch();
+    return IsViewObjectName(widget->objectName());
 }
 
 // The panel's own scroll bars stay at its edges while the content moves under them.
 bool IsPanelScrollBar(const QWidget* widget, const QWidget* panel) {
     return widget->parentWidget() == panel && qobject_cast<const QScrollBar*>(widget) &&
            widget->objectName().startsWith(QLatin1String("view"));
-}
-
-// How far the panel has scrolled its content: the panel moves its children by hand and
-// keeps the offset in its two bars, which exist once a layout gave it a scroll size.
-QPoint ScrollOffsetOf(const QWidget* panel) {
-    QPoint offset;
-    for (auto* bar : panel->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
-        if (bar->objectName() == QLatin1String("viewHorizontalScrollBar"))
-            offset.setX(bar->value());
-        if (bar->objectName() == QLatin1String("viewVerticalScrollBar")) offset.setY(bar->value());
-    }
-    return offset;
 }
 
 // The rectangle in the client coordinates of the nearest application view around the
@@ -96,7 +84,7 @@ QJsonValue InViewOf(QWidget* widget, const QWidget* control) {
          panel = panel->parentWidget()) {
         if (!IsViewPanel(panel)) continue;
         if (IsPanelScrollBar(widget, panel)) return QJsonValue::Undefined;
-        return Rect(widget->mapTo(panel, QPoint(0, 0)) + ScrollOffsetOf(panel), widget->size());
+        return Rect(widget->mapTo(panel, QPoint(0, 0)) + ViewScrollOffset(panel), widget->size());
     }
     return QJsonValue::Undefined;
 }

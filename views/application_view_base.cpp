@@ -1,5 +1,7 @@
 #include "tavrik/views/application_view_base.h"
 
+#include "tavrik/views/view_object_names.h"
+
 #include "tavrik/common/registry_store.h"
 #include "tavrik/common/string_utils.h"
 #include "tavrik/common/xml.h"
@@ -105,13 +107,13 @@ private:
     }
 
     void EnsureBars() {
-        if (!m_horizontal) m_horizontal = MakeBar(Qt::Horizontal, "viewHorizontalScrollBar");
-        if (!m_vertical) m_vertical = MakeBar(Qt::Vertical, "viewVerticalScrollBar");
+        if (!m_horizontal) m_horizontal = MakeBar(Qt::Horizontal, kViewHorizontalScrollBarName);
+        if (!m_vertical) m_vertical = MakeBar(Qt::Vertical, kViewVerticalScrollBarName);
     }
 
-    QScrollBar* MakeBar(Qt::Orientation orientation, const char* name) {
+    QScrollBar* MakeBar(Qt::Orientation orientation, QLatin1String name) {
         auto* bar = new QScrollBar(orientation, m_panel);
-        bar->setObjectName(QString::fromLatin1(name));
+        bar->setObjectName(name);
         bar->setFocusPolicy(Qt::NoFocus);
         bar->setSingleStep(kScrollLineStep);
         bar->hide();
