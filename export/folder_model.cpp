@@ -40,6 +40,7 @@ CFolderModel::CFolderModel(QObject* parent)
       m_folderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
       m_fileIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon)) {
     connect(&m_reader, &CFolderReader::Finished, this, &CFolderModel::OnRead);
+    connect(&m_reader, &CFolderReader::Sorted, this, &CFolderModel::OnSorted);
     m_readTimer.setSingleShot(true);
     m_readTimer.setInterval(0);
     connect(&m_readTimer, &QTimer::timeout, this, [this] { m_reader.Start(m_folder, m_filter); });
@@ -58,7 +59,7 @@ CFolderModel::~CFolderModel() = default;
 
 void CFolderModel::SetFolder(const QString& folder) {
     m_readTimer.stop();
-    m_reader.Stop();
+    StopReader();
     m_batchTimer.stop();
     m_watchTimer.stop();
     if (!m_watcher.directories().isEmpty()) m_watcher.removePaths(m_watcher.directories());
@@ -80,13 +81,30 @@ void CFolderModel::SetFolder(const QString& folder) {
 void CFolderModel::SetNameFilter(const QString& patterns) {
     m_filter = CNameFilter(patterns);
     if (!m_entries) return;
-    // All rows at once: the entries are at hand, and the view lays them out in one pass.
     m_batchTimer.stop();
+    // A sort for the filter before is of no use now.
+    if (m_sorting) StopReader();
+    Rows rows = Matching(*m_entries);
+    // Many entries the read did not sort are sorted on the reader's thread, so that the
+    // user interface goes on meanwhile; their rows come as those of a read do. (While a read
+    // is running, its entries replace these soon: they are sorted here.)
+    const bool sortAside =
+        rows.size() > kSortAtOnceRows && !IsRanked(rows) && !m_reader.IsReading();
     beginResetModel();
-    m_target = Select(*m_entries);
-    m_rows = m_target;
+    m_rows.clear();
+    m_target.clear();
+    if (!sortAside) {
+        // All rows at once: the entries are at hand, and the view lays them out in one pass.
+        m_target = Select(*m_entries);
+        m_rows = m_target;
+    }
     endResetModel();
     m_completeSignalled = false;
+    if (sortAside) {
+        m_sorting = true;
+        m_reader.StartSort(m_entries, std::move(rows));
+        return;
+    }
     CheckComplete();
 }
 
@@ -182,7 +200,8 @@ void CFolderModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= kColumnCount) return;
     m_sortColumn = column;
     m_sortOrder = order;
-    if (!m_entries) return;
+    // Rows still being sorted by name come in the order asked for.
+    if (!m_entries || m_sorting) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     const Rows oldRows = m_rows;
@@ -206,8 +225,22 @@ void CFolderModel::sort(int column, Qt::SortOrder order) {
 
 void CFolderModel::StartRead() {
     // A read still running answers for what the folder was; the next one replaces it.
-    m_reader.Stop();
+    StopReader();
     m_readTimer.start();
+}
+
+void CFolderModel::StopReader() {
+    m_reader.Stop();
+    m_sorting = false;
+}
+
+void CFolderModel::OnSorted(const std::shared_ptr<FolderEntries>& entries, const Rows& rows) {
+    if (!m_sorting || entries != m_entries) return;
+    m_sorting = false;
+    Rank(*m_entries, rows);
+    m_target = Arrange(rows);
+    m_rows.clear();
+    AddBatch();
 }
 
 void CFolderModel::OnRead(const QString& folder, const std::shared_ptr<FolderEntries>& entries,
@@ -218,13 +251,44 @@ void CFolderModel::OnRead(const QString& folder, const std::shared_ptr<FolderEnt
     CheckComplete();
 }
 
-CFolderModel::Rows CFolderModel::Select(FolderEntries& entries) {
+CFolderModel::Rows CFolderModel::Matching(FolderEntries& entries) const {
     Rows rows;
-    rows.reserve(entries.size());
     for (FolderEntry& entry : entries) {
         if (entry.isFolder || m_filter.Matches(entry.name)) rows.push_back(&entry);
     }
-    // The entries come in name order, so sorting by name only puts the folders first.
+    return rows;
+}
+
+bool CFolderModel::IsRanked(const Rows& rows) {
+    return std::all_of(rows.begin(), rows.end(),
+                       [](const FolderEntry* entry) { return entry->nameRank >= 0; });
+}
+
+void CFolderModel::Rank(FolderEntries& entries, const Rows& sorted) {
+    // Only the ranks of these rows count from now on.
+    for (FolderEntry& entry : entries) entry.nameRank = -1;
+    for (size_t rank = 0; rank < sorted.size(); ++rank) sorted[rank]->nameRank = static_cast<int>(rank);
+}
+
+CFolderModel::Rows CFolderModel::Select(FolderEntries& entries) {
+    Rows rows = Matching(entries);
+    if (!IsRanked(rows)) {
+        // A filter that lists entries the read did not sort (it sorted only what its own
+        // filter listed).
+        CFolderReader::OrderByName(&rows);
+        Rank(entries, rows);
+    }
+    return Arrange(std::move(rows));
+}
+
+CFolderModel::Rows CFolderModel::Arrange(Rows rows) const {
+    // All among the entries last sorted by name: their ranks give the order.
+    const auto byRank = [](const FolderEntry* left, const FolderEntry* right) {
+        return left->nameRank < right->nameRank;
+    };
+    if (!std::is_sorted(rows.begin(), rows.end(), byRank))
+        std::sort(rows.begin(), rows.end(), byRank);
+    // The rows are in name order now, so sorting by name only puts the folders first.
     switch (m_sortColumn) {
         case kSizeColumn:
             for (FolderEntry* entry : rows) EnsureDetails(entry);

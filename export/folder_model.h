@@ -30,6 +30,9 @@ public:
     // shown already, so that the view lays out its rows a few times for any folder, not once
     // for every few thousand entries.
     static constexpr int kBatchRows = 2000;
+    // A new filter that lists more entries than this which were not sorted yet has them
+    // sorted in the background; fewer are sorted at once.
+    static constexpr size_t kSortAtOnceRows = 10000;
 
     explicit CFolderModel(QObject* parent = nullptr);
     ~CFolderModel() override;
@@ -64,13 +67,22 @@ signals:
     void ListingComplete();
 
 private:
-    using Rows = std::vector<FolderEntry*>;
+    using Rows = FolderRows;
 
     void StartRead();
     void OnRead(const QString& folder, const std::shared_ptr<FolderEntries>& entries,
                 bool readable);
+    void StopReader();
+    void OnSorted(const std::shared_ptr<FolderEntries>& entries, const Rows& rows);
     // The rows of `entries` that the filter lets through, in the current sort order.
     Rows Select(FolderEntries& entries);
+    // The rows the filter lets through, in the order of `entries`.
+    Rows Matching(FolderEntries& entries) const;
+    static bool IsRanked(const Rows& rows);
+    // `sorted` (in name order) ranked, every other entry unranked.
+    static void Rank(FolderEntries& entries, const Rows& sorted);
+    // Ranked rows in the current sort order.
+    Rows Arrange(Rows rows) const;
     void ResetRows(std::shared_ptr<FolderEntries> entries);
     bool MergeRows(const std::shared_ptr<FolderEntries>& entries);
     void AddBatch();
@@ -88,6 +100,8 @@ private:
     Rows m_target;
     Rows m_rows;
     bool m_completeSignalled = false;
+    // A sort of the rows of a new filter is running on the reader's thread.
+    bool m_sorting = false;
 
     const QIcon m_folderIcon;
     const QIcon m_fileIcon;

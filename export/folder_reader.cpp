@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <numeric>
 
 namespace tavrik {
@@ -29,6 +31,17 @@ void SetDetails(const struct stat& status, FolderEntry* entry) {
     entry->size = entry->isFolder ? 0 : static_cast<qint64>(status.st_size);
     entry->modifiedMs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000 +
                         static_cast<qint64>(status.st_mtim.tv_nsec) / 1000000;
+}
+
+// A name as QFile::decodeName makes it, without its copy into a byte array first; the
+// usual name, all ASCII, is widened without going through the text codec.
+QString DecodeName(const char* name) {
+    const size_t length = std::strlen(name);
+    for (size_t at = 0; at < length; ++at) {
+        if (static_cast<unsigned char>(name[at]) >= 0x80)
+            return QString::fromLocal8Bit(QByteArrayView(name, static_cast<qsizetype>(length)));
+    }
+    return QString::fromLatin1(name, static_cast<qsizetype>(length));
 }
 
 bool IsAsciiDigit(QChar c) {
@@ -81,44 +94,6 @@ private:
     std::vector<std::pair<size_t, quint32>> m_spans;
 };
 
-// The order of the user's locale, numbers by value, case ignored. Sort keys make the
-// comparisons of a big folder cheap; the collator is this thread's own.
-void SortByName(FolderEntries* entries) {
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const bool cLocale = collator.locale().language() == QLocale::C;
-    std::vector<QCollatorSortKey> keys;
-    size_t characters = 0;
-    if (cLocale)
-        for (const FolderEntry& entry : *entries) characters += static_cast<size_t>(entry.name.size()) + 2;
-    CNaturalKeys naturalKeys(cLocale ? entries->size() : 0, characters);
-    if (cLocale) {
-        for (const FolderEntry& entry : *entries) naturalKeys.Add(entry.name);
-    } else {
-        keys.reserve(entries->size());
-        for (const FolderEntry& entry : *entries) keys.push_back(collator.sortKey(entry.name));
-    }
-    const auto& all = *entries;
-    std::vector<int> order(entries->size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int left, int right) {
-        const auto l = static_cast<size_t>(left);
-        const auto r = static_cast<size_t>(right);
-        const int byName = cLocale ? naturalKeys.Compare(l, r) : keys[l].compare(keys[r]);
-        if (byName != 0) return byName < 0;
-        // Names taken as equal ("a" and "A", "x01" and "x1") still get a fixed order.
-        return all[l].name < all[r].name;
-    });
-    FolderEntries sorted;
-    sorted.reserve(entries->size());
-    for (const int index : order)
-        sorted.push_back(std::move((*entries)[static_cast<size_t>(index)]));
-    for (size_t rank = 0; rank < sorted.size(); ++rank)
-        sorted[rank].nameRank = static_cast<int>(rank);
-    *entries = std::move(sorted);
-}
-
 }  // namespace
 
 CFolderReader::CFolderReader(QObject* parent) : QObject(parent) {
@@ -149,6 +124,27 @@ void CFolderReader::Start(const QString& folder, const CNameFilter& filter) {
                 if (job != m_job) return;
                 m_job.reset();
                 emit Finished(folder, entries, readable);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CFolderReader::StartSort(std::shared_ptr<FolderEntries> entries, FolderRows rows) {
+    Stop();
+    auto job = std::make_shared<Job>();
+    m_job = job;
+    m_pool.clear();
+    auto sorted = std::make_shared<FolderRows>(std::move(rows));
+    m_pool.start([this, job, entries = std::move(entries), sorted] {
+        // Reads nothing but the names, which nobody changes.
+        OrderByName(sorted.get());
+        if (job->stop) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, entries, sorted] {
+                if (job != m_job) return;
+                m_job.reset();
+                emit Sorted(entries, *sorted);
             },
             Qt::QueuedConnection);
     });
@@ -194,9 +190,11 @@ bool CFolderReader::ReadFolder(const QString& folder, const CNameFilter& filter,
         if (type != DT_DIR && type != DT_REG) continue;
 
         FolderEntry entry;
-        entry.name = QFile::decodeName(name);
+        entry.name = DecodeName(name);
         entry.isFolder = type == DT_DIR;
         if (entry.isFolder || filter.Matches(entry.name)) {
+            // Listed: ranked by the sort below.
+            entry.nameRank = 0;
             if (haveStatus || ::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0)
                 SetDetails(status, &entry);
         }
@@ -204,8 +202,61 @@ bool CFolderReader::ReadFolder(const QString& folder, const CNameFilter& filter,
     }
     ::closedir(dir);
     if (stop) return false;
-    SortByName(entries);
+    // The listed entries to the front, in name order; the rest wait for another filter.
+    const auto listed = std::stable_partition(
+        entries->begin(), entries->end(), [](const FolderEntry& entry) {
+            return entry.nameRank >= 0;
+        });
+    FolderRows rows;
+    rows.reserve(static_cast<size_t>(listed - entries->begin()));
+    for (auto entry = entries->begin(); entry != listed; ++entry) rows.push_back(&*entry);
+    SortByName(&rows);
+    FolderEntries sorted;
+    sorted.reserve(entries->size());
+    for (FolderEntry* entry : rows) sorted.push_back(std::move(*entry));
+    std::move(listed, entries->end(), std::back_inserter(sorted));
+    *entries = std::move(sorted);
     return true;
+}
+
+void CFolderReader::SortByName(FolderRows* rows) {
+    OrderByName(rows);
+    for (size_t rank = 0; rank < rows->size(); ++rank) (*rows)[rank]->nameRank = static_cast<int>(rank);
+}
+
+// The order of the user's locale, numbers by value, case ignored. Sort keys make the
+// comparisons of a big folder cheap; the collator is this thread's own.
+void CFolderReader::OrderByName(FolderRows* rows) {
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const bool cLocale = collator.locale().language() == QLocale::C;
+    std::vector<QCollatorSortKey> keys;
+    size_t characters = 0;
+    if (cLocale)
+        for (const FolderEntry* entry : *rows) characters += static_cast<size_t>(entry->name.size()) + 2;
+    CNaturalKeys naturalKeys(cLocale ? rows->size() : 0, characters);
+    if (cLocale) {
+        for (const FolderEntry* entry : *rows) naturalKeys.Add(entry->name);
+    } else {
+        keys.reserve(rows->size());
+        for (const FolderEntry* entry : *rows) keys.push_back(collator.sortKey(entry->name));
+    }
+    const FolderRows& all = *rows;
+    std::vector<int> order(rows->size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int left, int right) {
+        const auto l = static_cast<size_t>(left);
+        const auto r = static_cast<size_t>(right);
+        const int byName = cLocale ? naturalKeys.Compare(l, r) : keys[l].compare(keys[r]);
+        if (byName != 0) return byName < 0;
+        // Names taken as equal ("a" and "A", "x01" and "x1") still get a fixed order.
+        return all[l]->name < all[r]->name;
+    });
+    FolderRows sorted;
+    sorted.reserve(rows->size());
+    for (const int index : order) sorted.push_back(all[static_cast<size_t>(index)]);
+    *rows = std::move(sorted);
 }
 
 bool CFolderReader::ReadDetails(const QString& folder, FolderEntry* entry) {

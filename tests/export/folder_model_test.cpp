@@ -97,6 +97,42 @@ TEST_F(FolderModelTest, BigFolderListsEveryMatchingEntryInOrderAndInBatches) {
     EXPECT_EQ(m_model.ReadsStarted(), 1);
 }
 
+TEST_F(FolderModelTest, AFilterListingManyUnsortedEntriesHasThemSortedAsideThenListsThem) {
+    // The read sorted only the *.eds third; every name is more than is sorted at once.
+    static_assert(kBigFolderFiles > static_cast<int>(CFolderModel::kSortAtOnceRows));
+    QStringList all;
+    for (int i = 0; i < kBigFolderFiles; ++i) all << BigName(i);
+    QSignalSpy complete(&m_model, &CFolderModel::ListingComplete);
+    m_model.SetNameFilter(QStringLiteral("*.eds"));
+    m_model.SetFolder(BigFolder());
+    ASSERT_TRUE(complete.wait(kListTimeoutMs));
+    const QStringList eds = m_model.Names();
+
+    // A filter given while the sort runs drops it; its own rows are there at once.
+    m_model.SetNameFilter(QString());
+    EXPECT_FALSE(m_model.IsListingComplete());
+    m_model.SetNameFilter(QStringLiteral("*.eds"));
+    EXPECT_TRUE(m_model.IsListingComplete());
+    EXPECT_EQ(m_model.Names(), eds);
+
+    complete.clear();
+    m_model.SetNameFilter(QString());
+    EXPECT_FALSE(m_model.IsListingComplete());
+    EXPECT_EQ(m_model.rowCount(), 0);
+    // A sort order asked for meanwhile holds for the rows to come.
+    m_model.sort(CFolderModel::kNameColumn, Qt::DescendingOrder);
+    ASSERT_TRUE(complete.wait(kListTimeoutMs));
+    std::reverse(all.begin(), all.end());
+    EXPECT_EQ(m_model.Names(), all);
+    EXPECT_EQ(complete.count(), 1);
+    EXPECT_EQ(m_model.ReadsStarted(), 1) << "sorting is no read";
+    // Now every entry is sorted: any filter lists at once.
+    m_model.SetNameFilter(QStringLiteral("*.dcf"));
+    EXPECT_TRUE(m_model.IsListingComplete());
+    m_model.SetNameFilter(QString());
+    EXPECT_TRUE(m_model.IsListingComplete());
+}
+
 TEST_F(FolderModelTest, SortsFoldersFirstThenNamesAsAPersonReadsThem) {
     for (const char* name : {"file10.eds", "file9.eds", "File2.eds", "b.eds", "A.eds", "x01.eds"})
         MakeFile(Path(QString::fromLatin1(name)));
@@ -122,7 +158,8 @@ TEST_F(FolderModelTest, NamesKeepTheNaturalOrderOfTheirDigitsPunctuationAndCase)
 }
 
 TEST_F(FolderModelTest, NewFilterFiltersWhatWasReadWithoutReadingAgain) {
-    for (const char* name : {"a.eds", "b.dcf", "c.txt", "D.EDS"})
+    // The read sorts only what its filter lists; another filter sorts the rest as well.
+    for (const char* name : {"a.eds", "b.dcf", "c.txt", "D.EDS", "n10.dcf", "n9.dcf"})
         MakeFile(Path(QString::fromLatin1(name)));
     ASSERT_TRUE(QDir(Root()).mkpath("sub"));
     m_model.SetNameFilter(QStringLiteral("*.eds"));
@@ -136,10 +173,12 @@ TEST_F(FolderModelTest, NewFilterFiltersWhatWasReadWithoutReadingAgain) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"*.dcf", {"sub", "b.dcf"}},
+        {"*.dcf", {"sub", "b.dcf", "n9.dcf", "n10.dcf"}},
         {"*.eds *.txt", {"sub", "a.eds", "c.txt", "D.EDS"}},
         {"?.dcf", {"sub", "b.dcf"}},
-        {"", {"sub", "a.eds", "b.dcf", "c.txt", "D.EDS"}},
+        {"n*", {"sub", "n9.dcf", "n10.dcf"}},
+        {"*.eds", {"sub", "a.eds", "D.EDS"}},
+        {"", {"sub", "a.eds", "b.dcf", "c.txt", "D.EDS", "n9.dcf", "n10.dcf"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
@@ -160,7 +199,7 @@ TEST_F(FolderModelTest, NewFilterFiltersWhatWasReadWithoutReadingAgain) {
 
     m_model.SetNameFilter(QStringLiteral("*.dcf"));
     m_model.Reload();
-    EXPECT_TRUE(ShowsEventually(m_model, {"sub", "b.dcf", "late.dcf"}));
+    EXPECT_TRUE(ShowsEventually(m_model, {"sub", "b.dcf", "late.dcf", "n9.dcf", "n10.dcf"}));
     EXPECT_EQ(m_model.ReadsStarted(), 2);
 }
 
@@ -270,6 +309,35 @@ TEST(FolderReaderTest, StopsAtOnceWhenAsked) {
     FolderEntries entries;
     EXPECT_FALSE(CFolderReader::ReadFolder(QStringLiteral("/"), CNameFilter(), stop, &entries));
     EXPECT_TRUE(entries.empty());
+}
+
+TEST(NameFilterTest, MatchesSuffixesAndPatternsRegardlessOfCase) {
+    struct Case {
+        const char* patterns;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*.eds", "node.eds", true},
+        {"*.eds", "NODE.EDS", true},
+        {"*.EDS", "node.Eds", true},
+        {"*.eds", "node.edsx", false},
+        {"*.eds", "eds", false},
+        {"*.eds", ".eds", true},
+        {"*.eds;*.dcf", "node.DCF", true},
+        {"*.eds *.dcf", "node.txt", false},
+        {"n?de.*", "NODE.txt", true},
+        {"", "anything", true},
+        // Beyond ASCII, case goes by Unicode's folding: the Kelvin sign folds to k.
+        {"*.k", "x.\u212A", true},
+        {"*.\u00E9", "x.\u00C9", true},
+        {"*.\u00E9", "x.e", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.patterns) + " / " + c.name);
+        EXPECT_EQ(CNameFilter(QString::fromUtf8(c.patterns)).Matches(QString::fromUtf8(c.name)),
+                  c.matches);
+    }
 }
 
 }  // namespace
