@@ -31,6 +31,8 @@ constexpr int kIconSize = 16;
 struct IconCache {
     int userCount = 0;
     QString libraryPath;  // empty = no library registered
+    // Rendered when first asked for (a null icon for an id the library lacks), so that a
+    // frame pays only for the icons it shows.
     std::map<unsigned int, QIcon> icons;
     std::optional<QStringList> testCandidates;
 };
@@ -103,11 +105,6 @@ void AcquireIcons() {
     if (++cache.userCount > 1) return;
     // A library loaded on its own before the first user still serves the icons.
     LoadResourceLibrary();
-    if (cache.libraryPath.isEmpty()) return;
-    for (unsigned int id = kFirstIconId; id <= kLastIconId; ++id) {
-        QIcon icon = RenderIcon(id);
-        if (!icon.isNull()) cache.icons.emplace(id, std::move(icon));
-    }
 }
 
 void ReleaseIcons() {
@@ -121,9 +118,12 @@ void ReleaseIcons() {
 }
 
 QIcon GetIcon(unsigned int id) {
-    const auto& icons = Cache().icons;
-    const auto it = icons.find(id);
-    return it != icons.end() ? it->second : QIcon();
+    IconCache& cache = Cache();
+    if (cache.userCount <= 0) return {};
+    if (id < kFirstIconId || id > kLastIconId) return {};
+    auto it = cache.icons.find(id);
+    if (it == cache.icons.end()) it = cache.icons.emplace(id, RenderIcon(id)).first;
+    return it->second;
 }
 
 QString PictureResourcePath(unsigned int number) {

@@ -36,15 +36,15 @@ QString ResourceLibraryPath();
 QStringList ResourceLibraryCandidates();
 
 // A frame that shows icons calls AcquireIcons once when its window is set up and
-// ReleaseIcons once when it goes. The first user loads the library and renders icons 1 to
-// 37; the last one frees them and unloads the library. A library that cannot be found
-// leaves the cache empty, and that is not an error.
+// ReleaseIcons once when it goes. The first user loads the library; an icon (1 to 37) is
+// rendered when first asked for and kept until the last user frees them and unloads the
+// library. A library that cannot be found leaves the cache empty, and that is not an error.
 void AcquireIcons();
 void ReleaseIcons();
 
-// The icon with that id as a QIcon holding one 16 x 16 pixmap (rendered when loaded, so it
-// needs no icon engine plugin and stays valid after the cache is freed). A null QIcon when
-// the id is outside 1 to 37, the icon failed to load, or the cache is empty.
+// The icon with that id as a QIcon holding one 16 x 16 pixmap (rendered here, so it needs no
+// icon engine plugin and stays valid after the cache is freed). A null QIcon when the id is
+// outside 1 to 37, the icon failed to load, or no frame holds the icons.
 QIcon GetIcon(unsigned int id);
 
 // The component's own pictures, by number: compiled into the library, not kept in

@@ -1,6 +1,7 @@
 #include "export/folder_combo.h"
 
 #include "export/file_list.h"
+#include "export/folder_model.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +17,7 @@ const QString kRoot = QStringLiteral("/");
 }  // namespace
 
 CFolderCombo::CFolderCombo(QWidget* parent)
-    : QComboBox(parent), m_folderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon)) {
+    : QComboBox(parent) {
     setEditable(false);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(this, &QComboBox::activated, this, &CFolderCombo::OnActivated);
@@ -67,7 +68,8 @@ void CFolderCombo::Rebuild(const QString& folder) {
     // Filling the box is no choice of the user's.
     const QSignalBlocker blocker(this);
     clear();
-    for (const QString& path : FolderChain(folder)) addItem(m_folderIcon, path, path);
+    const QIcon icon = CFolderModel::FolderIcon();
+    for (const QString& path : FolderChain(folder)) addItem(icon, path, path);
     setCurrentIndex(count() > 0 ? 0 : -1);
 }
 

@@ -38,7 +38,6 @@ private:
     void OnActivated(int index);
 
     // Asked of the style once; every entry is a folder.
-    const QIcon m_folderIcon;
     QPointer<CFileList> m_fileList;
     QMetaObject::Connection m_folderConnection;
 };

@@ -36,9 +36,7 @@ bool SameDetails(const FolderEntry& left, const FolderEntry& right) {
 }  // namespace
 
 CFolderModel::CFolderModel(QObject* parent)
-    : QAbstractTableModel(parent),
-      m_folderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
-      m_fileIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon)) {
+    : QAbstractTableModel(parent) {
     connect(&m_reader, &CFolderReader::Finished, this, &CFolderModel::OnRead);
     connect(&m_reader, &CFolderReader::Sorted, this, &CFolderModel::OnSorted);
     m_readTimer.setSingleShot(true);
@@ -56,6 +54,28 @@ CFolderModel::CFolderModel(QObject* parent)
 }
 
 CFolderModel::~CFolderModel() = default;
+
+namespace {
+
+// Never destroyed: icons hold pixmaps, which must not outlive the QGuiApplication, and
+// process exit may come after it.
+QIcon StyleIcon(QStyle::StandardPixmap which) {
+    static auto* const icons = new QHash<int, QIcon>;
+    auto known = icons->constFind(which);
+    if (known == icons->cend())
+        known = icons->insert(which, QApplication::style()->standardIcon(which));
+    return *known;
+}
+
+}  // namespace
+
+QIcon CFolderModel::FolderIcon() {
+    return StyleIcon(QStyle::SP_DirIcon);
+}
+
+QIcon CFolderModel::FileIcon() {
+    return StyleIcon(QStyle::SP_FileIcon);
+}
 
 void CFolderModel::SetFolder(const QString& folder) {
     m_readTimer.stop();
@@ -172,7 +192,7 @@ QVariant CFolderModel::data(const QModelIndex& index, int role) const {
             }
         case Qt::DecorationRole:
             if (index.column() != kNameColumn) return {};
-            return entry->isFolder ? m_folderIcon : m_fileIcon;
+            return entry->isFolder ? FolderIcon() : FileIcon();
         case Qt::TextAlignmentRole:
             if (index.column() == kSizeColumn)
                 return QVariant::fromValue(Qt::Alignment(Qt::AlignTrailing | Qt::AlignVCenter));

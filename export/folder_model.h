@@ -51,6 +51,11 @@ public:
     // Reads started so far, for tests that check a change needs none.
     int ReadsStarted() const { return m_reader.ReadsStarted(); }
 
+    // The style's folder and file icons, made when first asked for and shared by every list
+    // and folder box of the process (a style icon decodes a picture for each of its sizes).
+    static QIcon FolderIcon();
+    static QIcon FileIcon();
+
     QString NameAt(int row) const;
     bool IsFolderAt(int row) const;
     QStringList Names() const;
@@ -103,8 +108,6 @@ private:
     // A sort of the rows of a new filter is running on the reader's thread.
     bool m_sorting = false;
 
-    const QIcon m_folderIcon;
-    const QIcon m_fileIcon;
     CFolderReader m_reader;
     QFileSystemWatcher m_watcher;
     // A read starts on the next turn, so that a folder set and at once replaced (the view
