@@ -34,6 +34,8 @@ int Fail(const QString& error, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --timing counts from here.
+    const tavrik::TimingClock::time_point started = tavrik::TimingClock::now();
     // A file size limit kills a process that writes past it unless the signal is ignored;
     // ignored, the write fails with EFBIG and the person is told the export failed.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("tavrik-frame"));
     tavrik::CFrameComponent component(options.component, ComponentFolder());
     tavrik::CFrameHostSettings settings = options.HostSettings();
+    settings.started = started;
     if (!component.NamesExportComponent()) settings.scriptDialect = tavrik::ScriptDialect::Component;
     tavrik::CFrameHost host(settings, component);
     code = host.Start();

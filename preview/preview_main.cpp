@@ -154,7 +154,7 @@ int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
 }
 
 int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
-        std::unique_ptr<CPreviewEventLog> events) {
+        std::unique_ptr<CPreviewEventLog> events, TimingClock::time_point started) {
     QString error;
     model.rejects = options.rejects;
     model.events = events.get();
@@ -168,6 +168,8 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
     settings.screenshot = options.screenshot;
     settings.size = options.size;
     settings.fitViews = true;
+    settings.timing = options.timing;
+    settings.started = started;
 
     const QString layoutRead = model.layoutDescription;
     const QString dataRead = model.controlData;
@@ -214,6 +216,8 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
 }  // namespace tavrik
 
 int main(int argc, char** argv) {
+    // --timing counts from here.
+    const tavrik::TimingClock::time_point started = tavrik::TimingClock::now();
     // A file size limit or a reader that has gone (`--events - | head`) fails the write
     // instead of killing the process, so that the run ends with the events' exit status.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -245,5 +249,5 @@ int main(int argc, char** argv) {
     if (code != tavrik::CFrameHost::kKeepRunning) return code;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
-    return tavrik::Run(options, std::move(model), std::move(events));
+    return tavrik::Run(options, std::move(model), std::move(events), started);
 }

@@ -6,7 +6,7 @@ QString CPreviewOptions::Usage() {
     return QStringLiteral(
         "usage: tavrik-preview LAYOUT.xml [--data CONTROLDATA.xml] [--events FILE|-]\n"
         "                      [--reject TAG=TEXT]... [--dtm PROFILE.json] [--script FILE]\n"
-        "                      [--screenshot FILE] [--size WxH] [--watch]\n"
+        "                      [--screenshot FILE] [--size WxH] [--watch] [--timing]\n"
         "       tavrik-preview --check LAYOUT.xml [--data CONTROLDATA.xml]\n"
         "       tavrik-preview --help | --version\n"
         "Shows the layout description in the frame of the component, on the demo DTM.\n"
@@ -20,12 +20,15 @@ QString CPreviewOptions::Usage() {
         "  --script      run the commands of FILE as a person would, then close and exit\n"
         "  --screenshot  save a PNG of the window, then close as Cancel does and exit\n"
         "  --size        size of the control in pixels instead of its own extent (at most\n"
-        "                4096 on each side)\n"
-        "  --version     the program's name and version\n"
-        "Exit status: 0 closed, 1 the UI refused to close in --screenshot or --script mode,\n"
-        "2 bad arguments or an events file that cannot be written, 4 a layout description,\n"
-        "control data or profile that cannot be read or is not valid, 5 a script line that is\n"
-        "wrong or cannot be carried out. With --check: 0 without errors, 1 with errors.\n");
+        "                4096 on each side)\n") +
+           QLatin1String(kTimingUsage) +
+           QStringLiteral(
+               "  --version     the program's name and version\n"
+               "Exit status: 0 closed, 1 the UI refused to close in --screenshot, --script or\n"
+               "--timing mode, 2 bad arguments or an events file that cannot be written, 4 a\n"
+               "layout description, control data or profile that cannot be read or is not\n"
+               "valid, 5 a script line that is wrong or cannot be carried out. With --check: 0\n"
+               "without errors, 1 with errors.\n");
 }
 
 bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
@@ -55,6 +58,10 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
         }
         if (!onlyFiles && name == QLatin1String("--watch")) {
             watch = true;
+            continue;
+        }
+        if (!onlyFiles && name == QLatin1String("--timing")) {
+            timing = true;
             continue;
         }
         if (onlyFiles || !name.startsWith(QLatin1Char('-')) || name == QLatin1String("-")) {
@@ -104,13 +111,14 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
         return false;
     }
     if (check && (!events.isEmpty() || !rejects.isEmpty() || !dtmProfile.isEmpty() ||
-                  !script.isEmpty() || !screenshot.isEmpty() || size.isValid() || watch)) {
+                  !script.isEmpty() || !screenshot.isEmpty() || size.isValid() || watch ||
+                  timing)) {
         *error = QStringLiteral(
             "--check shows nothing and takes only --data besides the "
             "layout description");
         return false;
     }
-    return CheckScriptOrScreenshot(script, screenshot, error);
+    return CheckUnattendedModes(script, screenshot, timing, error);
 }
 
 }  // namespace tavrik

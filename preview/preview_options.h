@@ -28,6 +28,7 @@ public:
     QSize size;                      // invalid = the control's own extent
     bool check = false;              // only tell what is wrong with the description (and the data)
     bool watch = false;              // show the files again whenever they change
+    bool timing = false;             // say when the UI was shown and released, then exit
     bool help = false;
     bool version = false;
 };

@@ -56,7 +56,8 @@ CFrameHost::CFrameHost(const CFrameHostSettings& settings, IFrameControlSource& 
     : m_settings(settings),
       m_source(source),
       m_script(settings.scriptDialect),
-      m_unattended(!settings.screenshot.isEmpty() || !settings.script.isEmpty()) {}
+      m_unattended(!settings.screenshot.isEmpty() || !settings.script.isEmpty() ||
+                   settings.timing) {}
 
 void CFrameHost::PrintLine(const QString& message) const {
     QString line = message;
@@ -81,6 +82,12 @@ void CFrameHost::TakeDown() {
 
 int CFrameHost::Shutdown(int code) {
     TakeDown();
+    if (m_timedClose) {
+        // Widgets handed to deleteLater are gone only once their deferred delete has run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PrintTimingLine("released", MillisecondsSince(*m_timedClose));
+        m_timedClose.reset();
+    }
     if (!m_trace) return code;
     QString error;
     if (m_trace->Close(&error)) return code;
@@ -225,6 +232,11 @@ int CFrameHost::Start() {
         }
     }
 
+    if (m_settings.timing) {
+        m_firstPaint = std::make_unique<CFirstPaintWatch>(m_window.get(), [this] {
+            if (m_timedListed) ShowTimed();
+        });
+    }
     m_window->show();
     if (m_settings.fitViews && !m_settings.size.isValid()) FitViews();
     if (m_unattended || !m_settings.press.isEmpty()) {
@@ -370,17 +382,31 @@ void CFrameHost::RunUnattended() {
         RunScript();
         return;
     }
-    if (m_settings.screenshot.isEmpty()) return;
+    if (m_settings.screenshot.isEmpty() && !m_settings.timing) return;
     if (!m_active || m_releaseQueued) {
-        PrintLine(QStringLiteral("the UI closed before the screenshot was taken"));
+        PrintLine(m_settings.timing ? QStringLiteral("the UI closed before it was shown")
+                                    : QStringLiteral("the UI closed before the screenshot was taken"));
         m_exitCode = kExitNotReleased;
         if (!m_active) Finish(m_exitCode);
         return;
     }
-    // The picture shows the file list with all its rows, which it reads in the background.
-    WaitForFileListings(m_window.get(), kScreenshotListingTimeoutMs);
+    // The picture shows the file list with all its rows, which it reads in the background;
+    // a person waits for them as well before the list is of use.
+    if (!WaitForFileListings(m_window.get(), kScreenshotListingTimeoutMs)) {
+        PrintLine(QStringLiteral("the file list was still reading after %1 s")
+                      .arg(kScreenshotListingTimeoutMs / 1000));
+    }
+    if (m_settings.timing) {
+        m_timedListed = true;
+        if (m_firstPaint->HasFired()) ShowTimed();
+        return;
+    }
     Settle();
     if (!SaveScreenshot()) m_exitCode = kExitNotReleased;
+    CloseAsCancel();
+}
+
+void CFrameHost::CloseAsCancel() {
     // Close as the person would with Cancel, so that the DTM sees the whole way out.
     Press(4);
     // A control that did not ask its DTM to close is released all the same.
@@ -389,6 +415,13 @@ void CFrameHost::RunUnattended() {
         PrintLine(QStringLiteral("the UI did not ask its DTM to close; releasing it"));
         RequestRelease();
     });
+}
+
+void CFrameHost::ShowTimed() {
+    if (m_timedClose || !m_active || m_releaseQueued) return;
+    PrintTimingLine("shown", MillisecondsSince(m_settings.started));
+    m_timedClose = TimingClock::now();
+    CloseAsCancel();
 }
 
 void CFrameHost::RunScript() {

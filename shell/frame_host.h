@@ -7,6 +7,7 @@
 #include "tavrik/common/com.h"
 #include "dtm/call_trace.h"
 #include "dtm/demo_dtm.h"
+#include "shell/first_paint.h"
 #include "shell/frame_main_window.h"
 #include "shell/frame_script.h"
 #include "tavrik/host/component_interfaces.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 
@@ -52,6 +54,11 @@ struct CFrameHostSettings {
     // within the screen.
     bool fitViews = false;
     QList<int> press;  // action buttons to click once the UI is shown, in order
+    // Once the window is first painted and its file lists hold all their rows, say "shown MS"
+    // (since `started`) on standard error, close the UI as Cancel does, and once every window
+    // is gone say "released MS" (since the close).
+    bool timing = false;
+    TimingClock::time_point started = TimingClock::now();  // main's start
 };
 
 class CFrameHost {
@@ -109,6 +116,10 @@ private:
     void RunScript();
     bool Press(int actionId);
     bool SaveScreenshot();
+    // Presses Cancel, and releases a control that does not ask its DTM to close all the same.
+    void CloseAsCancel();
+    // --timing: the window painted, the file lists complete; says so and closes.
+    void ShowTimed();
 
     // The DTM's CloseUI lands in RequestRelease; the release runs from the event loop, never
     // inside the control's own call.
@@ -135,7 +146,10 @@ private:
     bool m_active = false;  // in place active: the control's window exists
     bool m_releaseQueued = false;
     bool m_closing = false;     // the main window may close now
-    bool m_unattended = false;  // --screenshot or --script: nobody is there to answer
+    bool m_unattended = false;  // --screenshot, --script or --timing: nobody is there to answer
+    std::unique_ptr<CFirstPaintWatch> m_firstPaint;  // --timing
+    bool m_timedListed = false;                      // --timing: the file lists are complete
+    std::optional<TimingClock::time_point> m_timedClose;  // --timing: when Cancel was pressed
     int m_exitCode = kExitOk;
 };
 

@@ -64,7 +64,7 @@ QString CFrameOptions::Usage() {
     return QStringLiteral(
         "usage: tavrik-frame [--component PROGID|PATH] [--dtm PROFILE.json] [--trace FILE|-]\n"
         "                    [--invoke-id TEXT] [--function-id N] [--press ACTIONID]...\n"
-        "                    [--screenshot FILE] [--script FILE] [--size WxH]\n"
+        "                    [--screenshot FILE] [--script FILE] [--size WxH] [--timing]\n"
         "       tavrik-frame --help | --version\n"
         "Hosts the component (default: Tavrik.UICtrl from the registry store, else the\n"
         "libTavrik.so beside this program) with the demo DTM.\n"
@@ -77,11 +77,13 @@ QString CFrameOptions::Usage() {
         "  --screenshot  save a PNG of the window, then close the UI as Cancel does and exit\n"
         "  --script      run the commands of FILE as a person would, then close the UI and exit\n"
         "  --size        size of the control in pixels instead of its own extent (at most\n"
-        "                4096 on each side)\n"
-        "  --version     the program's name and version\n"
-        "Exit status: 0 closed, 1 the UI refused to close in --screenshot or --script mode,\n"
-        "2 bad arguments, 3 component not found or not loaded, 4 unreadable or invalid\n"
-        "profile, 5 a script line that is wrong or cannot be carried out.\n");
+        "                4096 on each side)\n") +
+           QLatin1String(kTimingUsage) +
+           QStringLiteral(
+               "  --version     the program's name and version\n"
+               "Exit status: 0 closed, 1 the UI refused to close in --screenshot, --script or\n"
+               "--timing mode, 2 bad arguments, 3 component not found or not loaded, 4 unreadable\n"
+               "or invalid profile, 5 a script line that is wrong or cannot be carried out.\n");
 }
 
 CFrameHostSettings CFrameOptions::HostSettings() const {
@@ -94,6 +96,7 @@ CFrameHostSettings CFrameOptions::HostSettings() const {
     settings.script = script;
     settings.size = size;
     settings.press = press;
+    settings.timing = timing;
     return settings;
 }
 
@@ -164,13 +167,26 @@ bool CheckInputFiles(const QString& script, const QString& profile, QString* err
     return true;
 }
 
-bool CheckScriptOrScreenshot(const QString& script, const QString& screenshot, QString* error) {
+bool CheckUnattendedModes(const QString& script, const QString& screenshot, bool timing,
+                          QString* error) {
+    if (timing && (!script.isEmpty() || !screenshot.isEmpty())) {
+        *error = QStringLiteral(
+            "--timing cannot be used together with --script or --screenshot (it closes the "
+            "UI itself once it is shown)");
+        return false;
+    }
     if (script.isEmpty() || screenshot.isEmpty()) return true;
     *error = QStringLiteral(
         "--script and --screenshot cannot be used together (a script takes its pictures "
         "with its screenshot command)");
     return false;
 }
+
+const char* const kTimingUsage =
+    "  --timing      once the window is first painted (and any file list in it holds all\n"
+    "                its rows), print 'shown MS' on standard error, the milliseconds since the\n"
+    "                start; then close the UI as Cancel does and print 'released MS', the\n"
+    "                milliseconds from the close until every window is gone\n";
 
 bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
     static const QStringList kWithValue = {
@@ -186,6 +202,10 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
         }
         if (name == QLatin1String("--version")) {
             version = true;
+            continue;
+        }
+        if (name == QLatin1String("--timing")) {
+            timing = true;
             continue;
         }
         QString value;
@@ -233,7 +253,7 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
             return false;
         }
     }
-    return CheckScriptOrScreenshot(script, screenshot, error);
+    return CheckUnattendedModes(script, screenshot, timing, error);
 }
 
 }  // namespace tavrik

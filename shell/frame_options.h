@@ -28,8 +28,12 @@ extern const QStringList kQtOptionsWithValue;  // "-platform NAME", ...
 extern const QStringList kQtOptions;           // "-reverse", ...
 // The arguments after the program name.
 QStringList RawArguments(int argc, char** argv);
-// Unattended runs take either a script or a screenshot; false with the error for both.
-bool CheckScriptOrScreenshot(const QString& script, const QString& screenshot, QString* error);
+// Unattended runs take one of a script, a screenshot or --timing, which each close the UI
+// their own way; false with the error for more than one.
+bool CheckUnattendedModes(const QString& script, const QString& screenshot, bool timing,
+                          QString* error);
+// What --timing says in the option lists of --help.
+extern const char* const kTimingUsage;
 // The value of the option at *index, given as "--name=value" or as the next argument (then
 // *index moves past it); *name loses its "=value". One of Qt's options is passed over with
 // its value: true with *name empty. False with the error for any other name not in
@@ -60,6 +64,7 @@ public:
     QString script;      // commands to run once the UI is shown, then exit
     QSize size;          // invalid = the control's own extent
     QList<int> press;    // action buttons to click once the UI is shown, in order
+    bool timing = false;  // say when the UI was shown and released, then exit
     bool help = false;
     bool version = false;
 };

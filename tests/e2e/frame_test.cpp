@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -97,6 +98,11 @@ protected:
     // `inChild` runs in the frame's process before the program starts (limits, signals).
     FrameRun Run(const QStringList& arguments, const std::function<void()>& inChild = {},
                  int timeoutMs = 60000) const {
+        return RunProgram(QStringLiteral("tavrik-frame"), arguments, inChild, timeoutMs);
+    }
+
+    FrameRun RunProgram(const QString& program, const QStringList& arguments,
+                        const std::function<void()>& inChild = {}, int timeoutMs = 60000) const {
         QProcess process;
         if (inChild) process.setChildProcessModifier(inChild);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -105,7 +111,7 @@ protected:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("xdg"));
         environment.insert(QStringLiteral("HOME"), m_dir.path());
         process.setProcessEnvironment(environment);
-        process.start(kBinDir + QStringLiteral("/tavrik-frame"), arguments);
+        process.start(kBinDir + QLatin1Char('/') + program, arguments);
         FrameRun run;
         if (!process.waitForFinished(timeoutMs)) {
             process.kill();
@@ -384,6 +390,10 @@ TEST_F(FrameTest, HelpAndBadArgumentsAreAnsweredWithoutADisplay) {
         {frame, {"-platform", "xcb", "--size", "600x4097"}, 2, "not '600x4097'"},
         {preview, {"layout.xml", "--size", "600x4097"}, 2, "not '600x4097'"},
         {preview, {"--check", "layout.xml", "--size", "600x600"}, 2, "--check shows nothing"},
+        {preview, {"--check", "layout.xml", "--timing"}, 2, "--check shows nothing"},
+        {frame, {"--timing", "--screenshot", "frame.png"}, 2, "--timing cannot be used together"},
+        {preview, {"layout.xml", "--script", "run.script", "--timing"}, 2,
+         "--timing cannot be used together"},
     };
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
@@ -407,6 +417,40 @@ TEST_F(FrameTest, HelpAndBadArgumentsAreAnsweredWithoutADisplay) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(QImage(Path("frame.png")).width(), 4096);
+}
+
+TEST_F(FrameTest, TimingSaysWhenTheUiWasShownAndReleasedAndClosesItAsCancelDoes) {
+    const QString layout = Path("layout.xml");
+    QFile file(layout);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<LayoutDescription><ApplicationArea><GenericView viewId='1' "
+               "layoutManager='SingleColumnLayout'><FdtTextControl tag='speed' label='Speed'/>"
+               "</GenericView></ApplicationArea></LayoutDescription>");
+    file.close();
+    const struct {
+        const char* program;
+        QStringList arguments;
+        const char* log;
+        const char* closedAsCancel;  // in the log
+    } cases[] = {
+        {"tavrik-frame", {"--timing", "--trace", Path("trace.jsonl")}, "trace.jsonl",
+         R"("call":"CloseUI")"},
+        {"tavrik-preview", {layout, "--timing", "--events", Path("events.jsonl")}, "events.jsonl",
+         R"("event":"Action","kind":3,"actionId":4)"},
+    };
+    static const QRegularExpression kLines(
+        QStringLiteral("^shown [0-9]+\\.[0-9]\nreleased [0-9]+\\.[0-9]\n$"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const FrameRun run = RunProgram(QString::fromLatin1(c.program), c.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_TRUE(kLines.match(run.errors).hasMatch()) << run.errors.toStdString();
+        QFile log(Path(c.log));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains(c.closedAsCancel));
+        EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.png")}).isEmpty());
+    }
 }
 
 // The kind of what is at a path, as lstat sees it; 0 for nothing.
