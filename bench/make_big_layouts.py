@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes large layout descriptions and control data for timing tavrik-preview as a whole
-process (see docs/benchmarks.md, "Large documents").
+process (see docs/benchmarks.md, "Large documents" and "Whole processes").
 
     bench/make_big_layouts.py KIND COUNT OUT.xml [--data OUT-DATA.xml] [--length N]
+                              [--ui OUT.ui]
 
 KIND is one of
   pages     a tabbed container of COUNT pages, one text control each
@@ -15,6 +16,10 @@ KIND is one of
             elements with tags of the same length that differ from them
   entries   COUNT navigation entries, nested ten deep, all opening one view
   stray     one view of COUNT elements that build no control (each a finding of the checker)
+  labelled  one view of COUNT text controls with a label, a unit and a validator, as
+            tavrik_bench_layout builds them; --ui also writes the same widgets as a .ui
+            document for QUiLoader (a label, a 16 x 16 label, a line edit and a unit label
+            per control, placed absolutely where the single-column layout puts them)
 
 Nothing here judges a time: the sizes are for finding how a cost grows.
 """
@@ -39,6 +44,9 @@ def layout(kind, count, length):
         parts += [f'<Entry label="View {i}" assignedApplicationViewId="{i + 1}"/>'
                   for i in range(count)]
         parts.append("</NavigationArea>")
+    if kind == "labelled":
+        parts.append('<NavigationArea hide="1">'
+                     '<Entry label="Parameters" assignedApplicationViewId="1"/></NavigationArea>')
     if kind == "entries":
         parts.append("<NavigationArea>")
         for i in range(count):
@@ -68,6 +76,12 @@ def layout(kind, count, length):
         parts.append('<GenericView viewId="1" layoutManager="SingleColumnLayout">')
         parts += [text_control(f"c{i}") for i in range(count)]
         parts.append("</GenericView>")
+    elif kind == "labelled":
+        parts.append('<GenericView viewId="1" layoutManager="SingleColumnLayout">')
+        parts += [f'<FdtTextControl tag="{labelled_tag(i)}" label="Parameter {i}" unit="mA">'
+                  '<Validator type="numericRange" min="0" max="65535"/></FdtTextControl>'
+                  for i in range(count)]
+        parts.append("</GenericView>")
     elif kind == "unmatched":
         parts.append('<GenericView viewId="1" layoutManager="SingleColumnLayout">')
         parts += [text_control(f"parameter_{i}") for i in range(1000)]
@@ -77,6 +91,31 @@ def layout(kind, count, length):
         parts += [text_control(long_tag("a", i, length)) for i in range(count)]
         parts.append("</GenericView>")
     parts.append("</ApplicationArea></LayoutDescription>\n")
+    return parts
+
+
+def labelled_tag(i):
+    return f"Parameter_{i}"
+
+
+def ui_document(count):
+    """The widgets of a `labelled` view as a .ui document, each where the view places it."""
+    def widget(cls, name, x, y, w, h, text=None):
+        geometry = (f'<property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width>'
+                    f'<height>{h}</height></rect></property>')
+        label = f'<property name="text"><string>{text}</string></property>' if text else ""
+        return f'<widget class="{cls}" name="{name}">{geometry}{label}</widget>'
+
+    parts = ['<?xml version="1.0" encoding="UTF-8"?><ui version="4.0"><class>Parameters</class>'
+             '<widget class="QWidget" name="Parameters"><property name="geometry"><rect><x>0</x>'
+             '<y>0</y><width>1000</width><height>800</height></rect></property>']
+    for i in range(count):
+        tag, y = labelled_tag(i), 8 + i * 40
+        parts += [widget("QLabel", f"{tag}.label", 8, y, 160, 32, f"Parameter {i}"),
+                  widget("QLabel", f"{tag}.indicator", 168, y, 16, 16),
+                  widget("QLineEdit", tag, 194, y, 150, 24),
+                  widget("QLabel", f"{tag}.unit", 354, y, 50, 24, "mA")]
+    parts.append("</widget></ui>\n")
     return parts
 
 
@@ -102,17 +141,22 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("kind", choices=["pages", "views", "empty", "controls", "unmatched",
-                                         "longtags", "entries", "stray"])
+                                         "longtags", "entries", "stray", "labelled"])
     parser.add_argument("count", type=int)
     parser.add_argument("out")
     parser.add_argument("--data", help="also write control data to this file")
     parser.add_argument("--length", type=int, default=200000, help="tag length for longtags")
+    parser.add_argument("--ui", help="labelled: also write the same widgets as a .ui document")
     args = parser.parse_args()
     if args.count < 0:
         sys.exit("make_big_layouts.py: COUNT must not be negative")
+    if args.ui and args.kind != "labelled":
+        sys.exit("make_big_layouts.py: --ui is for KIND labelled")
     write(args.out, layout(args.kind, args.count, args.length))
     if args.data:
         write(args.data, data(args.kind, args.count, args.length))
+    if args.ui:
+        write(args.ui, ui_document(args.count))
 
 
 if __name__ == "__main__":

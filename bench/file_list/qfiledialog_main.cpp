@@ -1,4 +1,4 @@
-// tavrik_bench_qfiledialog FOLDER EXPECTED [FILTER]
+// tavrik_bench_qfiledialog [--timing] FOLDER EXPECTED [FILTER]
 //
 // Qt's own file dialog (not the platform's) opened on FOLDER with the name filter FILTER
 // ("*.eds" unless given), as the reference for the file list benchmark. It exits as soon as
@@ -11,6 +11,13 @@
 // moment it started the process. Exit status 0 when listed, 1 when the rows did not come
 // within the time limit (60 s), 2 for bad arguments. Without arguments (as `make bench`
 // starts it) it only says who runs it.
+//
+// With --timing it reports as tavrik-frame --timing does (bench/whole/timed_window.h):
+// "shown MS" on standard error once the dialog's first paint has been delivered and its
+// list shows EXPECTED rows (0 for an empty folder), then "released MS" once it is closed
+// and deleted.
+#include "bench/whole/timed_window.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -48,6 +56,7 @@ int ShownRows(const QFileDialog& dialog) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const tavrik::TimingClock::time_point started = tavrik::TimingClock::now();
     QElapsedTimer sinceStart;
     sinceStart.start();
     if (argc == 1) {
@@ -56,26 +65,35 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    const bool timing = args.size() > 1 && args.at(1) == QLatin1String("--timing");
+    if (timing) args.removeAt(1);
     if (args.size() < 3 || args.size() > 4) {
-        std::fprintf(stderr, "usage: tavrik_bench_qfiledialog FOLDER EXPECTED [FILTER]\n");
+        std::fprintf(stderr,
+                     "usage: tavrik_bench_qfiledialog [--timing] FOLDER EXPECTED [FILTER]\n");
         return 2;
     }
     bool ok = false;
     const int expected = args.at(2).toInt(&ok);
     if (!ok || expected < 0) {
-        std::fprintf(stderr, "tavrik_bench_qfiledialog: bad row count %s\n", argv[2]);
+        std::fprintf(stderr, "tavrik_bench_qfiledialog: bad row count %s\n",
+                     qPrintable(args.at(2)));
         return 2;
     }
     const QString filter = args.size() == 4 ? args.at(3) : QStringLiteral("*.eds");
 
-    QFileDialog dialog(nullptr, QStringLiteral("Export"), args.at(1));
+    auto owned = std::make_unique<QFileDialog>(nullptr, QStringLiteral("Export"), args.at(1));
+    QFileDialog& dialog = *owned;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setNameFilter(QStringLiteral("Electronic Data Sheet (%1)").arg(filter));
     dialog.resize(673, 543);
+    if (timing) {
+        return tavrik::bench::ShowTimed(std::move(owned), started,
+                                        [&dialog, expected] { return ShownRows(dialog) >= expected; });
+    }
     dialog.show();
 
     int status = 1;

@@ -1,0 +1,336 @@
+#!/usr/bin/env python3
+"""What a person waits for, as whole processes: tavrik-frame and tavrik-preview against Qt's
+own programs doing the same, each beside its anchor in one run.
+
+    bench/whole_process_bench.py [--build-dir build] [--runs 7] [--cases CASE ...]
+                                 [--file-list-sizes 20000 100000 500000]
+                                 [--layout-sizes 1000 5000 10000] [--base DIR] [--out FILE]
+
+Cases (all of them unless --cases names some):
+  startup-frame    tavrik-frame --timing on a profile whose default path is an empty folder,
+                   against tavrik_bench_qfiledialog --timing on the same folder
+  startup-preview  tavrik-preview --timing on a description of one text control, against
+                   tavrik_bench_uiloader on the .ui form of its four widgets
+  file-list        for each --file-list-sizes (folders with 5 % *.eds entries, the others
+                   .dcf and .txt): tavrik-frame --timing on the folder until its list holds
+                   every *.eds entry, against tavrik_bench_qfiledialog --timing until its
+                   list does, and the readdir floor (tavrik_bench_file_list --floor)
+  layout           for each --layout-sizes: tavrik-preview --timing on one view of N text
+                   controls (label, unit, validator), against tavrik_bench_uiloader on the
+                   same widgets as a .ui form and tavrik_bench_widgets_floor N
+
+Within a case the programs take turns, run by run (A B A B ...), so that a drift of the
+machine's speed touches them alike. Every process runs on the offscreen platform with a
+configuration folder of its own. Start to shown is the wall clock from starting the process
+until its "shown" line arrives on standard error (read as it comes); released is the
+program's own figure, from the close until every window is gone; peak memory is the
+process's maximum resident size (wait4). Every timed process must exit 0 having said both
+lines, else the benchmark stops. The floor reports the milliseconds it spent reading inside
+its process.
+
+Prints a markdown table (min / median / max of the runs; the ratio is taken run by run) and
+writes every run to a JSON file (default $TMPDIR/tavrik-whole-process/results.json). The
+folders and documents are made under --base (default $TMPDIR/tavrik-whole-process), outside
+the repository. Nothing here judges a time.
+"""
+
+import argparse
+import json
+import os
+import select
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+REPOSITORY = Path(__file__).resolve().parent.parent
+CASES = ("startup-frame", "startup-preview", "file-list", "layout")
+TIMEOUT_S = 300
+EDS_PERCENT = 5
+
+
+def parse_args():
+    parser = argparse.ArgumentParser(
+        description=__doc__.splitlines()[0], formatter_class=argparse.RawDescriptionHelpFormatter,
+        epilog="\n".join(__doc__.splitlines()[1:]))
+    parser.add_argument("--build-dir", type=Path, default=REPOSITORY / "build")
+    parser.add_argument("--runs", type=int, default=7, help="runs of each program (5 to 9 "
+                        "give a median worth quoting; fewer for a quick look)")
+    parser.add_argument("--cases", nargs="+", choices=CASES, default=list(CASES))
+    parser.add_argument("--file-list-sizes", type=int, nargs="+", default=[20000, 100000, 500000])
+    parser.add_argument("--layout-sizes", type=int, nargs="+", default=[1000, 5000, 10000],
+                        help="text controls in the view (a description builds at most 10000)")
+    parser.add_argument("--base", type=Path, default=None)
+    parser.add_argument("--out", type=Path, default=None)
+    args = parser.parse_args()
+    if args.runs < 1:
+        parser.error("--runs must be at least 1")
+    if min(args.file_list_sizes + args.layout_sizes) < 1:
+        parser.error("sizes must be at least 1")
+    args.build_dir = args.build_dir.resolve()
+    tmp = Path(os.environ.get("TMPDIR") or "/tmp")
+    args.base = (args.base or tmp / "tavrik-whole-process").resolve()
+    if args.base == REPOSITORY or REPOSITORY in args.base.parents:
+        parser.error(f"--base {args.base} lies inside the repository")
+    args.out = (args.out or args.base / "results.json").resolve()
+    return args
+
+
+class Failure(Exception):
+    pass
+
+
+def run_process(command, env, cwd):
+    """Starts COMMAND with its own configuration folder and reads its standard error as it
+    comes. Answers the exit status, standard error, peak resident KB, and the seconds from
+    the start until the "shown" line arrived (None without one) and until the exit."""
+    with tempfile.TemporaryDirectory(dir=cwd, prefix="config-") as config:
+        env = dict(env, XDG_CONFIG_HOME=config)
+        start = time.monotonic()
+        process = subprocess.Popen(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   bufsize=0, start_new_session=True)
+        fd = process.stderr.fileno()
+        err = b""
+        shown_s = None
+        deadline = start + TIMEOUT_S
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                os.killpg(process.pid, signal.SIGKILL)
+                break
+            ready, _, _ = select.select([fd], [], [], left)
+            if not ready:
+                continue
+            chunk = os.read(fd, 65536)
+            now = time.monotonic()
+            if not chunk:
+                break
+            err += chunk
+            if shown_s is None and (err.startswith(b"shown ") or b"\nshown " in err):
+                shown_s = now - start
+        process.stderr.close()
+        _, status, usage = os.wait4(process.pid, 0)
+        exit_s = time.monotonic() - start
+        return {"status": os.waitstatus_to_exitcode(status), "stderr": err.decode(errors="replace"),
+                "max_rss_kb": usage.ru_maxrss, "shown_s": shown_s, "exit_s": exit_s}
+
+
+def timing_lines(stderr):
+    """The figures of the "shown MS" and "released MS" lines; other lines are the
+    platform's remarks."""
+    found = {}
+    for line in stderr.splitlines():
+        words = line.split()
+        if len(words) == 2 and words[0] in ("shown", "released"):
+            try:
+                found[words[0]] = float(words[1])
+            except ValueError:
+                pass
+    return found
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.bin = args.build_dir / "bin"
+        self.work = Path(tempfile.mkdtemp(prefix="tavrik-whole-process-"))
+        runtime = self.work / "runtime"
+        runtime.mkdir(mode=0o700)
+        self.env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=str(runtime),
+                        TAVRIK_REGISTRY=str(self.work / "registry.ini"))
+
+    def program(self, name):
+        return str(self.bin / name)
+
+    def timed(self, label, command):
+        result = run_process(command, self.env, self.work)
+        lines = timing_lines(result["stderr"])
+        if result["status"] != 0 or "shown" not in lines or "released" not in lines \
+                or result["shown_s"] is None:
+            raise Failure(f"{label}: {' '.join(command)} exited {result['status']} "
+                          f"without both lines: {result['stderr'].strip()}")
+        return {"start_to_shown_ms": result["shown_s"] * 1000,
+                "shown_own_ms": lines["shown"], "released_ms": lines["released"],
+                "exit_ms": result["exit_s"] * 1000, "max_rss_kb": result["max_rss_kb"]}
+
+    def floor(self, folder):
+        command = [self.program("tavrik_bench_file_list"), "--floor", str(folder), "*.eds"]
+        done = subprocess.run(command, env=self.env, cwd=self.work, capture_output=True,
+                              text=True, timeout=TIMEOUT_S)
+        if done.returncode != 0:
+            raise Failure(f"floor exited {done.returncode}: {done.stderr.strip()}")
+        return {"floor_ms": json.loads(done.stdout)["floor_ms"]}
+
+    def frame(self, folder):
+        profile = self.work / f"profile-{folder.name}.json"
+        profile.write_text(json.dumps({"defaultPath": str(folder / "device.eds"),
+                                       "answers": "no"}))
+        return [self.program("tavrik-frame"), "--component", self.program("libTavrik.so"),
+                "--dtm", str(profile), "--timing"]
+
+
+def make_folders(base, sizes):
+    lines = subprocess.run(
+        [sys.executable, str(REPOSITORY / "scripts" / "make-file-list-folders"), "--base",
+         str(base), "--eds-percent", str(EDS_PERCENT)] + [str(s) for s in sizes],
+        check=True, capture_output=True, text=True).stdout.splitlines()
+    folders = {}
+    for line in lines:
+        size, folder, eds, _dcf, _txt = line.split()
+        folders[int(size)] = (Path(folder), int(eds))
+    return folders
+
+
+def make_layouts(base, sizes):
+    folder = base / "layouts"
+    folder.mkdir(parents=True, exist_ok=True)
+    made = {}
+    for size in sizes:
+        xml, ui = folder / f"labelled-{size}.xml", folder / f"labelled-{size}.ui"
+        subprocess.run([sys.executable, str(REPOSITORY / "bench" / "make_big_layouts.py"),
+                        "labelled", str(size), str(xml), "--ui", str(ui)], check=True)
+        made[size] = (xml, ui)
+    return made
+
+
+def cases(args, bench):
+    """Each case: its name, and the programs that take turns in it as (role, label, run)."""
+    chosen = []
+    folders = {}
+    layouts = {}
+    if "file-list" in args.cases:
+        folders = make_folders(args.base, args.file_list_sizes)
+    layout_sizes = ([1] if "startup-preview" in args.cases else []) + \
+        (args.layout_sizes if "layout" in args.cases else [])
+    if layout_sizes:
+        layouts = make_layouts(args.base, sorted(set(layout_sizes)))
+    qfd = bench.program("tavrik_bench_qfiledialog")
+    uiloader = bench.program("tavrik_bench_uiloader")
+
+    if "startup-frame" in args.cases:
+        empty = args.base / "empty"
+        shutil.rmtree(empty, ignore_errors=True)
+        empty.mkdir(parents=True)
+        chosen.append(("startup-frame", None, [
+            ("ours", "tavrik-frame", lambda: bench.timed("tavrik-frame", bench.frame(empty))),
+            ("anchor", "QFileDialog", lambda: bench.timed(
+                "QFileDialog", [qfd, "--timing", str(empty), "0"]))]))
+    if "startup-preview" in args.cases:
+        one_xml, one_ui = layouts[1]
+        chosen.append(("startup-preview", None, [
+            ("ours", "tavrik-preview", lambda: bench.timed(
+                "tavrik-preview", [bench.program("tavrik-preview"), "--timing", str(one_xml)])),
+            ("anchor", "QUiLoader", lambda: bench.timed("QUiLoader", [uiloader, str(one_ui)]))]))
+    for size in args.file_list_sizes if "file-list" in args.cases else []:
+        folder, eds = folders[size]
+        bench.floor(folder)  # the folder in the page cache for every program alike
+        chosen.append((f"file-list {size}", size, [
+            ("ours", "tavrik-frame", lambda f=folder: bench.timed("tavrik-frame", bench.frame(f))),
+            ("anchor", "QFileDialog", lambda f=folder, e=eds: bench.timed(
+                "QFileDialog", [qfd, "--timing", str(f), str(e)])),
+            ("floor", "readdir floor", lambda f=folder: bench.floor(f))]))
+    for size in args.layout_sizes if "layout" in args.cases else []:
+        xml, ui = layouts[size]
+        chosen.append((f"layout {size}", size, [
+            ("ours", "tavrik-preview", lambda x=xml: bench.timed(
+                "tavrik-preview", [bench.program("tavrik-preview"), "--timing", str(x)])),
+            ("anchor", "QUiLoader", lambda u=ui: bench.timed("QUiLoader", [uiloader, str(u)])),
+            ("floor", "widgets floor", lambda s=size: bench.timed(
+                "widgets floor", [bench.program("tavrik_bench_widgets_floor"), str(s)]))]))
+    return chosen
+
+
+def spread(values, unit=""):
+    if not values:
+        return "-"
+    low, mid, high = min(values), statistics.median(values), max(values)
+    if unit == "MB":
+        return f"{low / 1024:.0f} / {mid / 1024:.0f} / {high / 1024:.0f} MB"
+    if unit == "x":
+        return f"{low:.2f} / {mid:.2f} / {high:.2f}"
+    return f"{low:.1f} / {mid:.1f} / {high:.1f} ms"
+
+
+def table_rows(name, runs):
+    """Markdown rows: ours against each other program, for every figure they share."""
+    rows = []
+    ours = runs["ours"]
+    figures = (("start to shown", "start_to_shown_ms", ""), ("released", "released_ms", ""),
+               ("peak memory", "max_rss_kb", "MB"))
+    for role, label in (("anchor", runs["labels"]["anchor"]), ("floor", runs["labels"].get("floor"))):
+        others = runs.get(role)
+        if not others:
+            continue
+        if "floor_ms" in others[0]:
+            floor = [o["floor_ms"] for o in others]
+            shown = [a["start_to_shown_ms"] for a in ours]
+            rows.append((f"{name}: start to shown / {label} (in-process read)", spread(shown),
+                         spread(floor), spread([a / b for a, b in zip(shown, floor)], "x")))
+            continue
+        for what, key, unit in figures:
+            a = [o[key] for o in ours]
+            b = [o[key] for o in others]
+            rows.append((f"{name}: {what} vs {label}", spread(a, unit), spread(b, unit),
+                         spread([x / y for x, y in zip(a, b) if y], "x")))
+    return rows
+
+
+def main():
+    args = parse_args()
+    needed = ["tavrik-frame", "tavrik-preview", "libTavrik.so", "tavrik_bench_qfiledialog",
+              "tavrik_bench_file_list", "tavrik_bench_uiloader", "tavrik_bench_widgets_floor"]
+    missing = [p for p in needed if not (args.build_dir / "bin" / p).exists()]
+    if missing:
+        print(f"whole_process_bench: missing in {args.build_dir / 'bin'}: {', '.join(missing)}; "
+              f"build first (make build; tavrik_bench_uiloader needs qt6-tools-dev)",
+              file=sys.stderr)
+        return 2
+    if args.runs < 5:
+        print(f"whole_process_bench: {args.runs} runs are a quick look; quote 5 to 9",
+              flush=True)
+    bench = Bench(args)
+    try:
+        return measure(args, bench)
+    except Failure as failure:
+        print(f"whole_process_bench: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(bench.work, ignore_errors=True)
+
+
+def measure(args, bench):
+    results = []
+    for name, size, programs in cases(args, bench):
+        runs = {role: [] for role, _, _ in programs}
+        runs["labels"] = {role: label for role, label, _ in programs}
+        for index in range(args.runs):
+            for role, _, run in programs:
+                runs[role].append(run())
+            ours = runs["ours"][-1]
+            print(f"  {name} run {index + 1}: ours {ours['start_to_shown_ms']:.1f} ms, "
+                  f"{programs[1][1]} {runs['anchor'][-1]['start_to_shown_ms']:.1f} ms", flush=True)
+        results.append({"case": name, "size": size, "runs": runs})
+
+    args.out.parent.mkdir(parents=True, exist_ok=True)
+    args.out.write_text(json.dumps({"runs_per_program": args.runs, "eds_percent": EDS_PERCENT,
+                                    "build_dir": str(args.build_dir), "results": results},
+                                   indent=1))
+    print()
+    print(f"min / median / max of {args.runs} runs; the ratio ours / other, run by run")
+    print()
+    print("| what | ours | anchor | ratio |")
+    print("|---|---|---|---|")
+    for result in results:
+        for row in table_rows(result["case"], result["runs"]):
+            print("| " + " | ".join(row) + " |")
+    print(f"\nevery run: {args.out}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
