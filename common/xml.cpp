@@ -10,6 +10,7 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <map>
@@ -190,11 +191,34 @@ QByteArray QualifiedName(xmlNodePtr node) {
     return name;
 }
 
+// Whether the node's name, with its prefix if it has one, is `wanted`; without making it.
+bool HasQualifiedName(xmlNodePtr node, std::string_view wanted) {
+    const std::string_view local(reinterpret_cast<const char*>(node->name ? node->name : BAD_CAST ""));
+    if (!node->ns || !node->ns->prefix) return wanted == local;
+    const std::string_view prefix(reinterpret_cast<const char*>(node->ns->prefix));
+    return wanted.size() == prefix.size() + 1 + local.size() && wanted.substr(0, prefix.size()) == prefix &&
+           wanted[prefix.size()] == ':' && wanted.substr(prefix.size() + 1) == local;
+}
+
+// Controls look up a dozen attributes each time data comes: an ASCII name (every name the
+// library asks for) is narrowed on the stack, not converted into a new byte array.
 xmlAttrPtr FindAttribute(xmlNodePtr element, const QString& name) {
     if (!element || element->type != XML_ELEMENT_NODE || name.isEmpty()) return nullptr;
-    const QByteArray wanted = name.toUtf8();
+    constexpr qsizetype kShortName = 64;
+    char narrow[kShortName];
+    QByteArray converted;
+    std::string_view wanted;
+    const bool ascii = name.size() <= kShortName &&
+                       std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        for (qsizetype at = 0; at < name.size(); ++at) narrow[at] = static_cast<char>(name[at].unicode());
+        wanted = std::string_view(narrow, static_cast<size_t>(name.size()));
+    } else {
+        converted = name.toUtf8();
+        wanted = std::string_view(converted.constData(), static_cast<size_t>(converted.size()));
+    }
     for (xmlAttrPtr attr = element->properties; attr; attr = attr->next)
-        if (QualifiedName(reinterpret_cast<xmlNodePtr>(attr)) == wanted) return attr;
+        if (HasQualifiedName(reinterpret_cast<xmlNodePtr>(attr), wanted)) return attr;
     return nullptr;
 }
 

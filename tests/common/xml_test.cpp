@@ -587,6 +587,31 @@ TEST(XmlDocumentBuild, AVeryDeepBuiltDocumentStaysCheap) {
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
+TEST(XmlNodeHandle, AttributesAreFoundByTheirNameAsWrittenWithItsPrefix) {
+    const XmlDocumentPtr document = LoadXmlDocument(QString::fromUtf8(
+        "<e xmlns:p='urn:p' xmlns:q='urn:q' a='1' p:a='2' q:long='3' ab='4' \u00e4='5' "
+        "p:\u00e4='6'/>"));
+    ASSERT_TRUE(document);
+    const XmlNode element = document->DocumentElement();
+    struct Case {
+        const char* name;
+        const char* value;  // nullptr: not there
+    };
+    const Case cases[] = {
+        {"a", "1"},      {"p:a", "2"},  {"q:a", nullptr}, {"q:long", "3"}, {"long", nullptr},
+        {"ab", "4"},     {"b", nullptr}, {"p:", nullptr}, {":a", nullptr}, {"p", nullptr},
+        {"\u00e4", "5"}, {"p:\u00e4", "6"}, {"A", nullptr}, {"", nullptr},
+        // Longer than any name the library asks for.
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(element.HasAttribute(name), c.value != nullptr);
+        EXPECT_EQ(element.Attribute(name), QString::fromUtf8(c.value ? c.value : ""));
+    }
+}
+
 TEST(XmlNodeHandle, NullHandleAnswersEmpty) {
     const XmlNode node;
     EXPECT_EQ(node.GetKind(), XmlNode::Kind::None);
