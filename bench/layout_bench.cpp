@@ -14,6 +14,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 #ifdef TAVRIK_HAVE_UILOADER
 #include <QUiLoader>
 #endif
@@ -120,6 +122,33 @@ BENCHMARK(BM_ApplyControlDataToEveryControl)
     ->Arg(1000)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond);
+
+// The first data a freshly built view gets, as when it is first shown: the controls take
+// their first values, states and indicators. Building the view is not timed.
+void BM_FirstControlDataOfAView(benchmark::State& state) {
+    const int controls = static_cast<int>(state.range(0));
+    const QString layout = LayoutDescription(controls);
+    const QString data = ControlData(controls);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto frame = std::make_unique<Frame>();
+        frame->controller.LoadLayoutDescription(layout);
+        frame->controller.ActivateView(kViewId);
+        QApplication::processEvents();
+        IApplicationView* view = frame->controller.GetView(kViewId);
+        if (!view) {
+            state.SkipWithError("no view was built");
+            break;
+        }
+        state.ResumeTiming();
+        view->SetViewData(data);
+        state.PauseTiming();
+        frame.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * controls);
+}
+BENCHMARK(BM_FirstControlDataOfAView)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 #ifdef TAVRIK_HAVE_UILOADER
 // The same widgets as a .ui document, placed where the single-column layout puts them.

@@ -200,7 +200,10 @@ QLabel* CFdtControlBase::CreateLabelWindow(QWidget* parent, int width, int heigh
 
 QLabel* CFdtControlBase::CreateIndicatorWindow(QWidget* parent, int x) {
     auto* indicator = new QLabel(parent);
-    indicator->setGeometry(x, 0, kIndicatorSize, kIndicatorSize);
+    // Of fixed size, a new picture asks nobody to lay out again: without it, every picture
+    // posts a layout request that Qt compares with every request already queued.
+    indicator->setFixedSize(kIndicatorSize, kIndicatorSize);
+    indicator->move(x, 0);
     return indicator;
 }
 
@@ -429,9 +432,11 @@ void CFdtControlBase::ShowIndicator(QWidget* indicatorWindow, const IndicatorInp
 
 void CFdtControlBase::ShowIndicatorIconId(QWidget* window, unsigned int icon) {
     if (!window) return;
-    // A new picture asks the view to lay out again (a posted request that Qt compares with
-    // every one still queued): an update that leaves the state as it was changes nothing.
+    // An update that leaves the picture as it was changes nothing.
+    if (window == m_iconWindow && icon == m_iconShown) return;
     const QVariant shown = window->property(kIndicatorIconProperty);
+    m_iconWindow = window;
+    m_iconShown = icon;
     if (shown.isValid() && shown.toInt() == static_cast<int>(icon)) return;
     window->setProperty(kIndicatorIconProperty, static_cast<int>(icon));
     ShowIndicatorIcon(window, GetIcon(icon));

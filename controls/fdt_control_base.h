@@ -250,6 +250,10 @@ protected:
     int m_unitHeight = 0;
     unsigned int m_labelLines = 1;
     int m_indicatorState = 0;
+    // The indicator window whose picture was set last, and that picture's id: an update that
+    // leaves it as it was costs no look-up of the window's property.
+    QPointer<QWidget> m_iconWindow;
+    unsigned int m_iconShown = 0;
     bool m_enableIconTooltip;
     // Set while Update runs (CBlockEvents), so that what the update does to the windows
     // raises no events.

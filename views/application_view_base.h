@@ -131,7 +131,8 @@ public:
         controlWindow->setToolTip(application_view_detail::ToolTipMarkup(text));
     }
     void RemoveToolTip(QWidget* controlWindow) override {
-        if (!controlWindow) return;
+        // Setting even an empty tip sends the window an event.
+        if (!controlWindow || controlWindow->toolTip().isEmpty()) return;
         controlWindow->setToolTip(QString());
     }
     void UpdateIndicatorState() override {
