@@ -200,6 +200,13 @@ bool HasQualifiedName(xmlNodePtr node, std::string_view wanted) {
            wanted[prefix.size()] == ':' && wanted.substr(prefix.size() + 1) == local;
 }
 
+xmlAttrPtr FindAttribute(xmlNodePtr element, std::string_view wanted) {
+    if (!element || element->type != XML_ELEMENT_NODE || wanted.empty()) return nullptr;
+    for (xmlAttrPtr attr = element->properties; attr; attr = attr->next)
+        if (HasQualifiedName(reinterpret_cast<xmlNodePtr>(attr), wanted)) return attr;
+    return nullptr;
+}
+
 // Controls look up a dozen attributes each time data comes: an ASCII name (every name the
 // library asks for) is narrowed on the stack, not converted into a new byte array.
 xmlAttrPtr FindAttribute(xmlNodePtr element, const QString& name) {
@@ -217,9 +224,15 @@ xmlAttrPtr FindAttribute(xmlNodePtr element, const QString& name) {
         converted = name.toUtf8();
         wanted = std::string_view(converted.constData(), static_cast<size_t>(converted.size()));
     }
-    for (xmlAttrPtr attr = element->properties; attr; attr = attr->next)
-        if (HasQualifiedName(reinterpret_cast<xmlNodePtr>(attr), wanted)) return attr;
-    return nullptr;
+    return FindAttribute(element, wanted);
+}
+
+xmlAttrPtr FindAttribute(xmlNodePtr element, QLatin1String name) {
+    const std::string_view wanted(name.data(), static_cast<size_t>(name.size()));
+    // Latin-1 is UTF-8 only as far as ASCII goes.
+    if (std::any_of(wanted.begin(), wanted.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return FindAttribute(element, QString(name));
+    return FindAttribute(element, wanted);
 }
 
 // The attribute that "./@name" selects: that local name in no namespace. A prefixed name
@@ -469,6 +482,14 @@ QString XmlNode::Attribute(const QString& name) const {
 }
 
 bool XmlNode::HasAttribute(const QString& name) const {
+    return FindAttribute(m_node, name) != nullptr;
+}
+
+QString XmlNode::Attribute(QLatin1String name) const {
+    return NodeText(reinterpret_cast<xmlNodePtr>(FindAttribute(m_node, name)));
+}
+
+bool XmlNode::HasAttribute(QLatin1String name) const {
     return FindAttribute(m_node, name) != nullptr;
 }
 

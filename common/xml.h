@@ -47,6 +47,10 @@ public:
     // The attribute of that (unqualified) name on an element; empty when absent.
     QString Attribute(const QString& name) const;
     bool HasAttribute(const QString& name) const;
+    // The same for the names a library keeps as Latin-1 constants, without making a string
+    // of the name.
+    QString Attribute(QLatin1String name) const;
+    bool HasAttribute(QLatin1String name) const;
 
     // The line of the source text the node stands on, as the parser counts it: for an
     // element, the line its start tag ends on. 0 when unknown (a built node).

@@ -242,14 +242,12 @@ namespace {
 
 // Whether the attribute is there and reads exactly `text`.
 bool AttributeIs(const XmlNode& data, QLatin1String name, QLatin1String text) {
-    const QString attribute(name);
-    return data.HasAttribute(attribute) && data.Attribute(attribute) == text;
+    return data.HasAttribute(name) && data.Attribute(name) == text;
 }
 
 // ParseBool of the attribute; true when it is absent.
 bool BoolAttribute(const XmlNode& data, QLatin1String name) {
-    const QString attribute(name);
-    return data.HasAttribute(attribute) ? ParseBool(data.Attribute(attribute)) : true;
+    return data.HasAttribute(name) ? ParseBool(data.Attribute(name)) : true;
 }
 
 }  // namespace
@@ -267,9 +265,9 @@ void CFdtControlBase::ReadRefreshing(const XmlNode& data) {
 }
 
 void CFdtControlBase::ReadSemanticError(const XmlNode& data) {
-    const QString name(control_names::kSemanticError);
-    m_hasSemanticError = data.HasAttribute(name);
-    m_semanticErrorText = m_hasSemanticError ? data.Attribute(name) : QString();
+    m_hasSemanticError = data.HasAttribute(control_names::kSemanticError);
+    m_semanticErrorText =
+        m_hasSemanticError ? data.Attribute(control_names::kSemanticError) : QString();
 }
 
 void CFdtControlBase::ReadEnabled(const XmlNode& data) {
@@ -277,14 +275,12 @@ void CFdtControlBase::ReadEnabled(const XmlNode& data) {
 }
 
 void CFdtControlBase::ApplyTextAttribute(const XmlNode& data, QLatin1String name, QWidget* window) {
-    const QString attribute(name);
-    if (!window || !data.HasAttribute(attribute)) return;
-    if (auto* label = qobject_cast<QLabel*>(window)) label->setText(data.Attribute(attribute));
+    if (!window || !data.HasAttribute(name)) return;
+    if (auto* label = qobject_cast<QLabel*>(window)) label->setText(data.Attribute(name));
 }
 
 void CFdtControlBase::ApplyLabelAttribute(const XmlNode& data) {
-    const QString label(control_names::kLabel);
-    if (data.HasAttribute(label)) SetLabel(data.Attribute(label));
+    if (data.HasAttribute(control_names::kLabel)) SetLabel(data.Attribute(control_names::kLabel));
 }
 
 namespace {
@@ -350,9 +346,8 @@ void CFdtControlBase::SetAccessibleDescription(QWidget* window, const QString& d
 }
 
 void CFdtControlBase::ApplyTooltipAttribute(const XmlNode& data, QWidget* window) {
-    const QString name(control_names::kTooltip);
-    if (!window || !m_parentView || !data.HasAttribute(name)) return;
-    const QString text = data.Attribute(name);
+    if (!window || !m_parentView || !data.HasAttribute(control_names::kTooltip)) return;
+    const QString text = data.Attribute(control_names::kTooltip);
     if (text.isEmpty())
         m_parentView->RemoveToolTip(window);
     else

@@ -98,9 +98,8 @@ void CFdtTextControl::Update(const XmlNode& data) {
     SetValidator(CreateValidator(data, TextResource(),
                                  controller ? controller->GetCustomValidatorFactory() : nullptr));
     ReadAvailable(data);
-    const QString value(control_names::kValue);
-    if (m_edit && data.HasAttribute(value)) {
-        m_edit->setText(data.Attribute(value));
+    if (m_edit && data.HasAttribute(control_names::kValue)) {
+        m_edit->setText(data.Attribute(control_names::kValue));
         m_edit->setModified(false);
     }
     ReadSemanticError(data);
@@ -111,8 +110,8 @@ void CFdtTextControl::Update(const XmlNode& data) {
     ReadEnabled(data);
     RefreshEnabledState();
     ReadModified(data);
-    const QString stringLength(control_names::kStringLength);
-    if (data.HasAttribute(stringLength)) SetLimitText(ParseInt32(data.Attribute(stringLength)));
+    if (data.HasAttribute(control_names::kStringLength))
+        SetLimitText(ParseInt32(data.Attribute(control_names::kStringLength)));
     Show(ReadVisible(data));
     RefreshIndicator();
 }

@@ -609,7 +609,12 @@ TEST(XmlNodeHandle, AttributesAreFoundByTheirNameAsWrittenWithItsPrefix) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(element.HasAttribute(name), c.value != nullptr);
         EXPECT_EQ(element.Attribute(name), QString::fromUtf8(c.value ? c.value : ""));
+        if (name.toLatin1() != QByteArray(c.name)) continue;
+        EXPECT_EQ(element.HasAttribute(QLatin1String(c.name)), c.value != nullptr);
+        EXPECT_EQ(element.Attribute(QLatin1String(c.name)), QString::fromUtf8(c.value ? c.value : ""));
     }
+    // A Latin-1 name beyond ASCII is the same name as its UTF-8 spelling.
+    EXPECT_EQ(element.Attribute(QLatin1String("\xe4")), QStringLiteral("5"));
 }
 
 TEST(XmlNodeHandle, NullHandleAnswersEmpty) {
