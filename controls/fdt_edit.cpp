@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -75,6 +76,16 @@ QMenu* CFdtEdit::CreateCheckedContextMenu() {
         connect(action, &QAction::triggered, this, [this] { PasteChecked(QClipboard::Clipboard); });
     }
     return menu;
+}
+
+bool CFdtEdit::event(QEvent* event) {
+    // QLineEdit answers every activation of its window with a queued call that takes away a
+    // selection it shows without the focus. With nothing selected there is nothing to take
+    // away; the call would only wait in Qt's queue, where deleting the edit before it ran
+    // searches the whole queue for it (once for each of thousands of edits of a view).
+    if (event->type() == QEvent::WindowActivate && !hasSelectedText())
+        return QWidget::event(event);
+    return QLineEdit::event(event);
 }
 
 void CFdtEdit::keyPressEvent(QKeyEvent* event) {

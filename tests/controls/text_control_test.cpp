@@ -233,6 +233,38 @@ TEST_F(TextControlTest, LimitCutsTheTextToItsStart) {
     EXPECT_EQ(control->EditWindow()->text(), QStringLiteral("ABCDE"));
 }
 
+// Counts the queued calls a widget receives.
+class QueuedCallCounter final : public QObject {
+public:
+    explicit QueuedCallCounter(QObject* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall) ++m_calls;
+        return false;
+    }
+    int m_calls = 0;
+};
+
+// Qt takes away the selection of an edit without the focus when its window comes to the
+// front, in a call it queues for the edit. An edit with nothing selected leaves nothing
+// waiting: deleting an edit with a call still queued searches the whole queue for it.
+TEST_F(TextControlTest, WindowActivationQueuesACallOnlyForASelectionToTakeAway) {
+    const auto control = Speed();
+    CFdtEdit* edit = control->EditWindow();
+    edit->setText(QStringLiteral("120"));
+    QueuedCallCounter counter(edit);
+    QEvent activate(QEvent::WindowActivate);
+
+    QApplication::sendEvent(edit, &activate);
+    QCoreApplication::sendPostedEvents(edit, QEvent::MetaCall);
+    EXPECT_EQ(counter.m_calls, 0);
+
+    edit->setSelection(0, 2);
+    QApplication::sendEvent(edit, &activate);
+    QCoreApplication::sendPostedEvents(edit, QEvent::MetaCall);
+    EXPECT_EQ(counter.m_calls, 1);
+    EXPECT_FALSE(edit->hasSelectedText());
+}
+
 TEST_F(TextControlTest, DestroyedControlIgnoresEverything) {
     const auto control = Speed(kNumeric);
     control->Destroy();
