@@ -196,10 +196,7 @@ void CUIController::RemoveAllViews() {
 }
 
 void CUIController::DestroyView(IApplicationView* view) {
-    if (!view) return;
-    // The window first: while it exists it may still call into its view.
-    if (QPointer<QWidget> window = view->GetWindow(); window) delete window.data();
-    delete view;
+    DestroyApplicationView(view);
 }
 
 void CUIController::RemoveView(int viewId) {

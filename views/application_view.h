@@ -32,4 +32,8 @@ public:
     virtual void OnUserLevelChanged() = 0;
 };
 
+// Deletes the view's window, then the view (while the window exists it may still call into
+// its view). The events Qt still holds for the window's widgets are answered first.
+void DestroyApplicationView(IApplicationView* view);
+
 }  // namespace tavrik

@@ -116,11 +116,7 @@ void AnswerPolishRequests() {
 }  // namespace
 
 void CLayoutDescriptionParser::ViewDeleter::operator()(IApplicationView* view) const {
-    if (!view) return;
-    AnswerPolishRequests();
-    // The window first: while it exists it may still call into its view.
-    if (QPointer<QWidget> window = view->GetWindow(); window) delete window.data();
-    delete view;
+    DestroyApplicationView(view);
 }
 
 CLayoutDescriptionParser::CLayoutDescriptionParser(QWidget* parentWindow, IUIController* controller,

@@ -122,6 +122,24 @@ private:
     IUIController* m_controller;
 };
 
+// A widget that tells, as it goes, which of the requests Qt queued for it were answered.
+class QueueProbe final : public QWidget {
+public:
+    QueueProbe(QWidget* parent, QStringList* log) : QWidget(parent), m_log(log) {}
+    ~QueueProbe() override { m_log->append("probe:" + m_answered.join(' ')); }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::PolishRequest) m_answered.append("polish");
+        if (event->type() == QEvent::UpdateLater) m_answered.append("repaint");
+        return QWidget::event(event);
+    }
+
+private:
+    QStringList* m_log;
+    QStringList m_answered;
+};
+
 class UIControllerTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -428,6 +446,19 @@ TEST_F(UIControllerTest, RemovingViewsDestroysWindowAndViewButKeepsTheActiveId) 
     m_controller.RemoveAllViews();
     EXPECT_EQ(TakeLog(), QStringList({"3:deleted", "12:deleted"}));
     EXPECT_EQ(m_controller.GetActiveViewId(), 7);
+}
+
+// Deleting a widget that still has a request queued searches the whole queue for it: a view
+// of thousands of widgets shown and removed before the event loop ran would go in the
+// square of their number. The requests are answered before the widgets go.
+TEST_F(UIControllerTest, AViewsQueuedRequestsAreAnsweredBeforeItsWidgetsGo) {
+    FakeView* view = AddView(7);
+    new QueueProbe(view->GetWindow(), &m_log);
+    m_controller.ActivateView(7);
+    TakeLog();
+
+    m_controller.RemoveView(7);
+    EXPECT_EQ(TakeLog(), QStringList({"probe:polish repaint", "7:deleted"}));
 }
 
 TEST_F(UIControllerTest, ShutdownDestroysEveryViewEvenWhenSomeFail) {
