@@ -35,7 +35,7 @@ void CallOwner(TCall&& call) {
 
 }  // namespace
 
-CFdtEdit::CFdtEdit(CFdtTextControl* owner, QWidget* parent) : QLineEdit(parent), m_owner(owner) {
+CFdtEdit::CFdtEdit(CFdtTextControl* owner, QWidget* parent) : CLineEdit(parent), m_owner(owner) {
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (m_owner) CallOwner([this] { m_owner->OnChange(); });
     });
@@ -78,15 +78,13 @@ QMenu* CFdtEdit::CreateCheckedContextMenu() {
     return menu;
 }
 
-bool CFdtEdit::event(QEvent* event) {
-    // QLineEdit answers every activation of its window with a queued call that takes away a
-    // selection it shows without the focus. With nothing selected there is nothing to take
-    // away; the call would only wait in Qt's queue, where deleting the edit before it ran
-    // searches the whole queue for it (once for each of thousands of edits of a view).
+bool CLineEdit::event(QEvent* event) {
+    // With nothing selected there is nothing to take away.
     if (event->type() == QEvent::WindowActivate && !hasSelectedText())
         return QWidget::event(event);
     return QLineEdit::event(event);
 }
+
 
 void CFdtEdit::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste)) {

@@ -13,7 +13,22 @@ namespace tavrik {
 
 class CFdtTextControl;
 
-class CFdtEdit : public QLineEdit {
+// A line edit that leaves nothing waiting in Qt's queue when its window comes to the front
+// and it has nothing selected. QLineEdit answers every activation of its window with a
+// queued call that takes away a selection it shows without the focus; deleting the edit
+// before that call ran searches the whole queue for it, once for each of the thousands of
+// edits a view may hold.
+class CLineEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit CLineEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+
+protected:
+    bool event(QEvent* event) override;
+};
+
+class CFdtEdit : public CLineEdit {
     Q_OBJECT
 
 public:
@@ -32,7 +47,6 @@ public:
     QMenu* CreateCheckedContextMenu();
 
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

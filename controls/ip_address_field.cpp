@@ -1,6 +1,7 @@
 #include "tavrik/controls/ip_address_field.h"
 
 #include "tavrik/common/string_utils.h"
+#include "tavrik/controls/fdt_edit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -31,7 +32,7 @@ CIPAddressField::CIPAddressField(QWidget* parent) : QFrame(parent) {
     const auto* digits = new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(kPartDigits)), this);
     for (int i = 0; i < kPartCount; ++i) {
-        auto* part = new QLineEdit(this);
+        auto* part = new CLineEdit(this);
         part->setFrame(false);
         part->setAlignment(Qt::AlignCenter);
         part->setMaxLength(kPartDigits);

@@ -1,5 +1,6 @@
 // The text control: the steps of Update and their errors, committing what was typed, the
 // limit and showing or hiding the control.
+#include "tavrik/controls/ip_address_field.h"
 #include "tavrik/controls/text_control.h"
 #include "tavrik/model/indicator_state.h"
 #include "tests/controls/controls_fixture.h"
@@ -249,20 +250,24 @@ public:
 // waiting: deleting an edit with a call still queued searches the whole queue for it.
 TEST_F(TextControlTest, WindowActivationQueuesACallOnlyForASelectionToTakeAway) {
     const auto control = Speed();
-    CFdtEdit* edit = control->EditWindow();
-    edit->setText(QStringLiteral("120"));
-    QueuedCallCounter counter(edit);
-    QEvent activate(QEvent::WindowActivate);
+    // The parts of an IP address are edits of their own, four to a control.
+    CIPAddressField address(nullptr);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(control->EditWindow()), address.Part(0)}) {
+        SCOPED_TRACE(edit->metaObject()->className());
+        edit->setText(QStringLiteral("120"));
+        QueuedCallCounter counter(edit);
+        QEvent activate(QEvent::WindowActivate);
 
-    QApplication::sendEvent(edit, &activate);
-    QCoreApplication::sendPostedEvents(edit, QEvent::MetaCall);
-    EXPECT_EQ(counter.m_calls, 0);
+        QApplication::sendEvent(edit, &activate);
+        QCoreApplication::sendPostedEvents(edit, QEvent::MetaCall);
+        EXPECT_EQ(counter.m_calls, 0);
 
-    edit->setSelection(0, 2);
-    QApplication::sendEvent(edit, &activate);
-    QCoreApplication::sendPostedEvents(edit, QEvent::MetaCall);
-    EXPECT_EQ(counter.m_calls, 1);
-    EXPECT_FALSE(edit->hasSelectedText());
+        edit->setSelection(0, 2);
+        QApplication::sendEvent(edit, &activate);
+        QCoreApplication::sendPostedEvents(edit, QEvent::MetaCall);
+        EXPECT_EQ(counter.m_calls, 1);
+        EXPECT_FALSE(edit->hasSelectedText());
+    }
 }
 
 TEST_F(TextControlTest, DestroyedControlIgnoresEverything) {
