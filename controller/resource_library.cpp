@@ -70,7 +70,12 @@ QStringList ResourceLibraryCandidates() {
     // The address of a function of our own names the module this code was linked into.
     const QString moduleDirectory =
         GetModuleDirectory(reinterpret_cast<const void*>(&ResourceLibraryCandidates));
-    if (!moduleDirectory.isEmpty()) files << moduleDirectory + kLibraryFileName;
+    if (!moduleDirectory.isEmpty()) {
+        files << moduleDirectory + kLibraryFileName;
+        // Installed, the library is in the library folder and the component with its
+        // resource file in the folder "tavrik" below it.
+        files << moduleDirectory + QStringLiteral("tavrik/") + kLibraryFileName;
+    }
     const QString installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                                      QStringLiteral("tavrik/") + kLibraryFileName);
     if (!installed.isEmpty()) files << installed;

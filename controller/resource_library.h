@@ -4,9 +4,11 @@
 // process and held by a user count; UI thread only, nothing is locked.
 //
 // Where the file is looked for, in order (the first one that registers wins):
-//   1. beside the module that holds this code (libTavrik.so, or the program it is linked
+//   1. beside the module that holds this code (libtavrik_ui.so, or the program it is linked
 //      into): GetModuleDirectory() + "Quenlor.rcc";
-//   2. the standard data search path: "tavrik/Quenlor.rcc" under each folder of
+//   2. in the installed component folder below that module's: GetModuleDirectory() +
+//      "tavrik/Quenlor.rcc";
+//   3. the standard data search path: "tavrik/Quenlor.rcc" under each folder of
 //      QStandardPaths::GenericDataLocation ($XDG_DATA_HOME, then $XDG_DATA_DIRS).
 // The file is only registered with QResource (data only: nothing of it is run).
 // Inside it each icon is the SVG at ":/quenlor/<id>".

@@ -12,16 +12,24 @@
 
 namespace {
 
-// In the build tree the component sits beside the program; installed, it is in the library
-// folder, which TAVRIK_BIN_TO_LIB names relative to the program's folder.
+// In the build tree the component sits beside the program. Installed, it is in its own
+// folder under the library folder: found relative to the program first (TAVRIK_BIN_TO_COMPONENT,
+// so that a tree unpacked or installed anywhere serves its own component), then at the
+// folder the build was configured to install it to (TAVRIK_COMPONENT_DIR).
 QString ComponentFolder() {
     const QString programFolder = QCoreApplication::applicationDirPath();
-#ifdef TAVRIK_BIN_TO_LIB
-    if (!QFileInfo::exists(programFolder + QStringLiteral("/libTavrik.so"))) {
-        const QString installed =
-            QDir::cleanPath(programFolder + QStringLiteral("/" TAVRIK_BIN_TO_LIB));
-        if (QFileInfo::exists(installed + QStringLiteral("/libTavrik.so"))) return installed;
-    }
+    const auto holdsComponent = [](const QString& folder) {
+        return QFileInfo::exists(folder + QStringLiteral("/libTavrik.so"));
+    };
+    if (holdsComponent(programFolder)) return programFolder;
+#ifdef TAVRIK_BIN_TO_COMPONENT
+    const QString relative =
+        QDir::cleanPath(programFolder + QStringLiteral("/" TAVRIK_BIN_TO_COMPONENT));
+    if (holdsComponent(relative)) return relative;
+#endif
+#ifdef TAVRIK_COMPONENT_DIR
+    const QString configured = QStringLiteral(TAVRIK_COMPONENT_DIR);
+    if (holdsComponent(configured)) return configured;
 #endif
     return programFolder;
 }

@@ -67,7 +67,7 @@ QString CFrameOptions::Usage() {
         "                    [--screenshot FILE] [--script FILE] [--size WxH] [--timing]\n"
         "       tavrik-frame --help | --version\n"
         "Hosts the component (default: Tavrik.UICtrl from the registry store, else the\n"
-        "libTavrik.so beside this program) with the demo DTM.\n"
+        "libTavrik.so beside this program, else the installed one) with the demo DTM.\n"
         "  --component   a ProgID, or the path of a component library\n"
         "  --dtm         a device profile (JSON) over the built-in demo device\n"
         "  --trace       write every call as a JSON line to FILE, '-' for standard output\n"
