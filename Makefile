@@ -76,11 +76,12 @@ preview: build
 	  echo "make preview: files in $(DEMO_DIR)/: preview.png (the Inputs page), preview-events.jsonl (the UI events)."; \
 	fi
 
-# The Debian package of the build (CPack): tavrik_<version>-1_<arch>.deb in this folder,
-# installable with `apt install ./tavrik_*.deb`.
-package: build
-	cd $(BUILD_DIR) && cpack -G DEB
-	cp $(BUILD_DIR)/tavrik_*.deb .
+# The Debian packages (debian/), built by dpkg-buildpackage from a copy of this tree into
+# $(BUILD_DIR)/packages/: libtavrik-ui1, libtavrik-ui-dev, tavrik, tavrik-doc and the debug
+# symbols, installable with `apt install ./libtavrik-ui1_*.deb ./tavrik_*.deb ...`.
+PACKAGE_DIR := $(BUILD_DIR)/packages
+package: deps
+	bash scripts/build-packages . $(PACKAGE_DIR) $(JOBS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/tavrik_bench_*; do [ -x "$$b" ] && "$$b"; done
