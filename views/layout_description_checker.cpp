@@ -999,7 +999,9 @@ std::vector<Finding> CLayoutDescriptionChecker::CheckControlData(
     const QStringList attributes = ToList(
         {cn::kTag, cn::kValue, cn::kAvailable, cn::kModified, cn::kRefreshing, cn::kSemanticError,
          cn::kEnabled, cn::kVisible, cn::kLabel, cn::kTooltip, cn::kUnit, cn::kStringLength,
-         cn::kInconsistentFlag, cn::kWidth, cn::kHeight, cn::kImagePath, cn::kResourceId});
+         cn::kInconsistentFlag, cn::kWidth, cn::kHeight, cn::kImagePath, cn::kResourceId,
+         // The data's own Validator reads these of the element it stands in.
+         kValueType, kEditFormat});
     // The control tags in document order: of equally near ones, the first is suggested.
     QStringList tags(m_tags.size());
     for (auto tag = m_tags.cbegin(); tag != m_tags.cend(); ++tag) tags[tag->order] = tag.key();

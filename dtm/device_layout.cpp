@@ -1,0 +1,270 @@
+#include "dtm/device_layout.h"
+
+#include <QRegularExpression>
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace tavrik {
+
+namespace {
+
+constexpr std::uint16_t kBoolean = 0x0001;
+
+struct Area {
+    std::uint16_t first;
+    std::uint16_t last;
+    const char* label;
+    const char* tag;
+};
+
+constexpr Area kAreas[] = {
+    {0x0000, 0x0FFF, "Data types (0000h-0FFFh)", "dataTypes"},
+    {0x1000, 0x1FFF, "Communication (1000h-1FFFh)", "communication"},
+    {0x2000, 0x5FFF, "Manufacturer (2000h-5FFFh)", "manufacturer"},
+    {0x6000, 0x9FFF, "Device profile (6000h-9FFFh)", "deviceProfile"},
+    {0xA000, 0xFFFF, "Reserved (A000h-FFFFh)", "reserved"},
+};
+
+// The range of an integer data type; none for the others.
+struct IntegerRange {
+    bool isSigned = false;
+    int bits = 0;
+};
+
+std::optional<IntegerRange> IntegerRangeOf(std::uint16_t dataType) {
+    switch (dataType) {
+        case 0x0002: return IntegerRange{true, 8};
+        case 0x0003: return IntegerRange{true, 16};
+        case 0x0004: return IntegerRange{true, 32};
+        case 0x0010: return IntegerRange{true, 24};
+        case 0x0012: return IntegerRange{true, 40};
+        case 0x0013: return IntegerRange{true, 48};
+        case 0x0014: return IntegerRange{true, 56};
+        case 0x0015: return IntegerRange{true, 64};
+        case 0x0005: return IntegerRange{false, 8};
+        case 0x0006: return IntegerRange{false, 16};
+        case 0x0007: return IntegerRange{false, 32};
+        case 0x0016: return IntegerRange{false, 24};
+        case 0x0018: return IntegerRange{false, 40};
+        case 0x0019: return IntegerRange{false, 48};
+        case 0x001A: return IntegerRange{false, 56};
+        case 0x001B: return IntegerRange{false, 64};
+        default: return std::nullopt;
+    }
+}
+
+bool IsReal(std::uint16_t dataType) {
+    return dataType == 0x0008 || dataType == 0x0011;
+}
+
+// The smallest and largest value of the type, as decimal text.
+QString MinimumOf(const IntegerRange& range) {
+    if (!range.isSigned) return QStringLiteral("0");
+    if (range.bits == 64) return QString::number(std::numeric_limits<qint64>::min());
+    return QString::number(-(qint64(1) << (range.bits - 1)));
+}
+
+QString MaximumOf(const IntegerRange& range) {
+    if (range.bits == 64)
+        return range.isSigned ? QString::number(std::numeric_limits<qint64>::max())
+                              : QString::number(std::numeric_limits<quint64>::max());
+    const int valueBits = range.isSigned ? range.bits - 1 : range.bits;
+    return QString::number((quint64(1) << valueBits) - 1);
+}
+
+// A number as a device file writes it ("10", "-5", "0x1F", "017" is decimal) in the type's
+// range, as decimal text; a hexadecimal number above a signed type's maximum is its two's
+// complement. None for anything else ("$NODEID+0x180" unresolved, an empty value).
+std::optional<QString> DecimalIn(const QString& written, const IntegerRange& range) {
+    const QString text = written.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    bool ok = false;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const quint64 raw = text.mid(2).toULongLong(&ok, 16);
+        if (!ok) return std::nullopt;
+        if (range.bits < 64 && raw >> range.bits) return std::nullopt;
+        if (!range.isSigned) return QString::number(raw);
+        const quint64 signBit = quint64(1) << (range.bits - 1);
+        if (!(raw & signBit)) return QString::number(raw);
+        if (range.bits == 64) return QString::number(static_cast<qint64>(raw));
+        return QString::number(static_cast<qint64>(raw) - static_cast<qint64>(signBit << 1));
+    }
+    if (range.isSigned) {
+        const qint64 value = text.toLongLong(&ok, 10);
+        if (!ok) return std::nullopt;
+        if (value < MinimumOf(range).toLongLong() || value > MaximumOf(range).toLongLong())
+            return std::nullopt;
+        return QString::number(value);
+    }
+    const quint64 value = text.toULongLong(&ok, 10);
+    if (!ok || value > MaximumOf(range).toULongLong()) return std::nullopt;
+    return QString::number(value);
+}
+
+bool Below(const QString& left, const QString& right, bool isSigned) {
+    return isSigned ? left.toLongLong() < right.toLongLong()
+                    : left.toULongLong() < right.toULongLong();
+}
+
+QString Escaped(QString text) {
+    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    text.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    // Line ends and tabs in a name would be folded to blanks by any XML reader.
+    for (QChar& c : text)
+        if (c.unicode() < 0x20) c = QLatin1Char(' ');
+    return text;
+}
+
+// "Producer heartbeat time [ms]" or "Current (mA)": a short unit ending the name.
+QString UnitOf(const QString& name) {
+    static const QRegularExpression kUnit(QStringLiteral("[\\[(]\\s*([^\\s\\[\\]()]{1,10})\\s*[\\])]\\s*$"));
+    const QRegularExpressionMatch match = kUnit.match(name);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+bool IsReadOnly(const DictionaryEntry& entry) {
+    const QString access = entry.accessType.trimmed().toLower();
+    return access == QLatin1String("ro") || access == QLatin1String("const");
+}
+
+class CLayoutBuilder {
+public:
+    explicit CLayoutBuilder(const CDeviceDescription& device) : m_device(device) {}
+
+    DeviceLayout Build() {
+        QString navigation;
+        QString views;
+        for (const Area& area : kAreas) {
+            std::vector<std::pair<std::uint16_t, const DictionaryObject*>> variables;
+            std::vector<std::pair<std::uint16_t, const DictionaryObject*>> groups;
+            for (auto it = m_device.objects.lower_bound(area.first);
+                 it != m_device.objects.end() && it->first <= area.last; ++it) {
+                (it->second.HasSubIndices() ? groups : variables).emplace_back(it->first, &it->second);
+            }
+            if (variables.empty() && groups.empty()) continue;
+            const int areaView = ++m_layout.views;
+            navigation += QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\">")
+                              .arg(QLatin1String(area.label))
+                              .arg(areaView)
+                              .arg(QLatin1String(area.tag));
+            views += View(areaView, [&] {
+                QString controls;
+                if (variables.empty())
+                    controls += QStringLiteral("<FdtStaticTextControl label=\"%1\"/>")
+                                    .arg(QStringLiteral("Arrays and records only: see the entries below"));
+                for (const auto& [index, object] : variables)
+                    controls += Control(index, 0, object->entry,
+                                        QStringLiteral("%1h %2").arg(Hex(index, 4), object->entry.name));
+                return controls;
+            }());
+            for (const auto& [index, object] : groups) {
+                const int view = ++m_layout.views;
+                navigation += QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\"/>")
+                                  .arg(Escaped(QStringLiteral("%1h %2").arg(Hex(index, 4), object->entry.name)))
+                                  .arg(view)
+                                  .arg(Hex(index, 4));
+                views += View(view, [&] {
+                    QString controls = QStringLiteral("<FdtCaptionControl label=\"%1\"/>")
+                                           .arg(Escaped(object->entry.name));
+                    for (const auto& [subIndex, entry] : object->subIndices)
+                        controls += Control(index, subIndex, entry,
+                                            QStringLiteral("%1 %2").arg(Hex(subIndex, 2), entry.name));
+                    return controls;
+                }());
+            }
+            navigation += QStringLiteral("</Entry>");
+        }
+        m_layout.layoutXml = QStringLiteral("<LayoutDescription><NavigationArea>") + navigation +
+                             QStringLiteral("</NavigationArea><ApplicationArea>") + views +
+                             QStringLiteral("</ApplicationArea></LayoutDescription>\n");
+        m_layout.controlDataXml =
+            QStringLiteral("<ControlDataList>") + m_data + QStringLiteral("</ControlDataList>\n");
+        return m_layout;
+    }
+
+private:
+    static QString Hex(unsigned value, int digits) {
+        return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+    }
+
+    template <typename Controls>
+    static QString View(int viewId, const Controls& controls) {
+        return QStringLiteral("<GenericView viewId=\"%1\" layoutManager=\"SingleColumnLayout\">")
+                   .arg(viewId) +
+               controls + QStringLiteral("</GenericView>");
+    }
+
+    QString Control(std::uint16_t index, std::uint8_t subIndex, const DictionaryEntry& entry,
+                    const QString& label) {
+        ++m_layout.controls;
+        const QString tag = DeviceVariableTag(index, subIndex);
+        const QString enabled = IsReadOnly(entry) ? QStringLiteral(" enabled=\"0\"") : QString();
+        const QString value = m_device.ConfiguredValue(entry);
+        if (entry.dataType == kBoolean) {
+            const std::optional<QString> chosen = DecimalIn(value, IntegerRange{false, 1});
+            m_data += QStringLiteral("<ControlData tag=\"%1\"%2/>")
+                          .arg(tag, chosen ? QStringLiteral(" value=\"%1\"").arg(*chosen) : QString());
+            return QStringLiteral("<FdtComboBoxControl tag=\"%1\" label=\"%2\"%3>"
+                                  "<Choice caption=\"FALSE\" tag=\"0\"/><Choice caption=\"TRUE\" tag=\"1\"/>"
+                                  "</FdtComboBoxControl>")
+                .arg(tag, Escaped(label), enabled);
+        }
+        QString valueType;
+        QString validator;
+        QString shown = value;
+        if (const std::optional<IntegerRange> range = IntegerRangeOf(entry.dataType)) {
+            QString low = DecimalIn(entry.lowLimit, *range).value_or(MinimumOf(*range));
+            QString high = DecimalIn(entry.highLimit, *range).value_or(MaximumOf(*range));
+            if (Below(high, low, range->isSigned)) {
+                low = MinimumOf(*range);
+                high = MaximumOf(*range);
+            }
+            // The validator reads unsigned numbers when the element it stands in says so.
+            if (!range->isSigned) valueType = QStringLiteral(" valueType=\"EUInt%1\"").arg(range->bits);
+            validator = QStringLiteral("<Validator type=\"numericRange\" min=\"%1\" max=\"%2\"/>").arg(low, high);
+            shown = DecimalIn(value, *range).value_or(QString());
+        } else if (IsReal(entry.dataType)) {
+            const bool real32 = entry.dataType == 0x0008;
+            validator = QStringLiteral("<Validator type=\"numericRange_double\" min=\"%1\" max=\"%2\"/>")
+                            .arg(real32 ? QStringLiteral("-3.4e38") : QStringLiteral("-1.7e308"),
+                                 real32 ? QStringLiteral("3.4e38") : QStringLiteral("1.7e308"));
+            bool ok = false;
+            value.trimmed().toDouble(&ok);
+            if (!ok) shown.clear();
+        }
+        const QString unit = UnitOf(entry.name);
+        const QString unitAttribute =
+            unit.isEmpty() ? QString() : QStringLiteral(" unit=\"%1\"").arg(Escaped(unit));
+        // The data carry the description's validator: data without one would take it away.
+        m_data += QStringLiteral("<ControlData tag=\"%1\"%2%3>%4</ControlData>")
+                      .arg(tag,
+                           shown.isEmpty() ? QString() : QStringLiteral(" value=\"%1\"").arg(Escaped(shown)),
+                           valueType, validator);
+        return QStringLiteral("<FdtTextControl tag=\"%1\" label=\"%2\"%3%4%5>%6</FdtTextControl>")
+            .arg(tag, Escaped(label), valueType, unitAttribute, enabled, validator);
+    }
+
+    const CDeviceDescription& m_device;
+    DeviceLayout m_layout;
+    QString m_data;
+};
+
+}  // namespace
+
+QString DeviceVariableTag(std::uint16_t index, std::uint8_t subIndex) {
+    return QStringLiteral("%1sub%2")
+        .arg(index, 4, 16, QLatin1Char('0'))
+        .arg(subIndex, 2, 16, QLatin1Char('0'))
+        .toUpper()
+        .replace(QLatin1String("SUB"), QLatin1String("sub"));
+}
+
+DeviceLayout MakeDeviceLayout(const CDeviceDescription& device) {
+    return CLayoutBuilder(device).Build();
+}
+
+}  // namespace tavrik
