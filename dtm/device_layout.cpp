@@ -147,14 +147,14 @@ public:
             }
             if (variables.empty() && groups.empty()) continue;
             const int areaView = ++m_layout.views;
-            navigation += QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\">")
+            navigation += QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\">\n")
                               .arg(QLatin1String(area.label))
                               .arg(areaView)
                               .arg(QLatin1String(area.tag));
             views += View(areaView, [&] {
                 QString controls;
                 if (variables.empty())
-                    controls += QStringLiteral("<FdtStaticTextControl label=\"%1\"/>")
+                    controls += QStringLiteral("<FdtStaticTextControl label=\"%1\"/>\n")
                                     .arg(QStringLiteral("Arrays and records only: see the entries below"));
                 for (const auto& [index, object] : variables)
                     controls += Control(index, 0, object->entry,
@@ -163,12 +163,12 @@ public:
             }());
             for (const auto& [index, object] : groups) {
                 const int view = ++m_layout.views;
-                navigation += QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\"/>")
+                navigation += QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\"/>\n")
                                   .arg(Escaped(QStringLiteral("%1h %2").arg(Hex(index, 4), object->entry.name)))
                                   .arg(view)
                                   .arg(Hex(index, 4));
                 views += View(view, [&] {
-                    QString controls = QStringLiteral("<FdtCaptionControl label=\"%1\"/>")
+                    QString controls = QStringLiteral("<FdtCaptionControl label=\"%1\"/>\n")
                                            .arg(Escaped(object->entry.name));
                     for (const auto& [subIndex, entry] : object->subIndices)
                         controls += Control(index, subIndex, entry,
@@ -176,13 +176,13 @@ public:
                     return controls;
                 }());
             }
-            navigation += QStringLiteral("</Entry>");
+            navigation += QStringLiteral("</Entry>\n");
         }
-        m_layout.layoutXml = QStringLiteral("<LayoutDescription><NavigationArea>") + navigation +
-                             QStringLiteral("</NavigationArea><ApplicationArea>") + views +
+        m_layout.layoutXml = QStringLiteral("<LayoutDescription>\n<NavigationArea>\n") + navigation +
+                             QStringLiteral("</NavigationArea>\n<ApplicationArea>\n") + views +
                              QStringLiteral("</ApplicationArea></LayoutDescription>\n");
         m_layout.controlDataXml =
-            QStringLiteral("<ControlDataList>") + m_data + QStringLiteral("</ControlDataList>\n");
+            QStringLiteral("<ControlDataList>\n") + m_data + QStringLiteral("</ControlDataList>\n");
         return m_layout;
     }
 
@@ -193,9 +193,9 @@ private:
 
     template <typename Controls>
     static QString View(int viewId, const Controls& controls) {
-        return QStringLiteral("<GenericView viewId=\"%1\" layoutManager=\"SingleColumnLayout\">")
+        return QStringLiteral("<GenericView viewId=\"%1\" layoutManager=\"SingleColumnLayout\">\n")
                    .arg(viewId) +
-               controls + QStringLiteral("</GenericView>");
+               controls + QStringLiteral("</GenericView>\n");
     }
 
     QString Control(std::uint16_t index, std::uint8_t subIndex, const DictionaryEntry& entry,
@@ -206,11 +206,11 @@ private:
         const QString value = m_device.ConfiguredValue(entry);
         if (entry.dataType == kBoolean) {
             const std::optional<QString> chosen = DecimalIn(value, IntegerRange{false, 1});
-            m_data += QStringLiteral("<ControlData tag=\"%1\"%2/>")
+            m_data += QStringLiteral("<ControlData tag=\"%1\"%2/>\n")
                           .arg(tag, chosen ? QStringLiteral(" value=\"%1\"").arg(*chosen) : QString());
             return QStringLiteral("<FdtComboBoxControl tag=\"%1\" label=\"%2\"%3>"
                                   "<Choice caption=\"FALSE\" tag=\"0\"/><Choice caption=\"TRUE\" tag=\"1\"/>"
-                                  "</FdtComboBoxControl>")
+                                  "</FdtComboBoxControl>\n")
                 .arg(tag, Escaped(label), enabled);
         }
         QString valueType;
@@ -240,11 +240,11 @@ private:
         const QString unitAttribute =
             unit.isEmpty() ? QString() : QStringLiteral(" unit=\"%1\"").arg(Escaped(unit));
         // The data carry the description's validator: data without one would take it away.
-        m_data += QStringLiteral("<ControlData tag=\"%1\"%2%3>%4</ControlData>")
+        m_data += QStringLiteral("<ControlData tag=\"%1\"%2%3>%4</ControlData>\n")
                       .arg(tag,
                            shown.isEmpty() ? QString() : QStringLiteral(" value=\"%1\"").arg(Escaped(shown)),
                            valueType, validator);
-        return QStringLiteral("<FdtTextControl tag=\"%1\" label=\"%2\"%3%4%5>%6</FdtTextControl>")
+        return QStringLiteral("<FdtTextControl tag=\"%1\" label=\"%2\"%3%4%5>%6</FdtTextControl>\n")
             .arg(tag, Escaped(label), valueType, unitAttribute, enabled, validator);
     }
 
