@@ -1,0 +1,1132 @@
+#include "dtm/device_file.h"
+
+#include "common/regular_file.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <limits>
+
+namespace tavrik {
+
+namespace {
+
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A byte that no line of text holds: a control character other than the tab. A carriage
+// return counts only where it ends a line.
+bool IsControl(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
+
+QString Fold(const QString& text) { return text.toCaseFolded(); }
+
+qsizetype SkipBlanks(const QByteArray& text, qsizetype from, qsizetype to) {
+    while (from < to && IsBlank(text.at(from))) ++from;
+    return from;
+}
+
+qsizetype TrimEnd(const QByteArray& text, qsizetype from, qsizetype to) {
+    while (to > from && IsBlank(text.at(to - 1))) --to;
+    return to;
+}
+
+// Whether `text` can stand in one line of the file: no line break, no control character.
+bool FitsOneLine(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 ? c != QLatin1Char('\t') : c.unicode() == 0x7F) return false;
+    }
+    return true;
+}
+
+const char* LineEndBytes(CDeviceFile::LineEnd end) {
+    switch (end) {
+    case CDeviceFile::LineEnd::Lf:
+        return "\n";
+    case CDeviceFile::LineEnd::CrLf:
+        return "\r\n";
+    case CDeviceFile::LineEnd::None:
+        break;
+    }
+    return "";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The lines
+
+QString CDeviceFileError::Message() const {
+    if (line <= 0) return QStringLiteral("%1: %2").arg(file, text);
+    return QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(text);
+}
+
+QByteArray CDeviceFile::Bytes() const {
+    qsizetype size = m_bom.size();
+    for (const Line& line : m_lines) size += line.text.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size);
+    bytes += m_bom;
+    for (const Line& line : m_lines) {
+        bytes += line.text;
+        bytes += LineEndBytes(line.end);
+    }
+    return bytes;
+}
+
+void CDeviceFile::Reindex() {
+    m_sections.clear();
+    m_sectionIndex.clear();
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines.at(i);
+        if (line.kind == LineKind::Section) {
+            if (!m_sections.isEmpty()) m_sections.last().end = i;
+            m_sections.append(Section{i, int(m_lines.size()), {}});
+            const QString folded = Fold(line.name);
+            if (!m_sectionIndex.contains(folded))
+                m_sectionIndex.insert(folded, int(m_sections.size()) - 1);
+        } else if (line.kind == LineKind::Entry && !m_sections.isEmpty()) {
+            const QString folded = Fold(line.name);
+            QHash<QString, int>& keys = m_sections.last().keys;
+            if (!keys.contains(folded)) keys.insert(folded, i);
+        }
+    }
+}
+
+const CDeviceFile::Section* CDeviceFile::FindSection(const QString& section) const {
+    const auto it = m_sectionIndex.constFind(Fold(section));
+    return it == m_sectionIndex.cend() ? nullptr : &m_sections.at(*it);
+}
+
+QStringList CDeviceFile::SectionNames() const {
+    QStringList names;
+    names.reserve(m_sections.size());
+    for (const Section& section : m_sections) names << m_lines.at(section.header).name;
+    return names;
+}
+
+bool CDeviceFile::HasSection(const QString& section) const { return FindSection(section); }
+
+int CDeviceFile::SectionLine(const QString& section) const {
+    const Section* found = FindSection(section);
+    return found ? found->header + 1 : 0;
+}
+
+QList<CDeviceFile::Entry> CDeviceFile::Entries(const QString& section) const {
+    QList<Entry> entries;
+    const Section* found = FindSection(section);
+    if (!found) return entries;
+    for (int i = found->header + 1; i < found->end; ++i) {
+        const Line& line = m_lines.at(i);
+        if (line.kind == LineKind::Entry) entries.append(Entry{line.name, line.value, i + 1});
+    }
+    return entries;
+}
+
+std::optional<QString> CDeviceFile::Value(const QString& section, const QString& key) const {
+    const int line = EntryLine(section, key);
+    if (line == 0) return std::nullopt;
+    return m_lines.at(line - 1).value;
+}
+
+int CDeviceFile::EntryLine(const QString& section, const QString& key) const {
+    const Section* found = FindSection(section);
+    if (!found) return 0;
+    const auto it = found->keys.constFind(Fold(key));
+    return it == found->keys.cend() ? 0 : *it + 1;
+}
+
+QByteArray CDeviceFile::Encode(const QString& text) const {
+    return m_utf8 ? text.toUtf8() : text.toLatin1();
+}
+
+CDeviceFile::LineEnd CDeviceFile::NewLineEnd() const {
+    for (const Line& line : m_lines) {
+        if (line.end != LineEnd::None) return line.end;
+    }
+    return LineEnd::CrLf;
+}
+
+namespace {
+
+bool IsLatin1(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+bool IsTrimmed(const QString& text) { return text == text.trimmed(); }
+
+}  // namespace
+
+bool CDeviceFile::AddSection(const QString& section) {
+    if (FindSection(section)) return true;
+    if (section.isEmpty() || !FitsOneLine(section) || !IsTrimmed(section) ||
+        section.contains(QLatin1Char(']')) || (!m_utf8 && !IsLatin1(section))) {
+        return false;
+    }
+    const LineEnd end = NewLineEnd();
+    const bool openEnd = !m_lines.isEmpty() && m_lines.last().end == LineEnd::None;
+    if (openEnd) m_lines.last().end = end;
+    if (!m_lines.isEmpty() && m_lines.last().kind != LineKind::Blank)
+        m_lines.append(Line{LineKind::Blank, {}, end, {}, {}, 0, 0});
+    Line header{LineKind::Section, '[' + Encode(section) + ']', end, section, {}, 0, 0};
+    // A file that ended without a line end still does.
+    if (openEnd) header.end = LineEnd::None;
+    m_lines.append(header);
+    Reindex();
+    return true;
+}
+
+bool CDeviceFile::SetValue(const QString& section, const QString& key, const QString& value) {
+    if (key.isEmpty() || !IsTrimmed(key) || key.contains(QLatin1Char('=')) ||
+        key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('[')) ||
+        !FitsOneLine(key) || !FitsOneLine(value) ||
+        (!m_utf8 && (!IsLatin1(key) || !IsLatin1(value)))) {
+        return false;
+    }
+    const int existing = EntryLine(section, key);
+    if (existing > 0) {
+        Line& line = m_lines[existing - 1];
+        const QByteArray bytes = Encode(value);
+        line.text = line.text.left(line.valueBegin) + bytes +
+                    line.text.mid(line.valueBegin + line.valueLength);
+        line.valueLength = bytes.size();
+        line.value = value;
+        return true;
+    }
+    if (!AddSection(section)) return false;
+    const Section* found = FindSection(section);
+    // After the section's last entry or comment, so that the blank lines before the next
+    // section stay where they are.
+    int at = found->end;
+    while (at > found->header + 1 && m_lines.at(at - 1).kind == LineKind::Blank) --at;
+    const QByteArray keyBytes = Encode(key);
+    const QByteArray valueBytes = Encode(value);
+    Line line{LineKind::Entry, keyBytes + '=' + valueBytes, NewLineEnd(), key, value,
+              keyBytes.size() + 1, valueBytes.size()};
+    if (at == m_lines.size() && m_lines.at(at - 1).end == LineEnd::None) {
+        m_lines[at - 1].end = line.end;
+        line.end = LineEnd::None;
+    }
+    m_lines.insert(at, line);
+    Reindex();
+    return true;
+}
+
+bool CDeviceFile::RemoveKey(const QString& section, const QString& key) {
+    const int existing = EntryLine(section, key);
+    if (existing == 0) return false;
+    const bool last = existing == m_lines.size();
+    const LineEnd end = m_lines.at(existing - 1).end;
+    m_lines.removeAt(existing - 1);
+    if (last && !m_lines.isEmpty()) m_lines.last().end = end;
+    Reindex();
+    return true;
+}
+
+bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* file,
+                     CDeviceFileError* error) {
+    CDeviceFileError ignored;
+    if (!error) error = &ignored;
+    const auto fail = [&](int line, const QString& text) {
+        *error = CDeviceFileError{name, line, text};
+        return false;
+    };
+    CDeviceFile parsed;
+    parsed.m_name = name;
+    qsizetype pos = 0;
+    if (bytes.startsWith(kUtf8Bom)) {
+        parsed.m_bom = QByteArray(kUtf8Bom);
+        pos = parsed.m_bom.size();
+    }
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8(QByteArrayView(bytes).sliced(pos));
+        Q_UNUSED(decoded)
+        parsed.m_utf8 = !utf8.hasError();
+    }
+    const auto decode = [&](const QByteArray& text, qsizetype from, qsizetype to) {
+        const QByteArrayView part = QByteArrayView(text).sliced(from, to - from);
+        return parsed.m_utf8 ? QString::fromUtf8(part) : QString::fromLatin1(part);
+    };
+    bool inSection = false;
+    int number = 0;
+    while (pos < bytes.size()) {
+        ++number;
+        const qsizetype newline = bytes.indexOf('\n', pos);
+        CDeviceFile::Line line;
+        qsizetype stop = newline < 0 ? bytes.size() : newline;
+        if (newline < 0) {
+            line.end = CDeviceFile::LineEnd::None;
+        } else if (stop > pos && bytes.at(stop - 1) == '\r') {
+            line.end = CDeviceFile::LineEnd::CrLf;
+            --stop;
+        } else {
+            line.end = CDeviceFile::LineEnd::Lf;
+        }
+        line.text = bytes.mid(pos, stop - pos);
+        pos = newline < 0 ? bytes.size() : newline + 1;
+
+        const QByteArray& text = line.text;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (!IsControl(byte)) continue;
+            return fail(number, byte == 0 ? QStringLiteral("NUL byte: this is no text file")
+                                          : QStringLiteral("control byte 0x%1: this is no text file")
+                                                .arg(byte, 2, 16, QLatin1Char('0')));
+        }
+        const qsizetype begin = SkipBlanks(text, 0, text.size());
+        const qsizetype end = TrimEnd(text, begin, text.size());
+        if (begin == end) {
+            line.kind = CDeviceFile::LineKind::Blank;
+        } else if (text.at(begin) == ';') {
+            line.kind = CDeviceFile::LineKind::Comment;
+        } else if (text.at(begin) == '[') {
+            if (text.at(end - 1) != ']') {
+                return fail(number, QStringLiteral("a section header must end with ']'"));
+            }
+            const qsizetype nameBegin = SkipBlanks(text, begin + 1, end - 1);
+            const qsizetype nameEnd = TrimEnd(text, nameBegin, end - 1);
+            if (nameBegin == nameEnd) return fail(number, QStringLiteral("section without a name"));
+            line.kind = CDeviceFile::LineKind::Section;
+            line.name = decode(text, nameBegin, nameEnd);
+            inSection = true;
+        } else {
+            const qsizetype equals = text.indexOf('=', begin);
+            if (equals < 0) {
+                return fail(number, QStringLiteral("neither a section [name], an entry key=value "
+                                                   "nor a comment ;text"));
+            }
+            const qsizetype keyEnd = TrimEnd(text, begin, equals);
+            if (keyEnd == begin) return fail(number, QStringLiteral("entry without a key"));
+            if (!inSection) {
+                return fail(number, QStringLiteral("entry before the first section"));
+            }
+            line.kind = CDeviceFile::LineKind::Entry;
+            line.name = decode(text, begin, keyEnd);
+            line.valueBegin = SkipBlanks(text, equals + 1, text.size());
+            line.valueLength = TrimEnd(text, line.valueBegin, text.size()) - line.valueBegin;
+            line.value = decode(text, line.valueBegin, line.valueBegin + line.valueLength);
+        }
+        parsed.m_lines.append(line);
+    }
+    parsed.Reindex();
+    *file = std::move(parsed);
+    return true;
+}
+
+bool ReadDeviceFile(const QString& path, CDeviceFile* file, CDeviceFileError* error) {
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(path, kMaxDeviceFileBytes, &bytes, &reason)) {
+        if (error) *error = CDeviceFileError{path, 0, reason};
+        return false;
+    }
+    return ParseDeviceFile(bytes, path, file, error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rules
+
+namespace {
+
+// An integer as the format writes it: decimal, hexadecimal with "0x" or octal with a
+// leading 0, with an optional sign.
+struct Integer {
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+    bool hex = false;
+};
+
+std::optional<Integer> ParseInteger(const QString& written) {
+    QString text = written.trimmed();
+    Integer number;
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
+        number.negative = text.startsWith(QLatin1Char('-'));
+        text.remove(0, 1);
+    }
+    int base = 10;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        number.hex = true;
+        text.remove(0, 2);
+    } else if (text.size() > 1 && text.startsWith(QLatin1Char('0'))) {
+        base = 8;
+        text.remove(0, 1);
+    }
+    if (text.isEmpty()) return std::nullopt;
+    for (const QChar c : text) {
+        const int digit = c.isDigit()                                 ? c.unicode() - '0'
+                          : (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ? c.unicode() - 'a' + 10
+                          : (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ? c.unicode() - 'A' + 10
+                                                                              : 99;
+        if (digit >= base) return std::nullopt;
+        if (number.magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / base)
+            return std::nullopt;
+        number.magnitude = number.magnitude * base + digit;
+    }
+    if (number.magnitude == 0) number.negative = false;
+    return number;
+}
+
+std::optional<std::uint64_t> ParseUnsigned(const QString& text, std::uint64_t max) {
+    const auto number = ParseInteger(text);
+    if (!number || number->negative || number->magnitude > max) return std::nullopt;
+    return number->magnitude;
+}
+
+enum class TypeKind { Boolean, Signed, Unsigned, Real, Other };
+
+struct TypeInfo {
+    std::uint16_t code;
+    const char* name;
+    TypeKind kind;
+    int bits;
+};
+
+// The standard data types, with the range their values take.
+constexpr TypeInfo kTypes[] = {
+    {0x0001, "BOOLEAN", TypeKind::Boolean, 1},
+    {0x0002, "INTEGER8", TypeKind::Signed, 8},
+    {0x0003, "INTEGER16", TypeKind::Signed, 16},
+    {0x0004, "INTEGER32", TypeKind::Signed, 32},
+    {0x0005, "UNSIGNED8", TypeKind::Unsigned, 8},
+    {0x0006, "UNSIGNED16", TypeKind::Unsigned, 16},
+    {0x0007, "UNSIGNED32", TypeKind::Unsigned, 32},
+    {0x0008, "REAL32", TypeKind::Real, 32},
+    {0x0009, "VISIBLE_STRING", TypeKind::Other, 0},
+    {0x000A, "OCTET_STRING", TypeKind::Other, 0},
+    {0x000B, "UNICODE_STRING", TypeKind::Other, 0},
+    {0x000C, "TIME_OF_DAY", TypeKind::Other, 0},
+    {0x000D, "TIME_DIFFERENCE", TypeKind::Other, 0},
+    {0x000F, "DOMAIN", TypeKind::Other, 0},
+    {0x0010, "INTEGER24", TypeKind::Signed, 24},
+    {0x0011, "REAL64", TypeKind::Real, 64},
+    {0x0012, "INTEGER40", TypeKind::Signed, 40},
+    {0x0013, "INTEGER48", TypeKind::Signed, 48},
+    {0x0014, "INTEGER56", TypeKind::Signed, 56},
+    {0x0015, "INTEGER64", TypeKind::Signed, 64},
+    {0x0016, "UNSIGNED24", TypeKind::Unsigned, 24},
+    {0x0018, "UNSIGNED40", TypeKind::Unsigned, 40},
+    {0x0019, "UNSIGNED48", TypeKind::Unsigned, 48},
+    {0x001A, "UNSIGNED56", TypeKind::Unsigned, 56},
+    {0x001B, "UNSIGNED64", TypeKind::Unsigned, 64},
+    {0x0020, "PDO_COMMUNICATION_PARAMETER", TypeKind::Other, 0},
+    {0x0021, "PDO_MAPPING", TypeKind::Other, 0},
+    {0x0022, "SDO_PARAMETER", TypeKind::Other, 0},
+    {0x0023, "IDENTITY", TypeKind::Other, 0},
+};
+
+const TypeInfo* FindType(std::uint16_t code) {
+    for (const TypeInfo& type : kTypes) {
+        if (type.code == code) return &type;
+    }
+    return nullptr;
+}
+
+// Data types a file may define itself, as DEFTYPE or DEFSTRUCT objects at their index.
+constexpr std::uint16_t kLastDefinableType = 0x025F;
+
+std::uint64_t MaxOf(int bits) {
+    return bits >= 64 ? std::numeric_limits<std::uint64_t>::max()
+                      : (std::uint64_t(1) << bits) - 1;
+}
+
+// The number as the signed value it stands for in `type`; nullopt when it is outside the
+// type's range. A hexadecimal number of a signed type is its bit pattern (0xFF is -1 for
+// INTEGER8).
+std::optional<Integer> InType(const Integer& number, const TypeInfo& type) {
+    const std::uint64_t all = MaxOf(type.bits);
+    switch (type.kind) {
+    case TypeKind::Boolean:
+    case TypeKind::Unsigned:
+        if (number.negative || number.magnitude > all) return std::nullopt;
+        return number;
+    case TypeKind::Signed: {
+        const std::uint64_t half = std::uint64_t(1) << (type.bits - 1);
+        if (number.hex && !number.negative) {
+            if (number.magnitude > all) return std::nullopt;
+            if (number.magnitude < half) return number;
+            return Integer{true, (all - number.magnitude) + 1, true};
+        }
+        if (number.negative ? number.magnitude > half : number.magnitude >= half)
+            return std::nullopt;
+        return number;
+    }
+    case TypeKind::Real:
+    case TypeKind::Other:
+        break;
+    }
+    return number;
+}
+
+bool Less(const Integer& a, const Integer& b) {
+    if (a.negative != b.negative) return a.negative;
+    return a.negative ? a.magnitude > b.magnitude : a.magnitude < b.magnitude;
+}
+
+QString RangeText(const TypeInfo& type) {
+    if (type.kind == TypeKind::Signed) {
+        const std::uint64_t half = std::uint64_t(1) << (type.bits - 1);
+        return QStringLiteral("-%1 to %2").arg(half).arg(half - 1);
+    }
+    return QStringLiteral("0 to %1").arg(MaxOf(type.bits));
+}
+
+bool HasNodeId(const QString& text) {
+    return text.contains(QLatin1String("$NODEID"), Qt::CaseInsensitive);
+}
+
+// "$NODEID+0x180" or "0x180+$NODEID" for a node id: nullopt when it is not such a sum.
+std::optional<Integer> WithNodeId(const QString& text, int nodeId) {
+    QString replaced = text;
+    replaced.replace(QLatin1String("$NODEID"), QString::number(nodeId), Qt::CaseInsensitive);
+    std::uint64_t sum = 0;
+    bool hex = false;
+    for (const QString& term : replaced.split(QLatin1Char('+'))) {
+        const auto number = ParseInteger(term);
+        if (!number || number->negative) return std::nullopt;
+        if (number->magnitude > std::numeric_limits<std::uint64_t>::max() - sum)
+            return std::nullopt;
+        sum += number->magnitude;
+        hex = hex || number->hex;
+    }
+    return Integer{false, sum, hex};
+}
+
+struct ObjectName {
+    enum Kind { None, Object, Sub, Names, Values, Denotations };
+    Kind kind = None;
+    std::uint16_t index = 0;
+    std::uint8_t subIndex = 0;
+};
+
+ObjectName ParseObjectName(const QString& name) {
+    static const QRegularExpression kPattern(
+        QStringLiteral("^([0-9A-F]{4})(?:(SUB)([0-9A-F]{1,2})|(NAME|VALUE|DENOTATION))?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = kPattern.match(name);
+    if (!match.hasMatch()) return {};
+    ObjectName parsed;
+    parsed.index = static_cast<std::uint16_t>(match.captured(1).toUInt(nullptr, 16));
+    if (match.capturedLength(2) > 0) {
+        parsed.kind = ObjectName::Sub;
+        parsed.subIndex = static_cast<std::uint8_t>(match.captured(3).toUInt(nullptr, 16));
+    } else if (match.capturedLength(4) > 0) {
+        const QString suffix = match.captured(4).toLower();
+        parsed.kind = suffix == QLatin1String("name")    ? ObjectName::Names
+                      : suffix == QLatin1String("value") ? ObjectName::Values
+                                                         : ObjectName::Denotations;
+    } else {
+        parsed.kind = ObjectName::Object;
+    }
+    return parsed;
+}
+
+QString SectionOf(std::uint16_t index) {
+    return QString::number(index, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+const char* const kObjectLists[] = {"MandatoryObjects", "OptionalObjects", "ManufacturerObjects"};
+
+constexpr std::uint8_t kNull = 0x0;
+constexpr std::uint8_t kDomain = 0x2;
+constexpr std::uint8_t kDefType = 0x5;
+constexpr std::uint8_t kDefStruct = 0x6;
+
+bool HasSubIndices(std::uint8_t objectType) {
+    return objectType == DictionaryObject::kArray || objectType == DictionaryObject::kRecord ||
+           objectType == kDefStruct;
+}
+
+const char* const kAccessTypes[] = {"ro", "wo", "rw", "rwr", "rww", "const"};
+
+const char* const kFileInfoKeys[] = {
+    "FileName",         "FileVersion",      "FileRevision", "EDSVersion",
+    "Description",      "CreationTime",     "CreationDate", "CreatedBy",
+    "ModificationTime", "ModificationDate", "ModifiedBy",
+};
+const char* const kDeviceInfoKeys[] = {
+    "VendorName",         "ProductName",       "BaudRate_10",
+    "BaudRate_20",        "BaudRate_50",       "BaudRate_125",
+    "BaudRate_250",       "BaudRate_500",      "BaudRate_800",
+    "BaudRate_1000",      "SimpleBootUpMaster", "SimpleBootUpSlave",
+    "Granularity",        "DynamicChannelsSupported", "GroupMessaging",
+    "NrOfRXPDO",          "NrOfTXPDO",         "LSS_Supported",
+};
+// The keys of [DeviceInfo] that answer yes (1) or no (0).
+const char* const kDeviceInfoFlags[] = {
+    "BaudRate_10",        "BaudRate_20",       "BaudRate_50",  "BaudRate_125",
+    "BaudRate_250",       "BaudRate_500",      "BaudRate_800", "BaudRate_1000",
+    "SimpleBootUpMaster", "SimpleBootUpSlave", "DynamicChannelsSupported",
+    "GroupMessaging",     "LSS_Supported",
+};
+
+// What the rules need to know of the file, gathered in one pass over its sections.
+struct Dictionary {
+    // Object sections by index, and the sub-index sections of each index.
+    std::map<std::uint16_t, QString> objects;
+    std::map<std::uint16_t, std::map<std::uint8_t, QString>> subs;
+    std::map<std::uint16_t, QString> names;
+    std::map<std::uint16_t, QString> values;
+
+    explicit Dictionary(const CDeviceFile& file) {
+        for (const QString& section : file.SectionNames()) {
+            const ObjectName name = ParseObjectName(section);
+            switch (name.kind) {
+            case ObjectName::Object:
+                objects.emplace(name.index, section);
+                break;
+            case ObjectName::Sub:
+                subs[name.index].emplace(name.subIndex, section);
+                break;
+            case ObjectName::Names:
+                names.emplace(name.index, section);
+                break;
+            case ObjectName::Values:
+                values.emplace(name.index, section);
+                break;
+            case ObjectName::Denotations:
+            case ObjectName::None:
+                break;
+            }
+        }
+    }
+};
+
+class Checker {
+public:
+    explicit Checker(const CDeviceFile& file) : m_file(file), m_dictionary(file) {}
+
+    QList<CDeviceFileFinding> Run() {
+        for (const char* section : {"FileInfo", "DeviceInfo", "MandatoryObjects"}) {
+            if (!m_file.HasSection(QString::fromLatin1(section)))
+                Error(0, QStringLiteral("there is no section [%1]").arg(QLatin1String(section)));
+        }
+        MissingKeys(QStringLiteral("FileInfo"), kFileInfoKeys);
+        MissingKeys(QStringLiteral("DeviceInfo"), kDeviceInfoKeys);
+        for (const char* key : kDeviceInfoFlags) Flag(QStringLiteral("DeviceInfo"), key);
+        for (const char* list : kObjectLists) ObjectList(QString::fromLatin1(list));
+        for (const auto& [index, section] : m_dictionary.objects) {
+            if (!m_listed.contains(index)) {
+                Warning(m_file.SectionLine(section),
+                        QStringLiteral("object %1 is in no object list").arg(SectionOf(index)));
+            }
+            Object(index, section);
+        }
+        for (const auto& [index, subs] : m_dictionary.subs) {
+            if (m_dictionary.objects.count(index)) continue;
+            for (const auto& [subIndex, section] : subs) {
+                Warning(m_file.SectionLine(section),
+                        QStringLiteral("[%1] has no object section [%2]")
+                            .arg(section, SectionOf(index)));
+            }
+        }
+        DummyUsage();
+        Comments();
+        Commissioning();
+        std::stable_sort(m_findings.begin(), m_findings.end(),
+                         [](const CDeviceFileFinding& a, const CDeviceFileFinding& b) {
+                             return a.line < b.line;
+                         });
+        return m_findings;
+    }
+
+private:
+    void Error(int line, const QString& text) {
+        m_findings.append({CDeviceFileFinding::Severity::Error, line, text});
+    }
+    void Warning(int line, const QString& text) {
+        m_findings.append({CDeviceFileFinding::Severity::Warning, line, text});
+    }
+
+    template <std::size_t N>
+    void MissingKeys(const QString& section, const char* const (&keys)[N]) {
+        if (!m_file.HasSection(section)) return;
+        for (const char* key : keys) {
+            if (m_file.EntryLine(section, QString::fromLatin1(key)) == 0) {
+                Warning(m_file.SectionLine(section),
+                        QStringLiteral("[%1] has no %2").arg(section, QLatin1String(key)));
+            }
+        }
+    }
+
+    // A key that, when present, is 0 or 1.
+    void Flag(const QString& section, const char* key) {
+        const QString name = QString::fromLatin1(key);
+        const auto value = m_file.Value(section, name);
+        if (!value || ParseUnsigned(*value, 1)) return;
+        Warning(m_file.EntryLine(section, name),
+                QStringLiteral("%1=%2 must be 0 or 1").arg(name, *value));
+    }
+
+    void ObjectList(const QString& list) {
+        if (!m_file.HasSection(list)) return;
+        const int header = m_file.SectionLine(list);
+        const QString countKey = QStringLiteral("SupportedObjects");
+        const auto countText = m_file.Value(list, countKey);
+        if (!countText) {
+            Error(header, QStringLiteral("[%1] has no SupportedObjects").arg(list));
+            return;
+        }
+        const auto count = ParseUnsigned(*countText, 0xFFFF);
+        if (!count) {
+            Error(m_file.EntryLine(list, countKey),
+                  QStringLiteral("SupportedObjects=%1 is no number of objects (0 to 65535)")
+                      .arg(*countText));
+            return;
+        }
+        for (std::uint64_t i = 1; i <= *count; ++i) {
+            const QString key = QString::number(i);
+            const auto value = m_file.Value(list, key);
+            if (!value) {
+                Error(header, QStringLiteral("[%1] has SupportedObjects=%2 but no entry %3")
+                                  .arg(list, *countText, key));
+                continue;
+            }
+            const int line = m_file.EntryLine(list, key);
+            const auto index = ParseUnsigned(*value, 0xFFFF);
+            if (!index || *index == 0) {
+                Error(line, QStringLiteral("%1=%2 is no object index").arg(key, *value));
+                continue;
+            }
+            const auto object = static_cast<std::uint16_t>(*index);
+            if (m_listed.contains(object)) {
+                Warning(line, QStringLiteral("object %1 is listed twice").arg(SectionOf(object)));
+            }
+            m_listed.insert(object);
+            if (!m_dictionary.objects.count(object)) {
+                Error(line, QStringLiteral("%1=%2 names an object without a section [%3]")
+                                .arg(key, *value, SectionOf(object)));
+            }
+        }
+        for (const CDeviceFile::Entry& entry : m_file.Entries(list)) {
+            const auto number = ParseUnsigned(entry.key, 0xFFFF);
+            if (number && *number > *count && QString::number(*number) == entry.key) {
+                Warning(entry.line, QStringLiteral("%1=%2 is beyond SupportedObjects=%3")
+                                        .arg(entry.key, entry.value, *countText));
+            }
+        }
+    }
+
+    // The object type the section states (absent: VAR), or nullopt after an error.
+    std::optional<std::uint8_t> ObjectType(const QString& section) {
+        const auto text = m_file.Value(section, QStringLiteral("ObjectType"));
+        if (!text) return DictionaryObject::kVar;
+        const auto code = ParseUnsigned(*text, 0xFF);
+        if (!code || (*code != kNull && *code != kDomain && *code != kDefType &&
+                      *code != kDefStruct && *code != DictionaryObject::kVar &&
+                      *code != DictionaryObject::kArray && *code != DictionaryObject::kRecord)) {
+            Error(m_file.EntryLine(section, QStringLiteral("ObjectType")),
+                  QStringLiteral("ObjectType=%1 is no object type").arg(*text));
+            return std::nullopt;
+        }
+        return static_cast<std::uint8_t>(*code);
+    }
+
+    void Object(std::uint16_t index, const QString& section) {
+        const int header = m_file.SectionLine(section);
+        if (!m_file.Value(section, QStringLiteral("ParameterName")))
+            Error(header, QStringLiteral("[%1] has no ParameterName").arg(section));
+        const auto type = ObjectType(section);
+        if (!type || *type == kNull) return;
+        const auto subsIt = m_dictionary.subs.find(index);
+        const std::size_t subCount = subsIt == m_dictionary.subs.end() ? 0 : subsIt->second.size();
+        const auto compactText = m_file.Value(section, QStringLiteral("CompactSubObj"));
+        std::uint64_t compact = 0;
+        if (compactText) {
+            const auto number = ParseUnsigned(*compactText, 0xFE);
+            if (!number) {
+                Error(m_file.EntryLine(section, QStringLiteral("CompactSubObj")),
+                      QStringLiteral("CompactSubObj=%1 is no number of sub-indices (0 to 254)")
+                          .arg(*compactText));
+                return;
+            }
+            compact = *number;
+        }
+        if (!HasSubIndices(*type)) {
+            if (subCount > 0) {
+                Warning(header,
+                        QStringLiteral("[%1] is no ARRAY or RECORD but has sub-index sections")
+                            .arg(section));
+            }
+            Variable(section);
+            return;
+        }
+        if (compact > 0) {
+            if (subCount > 0) {
+                Warning(header, QStringLiteral("[%1] has CompactSubObj and sub-index sections")
+                                    .arg(section));
+            }
+            Variable(section);
+            CompactTable(m_dictionary.names, index, compact);
+            CompactTable(m_dictionary.values, index, compact);
+            return;
+        }
+        const auto subNumberText = m_file.Value(section, QStringLiteral("SubNumber"));
+        if (!subNumberText) {
+            Warning(header, QStringLiteral("[%1] has no SubNumber").arg(section));
+        } else {
+            const int line = m_file.EntryLine(section, QStringLiteral("SubNumber"));
+            const auto subNumber = ParseUnsigned(*subNumberText, 0xFF);
+            if (!subNumber) {
+                Error(line, QStringLiteral("SubNumber=%1 is no number of sub-indices (0 to 255)")
+                                .arg(*subNumberText));
+            } else if (*subNumber != subCount) {
+                Warning(line, QStringLiteral("SubNumber=%1 but there are %2 sub-index sections")
+                                  .arg(*subNumberText)
+                                  .arg(subCount));
+            }
+        }
+        if (subsIt == m_dictionary.subs.end()) return;
+        for (const auto& [subIndex, subSection] : subsIt->second) {
+            if (!m_file.Value(subSection, QStringLiteral("ParameterName"))) {
+                Error(m_file.SectionLine(subSection),
+                      QStringLiteral("[%1] has no ParameterName").arg(subSection));
+            }
+            const auto subType = ObjectType(subSection);
+            if (subType && *subType != DictionaryObject::kVar && *subType != kDomain) {
+                Error(m_file.EntryLine(subSection, QStringLiteral("ObjectType")),
+                      QStringLiteral("a sub-index is a VAR, not ObjectType=%1")
+                          .arg(*m_file.Value(subSection, QStringLiteral("ObjectType"))));
+            }
+            Variable(subSection);
+        }
+    }
+
+    // [xxxxName] or [xxxxValue] of a compact object: NrOfEntries and one entry per sub-index.
+    void CompactTable(const std::map<std::uint16_t, QString>& tables, std::uint16_t index,
+                      std::uint64_t compact) {
+        const auto it = tables.find(index);
+        if (it == tables.end()) return;
+        const QString& section = it->second;
+        const QString countKey = QStringLiteral("NrOfEntries");
+        const auto count = m_file.Value(section, countKey);
+        int entries = 0;
+        for (const CDeviceFile::Entry& entry : m_file.Entries(section)) {
+            if (entry.key.compare(countKey, Qt::CaseInsensitive) == 0) continue;
+            ++entries;
+            const auto subIndex = ParseUnsigned(entry.key, 0xFE);
+            if (!subIndex || *subIndex == 0 || *subIndex > compact) {
+                Warning(entry.line, QStringLiteral("%1 is no sub-index of the compact object "
+                                                   "(1 to %2)")
+                                        .arg(entry.key)
+                                        .arg(compact));
+            }
+        }
+        if (!count) {
+            Warning(m_file.SectionLine(section),
+                    QStringLiteral("[%1] has no NrOfEntries").arg(section));
+        } else if (ParseUnsigned(*count, 0xFE) != std::optional<std::uint64_t>(entries)) {
+            Warning(m_file.EntryLine(section, countKey),
+                    QStringLiteral("NrOfEntries=%1 but there are %2 entries")
+                        .arg(*count)
+                        .arg(entries));
+        }
+    }
+
+    bool KnownType(std::uint16_t code) const {
+        if (FindType(code)) return true;
+        return code >= 0x0001 && code <= kLastDefinableType && m_dictionary.objects.count(code);
+    }
+
+    // The keys of one variable: an object of type VAR or one sub-index.
+    void Variable(const QString& section) {
+        const int header = m_file.SectionLine(section);
+        const auto dataTypeText = m_file.Value(section, QStringLiteral("DataType"));
+        const TypeInfo* type = nullptr;
+        if (!dataTypeText) {
+            Error(header, QStringLiteral("[%1] has no DataType").arg(section));
+        } else {
+            const int line = m_file.EntryLine(section, QStringLiteral("DataType"));
+            const auto code = ParseUnsigned(*dataTypeText, 0xFFFF);
+            if (!code) {
+                Error(line, QStringLiteral("DataType=%1 is no data type number").arg(*dataTypeText));
+            } else if (!KnownType(static_cast<std::uint16_t>(*code))) {
+                Warning(line, QStringLiteral("DataType=%1 is no standard data type and the file "
+                                             "does not define it")
+                                  .arg(*dataTypeText));
+            } else {
+                type = FindType(static_cast<std::uint16_t>(*code));
+            }
+        }
+        const auto access = m_file.Value(section, QStringLiteral("AccessType"));
+        if (!access) {
+            Error(header, QStringLiteral("[%1] has no AccessType").arg(section));
+        } else if (std::none_of(std::begin(kAccessTypes), std::end(kAccessTypes),
+                                [&](const char* known) {
+                                    return access->compare(QLatin1String(known),
+                                                           Qt::CaseInsensitive) == 0;
+                                })) {
+            Error(m_file.EntryLine(section, QStringLiteral("AccessType")),
+                  QStringLiteral("AccessType=%1 is none of ro, wo, rw, rwr, rww, const")
+                      .arg(*access));
+        }
+        if (!m_file.Value(section, QStringLiteral("PDOMapping")))
+            Warning(header, QStringLiteral("[%1] has no PDOMapping").arg(section));
+        else
+            Flag(section, "PDOMapping");
+        if (!type) return;
+        std::optional<Integer> low, high, def;
+        Value(section, "LowLimit", *type, &low);
+        Value(section, "HighLimit", *type, &high);
+        Value(section, "DefaultValue", *type, &def);
+        Value(section, "ParameterValue", *type, nullptr);
+        if (low && high && Less(*high, *low)) {
+            Warning(m_file.EntryLine(section, QStringLiteral("HighLimit")),
+                    QStringLiteral("HighLimit is below LowLimit"));
+        }
+        if (def && ((low && Less(*def, *low)) || (high && Less(*high, *def)))) {
+            Warning(m_file.EntryLine(section, QStringLiteral("DefaultValue")),
+                    QStringLiteral("DefaultValue is outside LowLimit to HighLimit"));
+        }
+    }
+
+    // A value of the variable's type: a plain number within the type's range; one with
+    // $NODEID within it for every node id. `plain` receives a plain integer's value.
+    void Value(const QString& section, const char* key, const TypeInfo& type,
+               std::optional<Integer>* plain) {
+        const QString name = QString::fromLatin1(key);
+        const auto text = m_file.Value(section, name);
+        if (!text || text->isEmpty() || type.kind == TypeKind::Other) return;
+        const int line = m_file.EntryLine(section, name);
+        const auto outside = [&](const QString& what) {
+            Error(line, QStringLiteral("%1=%2 %3 of %4 (%5)")
+                            .arg(name, *text, what, QLatin1String(type.name), RangeText(type)));
+        };
+        if (type.kind == TypeKind::Real) {
+            bool ok = false;
+            (void)text->toDouble(&ok);
+            if (!ok && !ParseInteger(*text)) {
+                Error(line, QStringLiteral("%1=%2 is no number of %3")
+                                .arg(name, *text, QLatin1String(type.name)));
+            }
+            return;
+        }
+        if (HasNodeId(*text)) {
+            for (int node = 1; node <= 127; ++node) {
+                const auto number = WithNodeId(*text, node);
+                if (!number) return;  // not a sum this reader works out
+                if (!InType(*number, type)) {
+                    outside(QStringLiteral("is for node id %1 outside the range").arg(node));
+                    return;
+                }
+            }
+            return;
+        }
+        const auto number = ParseInteger(*text);
+        if (!number) {
+            Error(line, QStringLiteral("%1=%2 is no number of %3")
+                            .arg(name, *text, QLatin1String(type.name)));
+            return;
+        }
+        const auto value = InType(*number, type);
+        if (!value) {
+            outside(QStringLiteral("is outside the range"));
+            return;
+        }
+        if (plain) *plain = value;
+    }
+
+    void DummyUsage() {
+        static const QRegularExpression kDummy(QStringLiteral("^Dummy([0-9A-Fa-f]{4})$"));
+        const QString section = QStringLiteral("DummyUsage");
+        for (const CDeviceFile::Entry& entry : m_file.Entries(section)) {
+            const auto match = kDummy.match(entry.key);
+            if (!match.hasMatch() || !KnownType(std::uint16_t(match.captured(1).toUInt(nullptr, 16)))) {
+                Warning(entry.line,
+                        QStringLiteral("%1 is no DummyNNNN of a data type").arg(entry.key));
+            } else if (!ParseUnsigned(entry.value, 1)) {
+                Warning(entry.line,
+                        QStringLiteral("%1=%2 must be 0 or 1").arg(entry.key, entry.value));
+            }
+        }
+    }
+
+    void Comments() {
+        const QString section = QStringLiteral("Comments");
+        if (!m_file.HasSection(section)) return;
+        const auto lines = m_file.Value(section, QStringLiteral("Lines"));
+        if (!lines) {
+            Warning(m_file.SectionLine(section), QStringLiteral("[Comments] has no Lines"));
+            return;
+        }
+        const auto count = ParseUnsigned(*lines, 0xFFFF);
+        if (!count) {
+            Warning(m_file.EntryLine(section, QStringLiteral("Lines")),
+                    QStringLiteral("Lines=%1 is no number of lines (0 to 65535)").arg(*lines));
+            return;
+        }
+        for (std::uint64_t i = 1; i <= *count; ++i) {
+            if (!m_file.Value(section, QStringLiteral("Line%1").arg(i))) {
+                Warning(m_file.SectionLine(section),
+                        QStringLiteral("[Comments] has Lines=%1 but no Line%2").arg(*lines).arg(i));
+            }
+        }
+    }
+
+    void Commissioning() {
+        const QString section = QStringLiteral("DeviceComissioning");
+        const auto node = m_file.Value(section, QStringLiteral("NodeID"));
+        if (node && !node->isEmpty()) {
+            const auto id = ParseUnsigned(*node, 127);
+            if (!id || *id == 0) {
+                Error(m_file.EntryLine(section, QStringLiteral("NodeID")),
+                      QStringLiteral("NodeID=%1 is no node id (1 to 127)").arg(*node));
+            }
+        }
+        const auto rate = m_file.Value(section, QStringLiteral("Baudrate"));
+        if (rate && !rate->isEmpty()) {
+            const auto kbits = ParseUnsigned(*rate, 1000);
+            if (!kbits || !CDeviceDescription::StandardBaudRates().contains(int(*kbits))) {
+                Warning(m_file.EntryLine(section, QStringLiteral("Baudrate")),
+                        QStringLiteral("Baudrate=%1 is no CANopen bit rate (kbit/s)").arg(*rate));
+            }
+        }
+        Flag(section, "CANopenManager");
+    }
+
+    const CDeviceFile& m_file;
+    Dictionary m_dictionary;
+    QSet<std::uint16_t> m_listed;
+    QList<CDeviceFileFinding> m_findings;
+};
+
+}  // namespace
+
+QList<CDeviceFileFinding> CheckDeviceDescription(const CDeviceFile& file) {
+    return Checker(file).Run();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The description
+
+namespace {
+
+std::uint32_t Unsigned32(const CDeviceFile& file, const QString& section, const char* key) {
+    const auto text = file.Value(section, QString::fromLatin1(key));
+    if (!text) return 0;
+    return static_cast<std::uint32_t>(ParseUnsigned(*text, 0xFFFFFFFF).value_or(0));
+}
+
+QString Text(const CDeviceFile& file, const QString& section, const char* key) {
+    return file.Value(section, QString::fromLatin1(key)).value_or(QString());
+}
+
+DictionaryEntry ReadEntry(const CDeviceFile& file, const QString& section) {
+    DictionaryEntry entry;
+    entry.name = Text(file, section, "ParameterName");
+    entry.dataType = static_cast<std::uint16_t>(
+        ParseUnsigned(Text(file, section, "DataType"), 0xFFFF).value_or(entry.dataType));
+    entry.accessType = Text(file, section, "AccessType").toLower();
+    entry.defaultValue = Text(file, section, "DefaultValue");
+    entry.value = file.Value(section, QStringLiteral("ParameterValue"));
+    entry.pdoMapping = ParseUnsigned(Text(file, section, "PDOMapping"), 1).value_or(0) == 1;
+    entry.lowLimit = Text(file, section, "LowLimit");
+    entry.highLimit = Text(file, section, "HighLimit");
+    return entry;
+}
+
+}  // namespace
+
+bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error) {
+    for (const CDeviceFileFinding& finding : CheckDeviceDescription(file)) {
+        if (finding.severity != CDeviceFileFinding::Severity::Error) continue;
+        if (error) *error = CDeviceFileError{file.Name(), finding.line, finding.text}.Message();
+        return false;
+    }
+    CDeviceDescription d;
+    const QString fileInfo = QStringLiteral("FileInfo");
+    const QString deviceInfo = QStringLiteral("DeviceInfo");
+    d.createdBy = Text(file, fileInfo, "CreatedBy");
+    d.vendorName = Text(file, deviceInfo, "VendorName");
+    d.vendorNumber = Unsigned32(file, deviceInfo, "VendorNumber");
+    d.productName = Text(file, deviceInfo, "ProductName");
+    d.productNumber = Unsigned32(file, deviceInfo, "ProductNumber");
+    d.revisionNumber = Unsigned32(file, deviceInfo, "RevisionNumber");
+    d.orderCode = Text(file, deviceInfo, "OrderCode");
+    d.baudRates.clear();
+    for (const int rate : CDeviceDescription::StandardBaudRates()) {
+        const auto flag = file.Value(deviceInfo, QStringLiteral("BaudRate_%1").arg(rate));
+        if (flag && ParseUnsigned(*flag, 1) == std::optional<std::uint64_t>(1)) d.baudRates << rate;
+    }
+
+    const QString comments = QStringLiteral("Comments");
+    const std::uint64_t lines =
+        ParseUnsigned(Text(file, comments, "Lines"), 0xFFFF).value_or(0);
+    for (std::uint64_t i = 1; i <= lines; ++i) {
+        if (const auto line = file.Value(comments, QStringLiteral("Line%1").arg(i)))
+            d.comments << *line;
+    }
+
+    const QString commissioning = QStringLiteral("DeviceComissioning");
+    if (const auto node = ParseUnsigned(Text(file, commissioning, "NodeID"), 127); node && *node)
+        d.nodeId = int(*node);
+    d.nodeName = Text(file, commissioning, "NodeName");
+    if (const auto rate = ParseUnsigned(Text(file, commissioning, "Baudrate"), 1000);
+        rate && CDeviceDescription::StandardBaudRates().contains(int(*rate))) {
+        d.baudrate = int(*rate);
+    }
+    if (const auto net = ParseUnsigned(Text(file, commissioning, "NetNumber"), 0xFFFFFFFF))
+        d.netNumber = static_cast<std::uint32_t>(*net);
+    d.networkName = Text(file, commissioning, "NetworkName");
+
+    const Dictionary dictionary(file);
+    for (const char* list : kObjectLists) {
+        const QString section = QString::fromLatin1(list);
+        const std::uint64_t count =
+            ParseUnsigned(Text(file, section, "SupportedObjects"), 0xFFFF).value_or(0);
+        for (std::uint64_t i = 1; i <= count; ++i) {
+            const auto index = static_cast<std::uint16_t>(
+                ParseUnsigned(Text(file, section, QByteArray::number(i).constData()), 0xFFFF)
+                    .value_or(0));
+            const QString objectSection = dictionary.objects.at(index);
+            const std::uint8_t type = static_cast<std::uint8_t>(
+                ParseUnsigned(Text(file, objectSection, "ObjectType"), 0xFF)
+                    .value_or(DictionaryObject::kVar));
+            DictionaryObject object;
+            object.objectType = type == DictionaryObject::kArray ? DictionaryObject::kArray
+                                : HasSubIndices(type)           ? DictionaryObject::kRecord
+                                                                : DictionaryObject::kVar;
+            object.entry = ReadEntry(file, objectSection);
+            const std::uint64_t compact =
+                ParseUnsigned(Text(file, objectSection, "CompactSubObj"), 0xFE).value_or(0);
+            if (!object.HasSubIndices()) {
+                // nothing more: a variable is its entry
+            } else if (compact > 0) {
+                // A compact object states its variables once; sub-index 0 holds their count,
+                // and [xxxxName] and [xxxxValue] may name them and give their values.
+                DictionaryEntry count;
+                count.name = QStringLiteral("Highest sub-index supported");
+                count.dataType = 0x0005;
+                count.accessType = QStringLiteral("ro");
+                count.defaultValue = QString::number(compact);
+                object.subIndices[0] = count;
+                const auto names = dictionary.names.find(index);
+                const auto values = dictionary.values.find(index);
+                for (std::uint64_t sub = 1; sub <= compact; ++sub) {
+                    DictionaryEntry entry = object.entry;
+                    entry.value.reset();
+                    const QString key = QString::number(sub);
+                    entry.name = object.entry.name + key;
+                    if (names != dictionary.names.end()) {
+                        if (const auto name = file.Value(names->second, key)) entry.name = *name;
+                    }
+                    if (values != dictionary.values.end())
+                        entry.value = file.Value(values->second, key);
+                    object.subIndices[static_cast<std::uint8_t>(sub)] = entry;
+                }
+            } else if (const auto subs = dictionary.subs.find(index);
+                       subs != dictionary.subs.end()) {
+                for (const auto& [subIndex, subSection] : subs->second)
+                    object.subIndices[subIndex] = ReadEntry(file, subSection);
+            }
+            d.objects[index] = object;
+        }
+    }
+    *description = std::move(d);
+    return true;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,144 @@
+// An EDS or DCF file as it was written: every line in its order, with its exact text and its
+// line end, so that the bytes read come back unchanged and a later writer can change one value
+// without touching the rest. On top of the lines: look-ups of sections and keys (both without
+// regard to case, as the format reads them), the format's rules as a list of findings, and
+// the device description the file states.
+#pragma once
+
+#include "dtm/device_description.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tavrik {
+
+struct CDeviceFileError;
+
+// The bound of a device file read from outside, as that of every text read whole.
+inline constexpr qint64 kMaxDeviceFileBytes = qint64(16) << 20;
+
+class CDeviceFile {
+public:
+    enum class LineKind { Blank, Comment, Section, Entry };
+    enum class LineEnd { None, Lf, CrLf };
+
+    struct Line {
+        LineKind kind = LineKind::Blank;
+        // The line as written, without its line end.
+        QByteArray text;
+        LineEnd end = LineEnd::Lf;
+        // A section's name, or an entry's key and value, without the blanks around them.
+        QString name;
+        QString value;
+        // Where the value stands in `text` (bytes), so that a new value keeps the layout
+        // around it: the blanks about '=' and after the value.
+        qsizetype valueBegin = 0;
+        qsizetype valueLength = 0;
+    };
+
+    struct Entry {
+        QString key;
+        QString value;
+        int line = 0;  // 1-based
+    };
+
+    const QList<Line>& Lines() const { return m_lines; }
+    bool IsEmpty() const { return m_lines.isEmpty() && m_bom.isEmpty(); }
+    // The name the file's messages use: the path it was read from.
+    const QString& Name() const { return m_name; }
+
+    // Exactly the bytes that were read, with the changes made since.
+    QByteArray Bytes() const;
+
+    // The sections in the order they are written (a name written twice shows twice).
+    QStringList SectionNames() const;
+    bool HasSection(const QString& section) const;
+    // The 1-based line of the section's header (the first section of that name), 0 if none.
+    int SectionLine(const QString& section) const;
+    // The entries of the first section of that name, in their order.
+    QList<Entry> Entries(const QString& section) const;
+    // The value of the first entry of `key` in the section.
+    std::optional<QString> Value(const QString& section, const QString& key) const;
+    // The 1-based line of that entry, 0 if none.
+    int EntryLine(const QString& section, const QString& key) const;
+
+    // Changes the entry's value in place (the text around it stays), or adds the entry at
+    // the end of the section, adding the section at the end of the file when it is missing.
+    // False, and nothing changes, for a key or value that the format cannot hold (a line
+    // break, a control byte, a key with '=' or a blank key).
+    bool SetValue(const QString& section, const QString& key, const QString& value);
+    // Removes the first entry of `key` from the section; false when there is none.
+    bool RemoveKey(const QString& section, const QString& key);
+    // Adds an empty section at the end, after a blank line; nothing when it exists already.
+    // False for a name the format cannot hold.
+    bool AddSection(const QString& section);
+
+private:
+    friend bool ParseDeviceFile(const QByteArray&, const QString&, CDeviceFile*,
+                                CDeviceFileError*);
+
+    struct Section {
+        int header = 0;  // index into m_lines
+        int end = 0;     // one past the section's last line
+        QHash<QString, int> keys;  // folded key -> line index of its first entry
+    };
+
+    void Reindex();
+    const Section* FindSection(const QString& section) const;
+    QByteArray Encode(const QString& text) const;
+    LineEnd NewLineEnd() const;
+
+    QString m_name;
+    QByteArray m_bom;
+    bool m_utf8 = true;
+    QList<Line> m_lines;
+    QList<Section> m_sections;
+    QHash<QString, int> m_sectionIndex;  // folded name -> index into m_sections (the first)
+};
+
+// Why a device file was not read: the file, the line (0 when it is the whole file) and what
+// is wrong.
+struct CDeviceFileError {
+    QString file;
+    int line = 0;
+    QString text;
+
+    // "FILE:LINE: text", or "FILE: text" for the whole file.
+    QString Message() const;
+};
+
+// Reads the regular file at `path` (at most kMaxDeviceFileBytes; a FIFO, a device or a folder
+// is refused at once, without waiting). On failure `file` is left as it was.
+bool ReadDeviceFile(const QString& path, CDeviceFile* file, CDeviceFileError* error);
+// Splits `bytes` into lines; `name` goes into the messages. A line that is neither a section
+// header, an entry, a comment nor blank, an entry before the first section, or a control byte
+// (binary data) refuses the whole text, and `file` is left as it was.
+bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* file,
+                     CDeviceFileError* error);
+
+struct CDeviceFileFinding {
+    // An error leaves the dictionary unreadable or wrong; a warning is a broken rule that a
+    // reader can work around (a count that does not match, a key that is missing but has
+    // a plain meaning when absent).
+    enum class Severity { Error, Warning };
+    Severity severity = Severity::Error;
+    int line = 0;  // 1-based; 0 for the whole file
+    QString text;
+};
+
+// The rules of the format that `file` breaks, in the order of their lines.
+QList<CDeviceFileFinding> CheckDeviceDescription(const CDeviceFile& file);
+
+// The device the file describes, put into `description` (which is replaced whole on
+// success): identity, bit rates, the objects of the three lists with their sub-indices
+// (those of a compact object as well), values as written ("$NODEID+0x180" stays text), and
+// for a DCF the node id, bit rate and configured values. False, with the first error that
+// CheckDeviceDescription finds as "FILE:LINE: text", and `description` unchanged, when the
+// dictionary cannot be read.
+bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error);
+
+}  // namespace tavrik
