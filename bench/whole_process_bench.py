@@ -18,6 +18,9 @@ Cases (all of them unless --cases names some):
   layout           for each --layout-sizes: tavrik-preview --timing on one view of N text
                    controls (label, unit, validator), against tavrik_bench_uiloader on the
                    same widgets as a .ui form and tavrik_bench_widgets_floor N
+  device           tavrik-preview --timing --device on the biggest real device file
+                   (tests/data/devices/ros2-cia402-slave.eds), against the same preview on
+                   the layout description and data made from it, written out before
 
 Within a case the programs take turns, run by run (A B A B ...), so that a drift of the
 machine's speed touches them alike. Every process runs on the offscreen platform with a
@@ -48,7 +51,9 @@ import time
 from pathlib import Path
 
 REPOSITORY = Path(__file__).resolve().parent.parent
-CASES = ("startup-frame", "startup-preview", "file-list", "layout")
+CASES = ("startup-frame", "startup-preview", "file-list", "layout", "device")
+# The biggest of the device files written by others.
+DEVICE = REPOSITORY / "tests" / "data" / "devices" / "ros2-cia402-slave.eds"
 TIMEOUT_S = 300
 EDS_PERCENT = 5
 
@@ -242,6 +247,19 @@ def cases(args, bench):
             ("anchor", "QUiLoader", lambda u=ui: bench.timed("QUiLoader", [uiloader, str(u)])),
             ("floor", "widgets floor", lambda s=size: bench.timed(
                 "widgets floor", [bench.program("tavrik_bench_widgets_floor"), str(s)]))]))
+    if "device" in args.cases:
+        written = bench.work / "device-layout.xml"
+        preview = bench.program("tavrik-preview")
+        made = subprocess.run([preview, "--check", "--device", str(DEVICE), "--write-layout",
+                               str(written)], env=bench.env, cwd=bench.work, capture_output=True,
+                              text=True, timeout=TIMEOUT_S)
+        if made.returncode != 0:
+            raise Failure(f"the layout of {DEVICE.name} was not made: {made.stdout}{made.stderr}")
+        chosen.append((f"device {DEVICE.name}", None, [
+            ("ours", "tavrik-preview --device", lambda: bench.timed(
+                "tavrik-preview --device", [preview, "--timing", "--device", str(DEVICE)])),
+            ("anchor", "its layout written out", lambda: bench.timed(
+                "tavrik-preview", [preview, "--timing", str(written)]))]))
     return chosen
 
 

@@ -1,6 +1,9 @@
 // tavrik-preview: a layout description shown in the frame of the component, on the real
 // controller, parser, views and controls, with the demo DTM behind it. See README,
 // "tavrik-preview".
+#include "dtm/atomic_file_writer.h"
+#include "dtm/device_file.h"
+#include "dtm/device_layout.h"
 #include "shell/frame_host.h"
 #include "preview/preview_document.h"
 #include "preview/preview_edit_model.h"
@@ -55,12 +58,41 @@ private:
     ComPtr<CComponentControl> m_control;
 };
 
+// The file the views come from: the layout description, or the device file they are made of.
+QString SourceOf(const CPreviewOptions& options) {
+    return options.device.isEmpty() ? options.layout : options.device;
+}
+
+// --device: the layout description and control data made from the device file, written to
+// --write-layout when given. False with the line that says why.
+bool MakeFromDevice(const CPreviewOptions& options, QString* layout, QString* data,
+                    QString* error) {
+    CDeviceFile file;
+    CDeviceFileError problem;
+    if (!ReadDeviceFile(options.device, &file, &problem)) {
+        *error = problem.Message();
+        return false;
+    }
+    CDeviceDescription device;
+    if (!ToDescription(file, &device, error)) return false;
+    const DeviceLayout made = MakeDeviceLayout(device);
+    *layout = made.layoutXml;
+    *data = made.controlDataXml;
+    QString reason;
+    if (!options.writeLayout.isEmpty() &&
+        !CAtomicFileWriter::Write(options.writeLayout, layout->toUtf8(), &reason)) {
+        *error = QStringLiteral("cannot write the layout %1: %2").arg(options.writeLayout, reason);
+        return false;
+    }
+    return true;
+}
+
 // --check: the findings on standard output, one a line; 1 when one of them is an error.
 int Check(const CPreviewOptions& options) {
     using Checker = CLayoutDescriptionChecker;
     Checker checker;
     // Relative picture paths are taken from the description's folder.
-    checker.SetImageFolder(QFileInfo(options.layout).absolutePath());
+    checker.SetImageFolder(QFileInfo(SourceOf(options)).absolutePath());
     bool failed = false;
     const auto tell = [&failed](const QString& path, const std::vector<Checker::Finding>& found) {
         for (const Checker::Finding& finding : found) {
@@ -74,6 +106,23 @@ int Check(const CPreviewOptions& options) {
         tell(path, {{0, Checker::Severity::Error, reason}});
         return false;
     };
+    if (!options.device.isEmpty()) {
+        // What was made from the device, by the lines of the description written out.
+        QString layout;
+        QString data;
+        QString error;
+        if (!MakeFromDevice(options, &layout, &data, &error)) {
+            tell(options.device, {{0, Checker::Severity::Error, error}});
+            std::fflush(stdout);
+            return 1;
+        }
+        const QString named = options.writeLayout.isEmpty() ? options.device + QStringLiteral(" (layout)")
+                                                            : options.writeLayout;
+        tell(named, checker.CheckLayout(layout));
+        tell(named + QStringLiteral(" (data)"), checker.CheckControlData(data));
+        std::fflush(stdout);
+        return failed ? 1 : 0;
+    }
     QString layout;
     if (!read(options.layout, &layout)) return 1;
     tell(options.layout, checker.CheckLayout(layout));
@@ -132,9 +181,14 @@ private:
 int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
             std::unique_ptr<CPreviewEventLog>* events) {
     QString error;
-    if (!CPreviewDocument::Read(options.layout, &model->layoutDescription, &error) ||
-        (!options.controlData.isEmpty() &&
-         !CPreviewDocument::Read(options.controlData, &model->controlData, &error))) {
+    if (!options.device.isEmpty()) {
+        if (!MakeFromDevice(options, &model->layoutDescription, &model->controlData, &error)) {
+            Say(error);
+            return kExitBadDocument;
+        }
+    } else if (!CPreviewDocument::Read(options.layout, &model->layoutDescription, &error) ||
+               (!options.controlData.isEmpty() &&
+                !CPreviewDocument::Read(options.controlData, &model->controlData, &error))) {
         Say(error);
         return kExitBadDocument;
     }
@@ -161,7 +215,7 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
 
     CFrameHostSettings settings;
     settings.program = QString::fromLatin1(kProgram);
-    settings.windowTitle = QFileInfo(options.layout).fileName();
+    settings.windowTitle = QFileInfo(SourceOf(options)).fileName();
     settings.dtmProfile = options.dtmProfile;
     settings.script = options.script;
     settings.scriptDialect = ScriptDialect::Preview;
@@ -177,7 +231,8 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
         CComponentControl::Create(nullptr, CComponentIdentity(kPreviewIdentity),
                                   std::make_unique<CPreviewEditModel>(std::move(model)));
     // The author's pictures lie beside the layout description: its folder is the component's.
-    control->GetLink().GetController().SetComponentFolder(QFileInfo(options.layout).absolutePath());
+    control->GetLink().GetController().SetComponentFolder(
+        QFileInfo(SourceOf(options)).absolutePath());
     CPreviewControlSource source(control);
     int code = CFrameHost::kKeepRunning;
     {
@@ -187,7 +242,7 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
         host.SetStartCheck([&options, &editModel] {
             const auto& problem = editModel.GetLayoutProblem();
             if (!problem) return CFrameHost::kKeepRunning;
-            Say(CPreviewDocument::Where(options.layout, problem->line, problem->reason));
+            Say(CPreviewDocument::Where(SourceOf(options), problem->line, problem->reason));
             return kExitBadDocument;
         });
         code = host.Start();

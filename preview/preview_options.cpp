@@ -7,9 +7,15 @@ QString CPreviewOptions::Usage() {
         "usage: tavrik-preview LAYOUT.xml [--data CONTROLDATA.xml] [--events FILE|-]\n"
         "                      [--reject TAG=TEXT]... [--dtm PROFILE.json] [--script FILE]\n"
         "                      [--screenshot FILE] [--size WxH] [--watch] [--timing]\n"
+        "       tavrik-preview --device FILE.eds [--write-layout OUT.xml] [options above]\n"
         "       tavrik-preview --check LAYOUT.xml [--data CONTROLDATA.xml]\n"
+        "       tavrik-preview --check --device FILE.eds\n"
         "       tavrik-preview --help | --version\n"
         "Shows the layout description in the frame of the component, on the demo DTM.\n"
+        "  --device      show the parameters of a device's EDS or DCF instead: a layout\n"
+        "                description and control data made from its object dictionary\n"
+        "  --write-layout\n"
+        "                write the layout description made from --device to OUT.xml\n"
         "  --check       show nothing: print FILE:LINE: warning|error: text for what the\n"
         "                description (and the data) say that is skipped or refused\n"
         "  --watch       show the description and the data again whenever their files change\n"
@@ -35,7 +41,7 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
     static const QStringList kWithValue = {
         QStringLiteral("--data"), QStringLiteral("--events"), QStringLiteral("--reject"),
         QStringLiteral("--dtm"),  QStringLiteral("--script"), QStringLiteral("--screenshot"),
-        QStringLiteral("--size"),
+        QStringLiteral("--size"), QStringLiteral("--device"), QStringLiteral("--write-layout"),
     };
     bool onlyFiles = false;  // after "--" every argument is the layout description
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -94,6 +100,10 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
             rejects.insert(value.left(split), value.mid(split + 1));
         } else if (name == QLatin1String("--dtm")) {
             dtmProfile = value;
+        } else if (name == QLatin1String("--device")) {
+            device = value;
+        } else if (name == QLatin1String("--write-layout")) {
+            writeLayout = value;
         } else if (name == QLatin1String("--script")) {
             script = value;
         } else if (name == QLatin1String("--screenshot")) {
@@ -106,7 +116,21 @@ bool CPreviewOptions::Parse(const QStringList& arguments, QString* error) {
         }
     }
     if (help || version) return true;
-    if (layout.isEmpty()) {
+    if (!device.isEmpty() && !layout.isEmpty()) {
+        *error = QStringLiteral("--device shows the layout made from '%1', not '%2' as well")
+                     .arg(device, layout);
+        return false;
+    }
+    if (!writeLayout.isEmpty() && device.isEmpty()) {
+        *error = QStringLiteral("--write-layout writes the layout made from --device FILE");
+        return false;
+    }
+    if (!device.isEmpty() && (watch || !controlData.isEmpty())) {
+        *error = QStringLiteral("--device makes its own control data and takes neither --data "
+                                "nor --watch");
+        return false;
+    }
+    if (layout.isEmpty() && device.isEmpty()) {
         *error = QStringLiteral("needs a layout description to show (see --help)");
         return false;
     }

@@ -19,6 +19,8 @@ public:
     static QString Usage();
 
     QString layout;       // the layout description to show
+    QString device;       // an EDS or DCF whose parameters are shown instead of a layout
+    QString writeLayout;  // where the layout made from --device is written; empty = nowhere
     QString controlData;  // empty = no control data
     QString events;       // a file, "-" for standard output, empty = events are not written
     QMap<QString, QString> rejects;  // tag -> the message its events fail with

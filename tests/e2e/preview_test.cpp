@@ -472,6 +472,11 @@ TEST_F(PreviewTest, TheCommandLineRefusesWhatItCannotUse) {
          2,
          "cannot write the events " + output + ": it is a named pipe"},
         {{layout, "--size", "4097x600"}, 2, "--size needs WIDTHxHEIGHT in pixels, each from 1 to 4096"},
+        {{layout, "--device", layout}, 2, "--device shows the layout made from"},
+        {{layout, "--write-layout", m_folder.Path("out.xml")}, 2, "--write-layout writes the layout made from --device"},
+        {{"--device", layout, "--watch"}, 2, "--device makes its own control data"},
+        {{"--device", input}, 4, "in.fifo"},
+        {{"--device", m_folder.Write("broken.eds", "[FileInfo]\nno value here\n")}, 4, "broken.eds:2:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says.toStdString());
@@ -485,6 +490,41 @@ TEST_F(PreviewTest, TheCommandLineRefusesWhatItCannotUse) {
     struct stat status {};
     EXPECT_TRUE(::lstat(QFile::encodeName(output).constData(), &status) == 0 &&
                 S_ISFIFO(status.st_mode));
+}
+
+// The device files written by others: each one's parameters are shown, the layout made of
+// them is written and checks without a finding, and a typed value goes through the validator
+// of its data type, its event naming the object and sub-index.
+TEST_F(PreviewTest, EveryRealDeviceIsShownFromItsFileAndItsLayoutChecksWithoutAFinding) {
+    const QDir devices(QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices"));
+    const QStringList files = devices.entryList({"*.eds", "*.dcf"}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 3);
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QString device = devices.filePath(name);
+        const QString written = m_folder.Path(name + ".xml");
+        PreviewRun run = Run({"--check", "--device", device, "--write-layout", written});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.errors.toStdString();
+        EXPECT_TRUE(run.output.isEmpty()) << run.output.toStdString();
+        run = Run({"--check", written});
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.isEmpty()) << run.output.toStdString();
+
+        // 1017h, the producer heartbeat time, is an UNSIGNED16 every one of these devices has.
+        run = Run({"--device", device, "--script",
+                   m_folder.Write("device.script",
+                                  "clear 1017sub00\ntype 1017sub00 70000\nkey Return\n"
+                                  "clear 1017sub00\ntype 1017sub00 500\nkey Return\n")});
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QList<QJsonObject> sets = run.Events("TextDataSet");
+        ASSERT_EQ(sets.size(), 2);
+        EXPECT_EQ(sets[0].value("tag").toString(), QStringLiteral("1017sub00"));
+        EXPECT_EQ(sets[0].value("valid"), QJsonValue(false)) << "70000 is beyond UNSIGNED16";
+        EXPECT_EQ(sets[1].value("text").toString(), QStringLiteral("500"));
+        EXPECT_EQ(sets[1].value("valid"), QJsonValue(true));
+    }
 }
 
 TEST_F(PreviewTest, AnObserverGetsReadOnlyFields) {
