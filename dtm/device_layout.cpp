@@ -239,6 +239,12 @@ private:
         const QString unit = UnitOf(entry.name);
         const QString unitAttribute =
             unit.isEmpty() ? QString() : QStringLiteral(" unit=\"%1\"").arg(Escaped(unit));
+        // A read-only variable the file gives no value is shown empty, not as a value its
+        // validator refuses; nobody can type into it.
+        if (shown.isEmpty() && IsReadOnly(entry)) {
+            validator.clear();
+            valueType.clear();
+        }
         // The data carry the description's validator: data without one would take it away.
         m_data += QStringLiteral("<ControlData tag=\"%1\"%2%3>%4</ControlData>\n")
                       .arg(tag,

@@ -34,6 +34,7 @@ CDeviceDescription SmallDevice() {
     device.nodeId = 5;
     device.objects.clear();
     device.objects[0x1000] = Variable(Entry("Device type", 0x0007, "ro", "0x00030191"));
+    device.objects[0x1001] = Variable(Entry("Error register", 0x0005, "ro", ""));
     device.objects[0x1014] = Variable(Entry("COB-ID EMCY", 0x0007, "const", "$NODEID+0x80"));
     device.objects[0x1017] = Variable(Entry("Producer heartbeat time [ms]", 0x0006, "rw", "0"));
     DictionaryObject record;
@@ -60,7 +61,7 @@ TEST(DeviceLayoutTest, EveryVariableBecomesTheControlItsTypeAndAccessAskFor) {
     ASSERT_TRUE(data);
     // Communication (three variables), manufacturer with its record below, device profile.
     EXPECT_EQ(layout.views, 4);
-    EXPECT_EQ(layout.controls, 7);
+    EXPECT_EQ(layout.controls, 8);
     EXPECT_EQ(description->SelectNodes(QStringLiteral("/LayoutDescription/NavigationArea/Entry")).size(), 3u);
     EXPECT_EQ(Select(*description, QStringLiteral("//Entry[@tag='2000']")).Attribute(QStringLiteral("label")),
               QStringLiteral("2000h Settings & <limits>"));
@@ -76,6 +77,7 @@ TEST(DeviceLayoutTest, EveryVariableBecomesTheControlItsTypeAndAccessAskFor) {
     };
     const Case cases[] = {
         {"1000sub00", "FdtTextControl", "0", "", "0", "4294967295", "197009"},
+        {"1001sub00", "FdtTextControl", "0", "", "", "", ""},
         // $NODEID worked out for node 5.
         {"1014sub00", "FdtTextControl", "0", "", "0", "4294967295", "133"},
         {"1017sub00", "FdtTextControl", "", "ms", "0", "65535", "0"},
@@ -100,6 +102,10 @@ TEST(DeviceLayoutTest, EveryVariableBecomesTheControlItsTypeAndAccessAskFor) {
         ASSERT_TRUE(item);
         EXPECT_EQ(item.Attribute(QStringLiteral("value")), QString::fromLatin1(c.value));
     }
+    // Read-only and without a value, it is shown empty, not as a value its validator refuses.
+    EXPECT_FALSE(Select(*data, QStringLiteral("//ControlData[@tag='1001sub00']/Validator")));
+    // The others' data carry the description's validator, which data without one take away.
+    EXPECT_TRUE(Select(*data, QStringLiteral("//ControlData[@tag='1000sub00']/Validator")));
 }
 
 TEST(DeviceLayoutTest, TheLayoutOfABuiltInOrSmallDevicePassesTheCheckerWithoutAFinding) {
