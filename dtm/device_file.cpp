@@ -253,7 +253,9 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
     bool inSection = false;
     int number = 0;
     while (pos < bytes.size()) {
-        ++number;
+        if (++number > kMaxDeviceFileLines) {
+            return fail(0, QStringLiteral("it has more than %1 lines").arg(kMaxDeviceFileLines));
+        }
         const qsizetype newline = bytes.indexOf('\n', pos);
         CDeviceFile::Line line;
         qsizetype stop = newline < 0 ? bytes.size() : newline;

@@ -18,8 +18,11 @@ namespace tavrik {
 
 struct CDeviceFileError;
 
-// The bound of a device file read from outside, as that of every text read whole.
+// The bounds of a device file read from outside: its size, as that of every text read whole,
+// and its lines, each of which is kept with its parts (the largest real files have some
+// ten thousand).
 inline constexpr qint64 kMaxDeviceFileBytes = qint64(16) << 20;
+inline constexpr int kMaxDeviceFileLines = 1000000;
 
 class CDeviceFile {
 public:
@@ -68,6 +71,8 @@ public:
 
     // Changes the entry's value in place (the text around it stays), or adds the entry at
     // the end of the section, adding the section at the end of the file when it is missing.
+    // A change in place costs a look-up; an added line or section, and a removed one, index
+    // the file anew.
     // False, and nothing changes, for a key or value that the format cannot hold (a line
     // break, a control byte, a key with '=' or a blank key).
     bool SetValue(const QString& section, const QString& key, const QString& value);
@@ -115,8 +120,9 @@ struct CDeviceFileError {
 // is refused at once, without waiting). On failure `file` is left as it was.
 bool ReadDeviceFile(const QString& path, CDeviceFile* file, CDeviceFileError* error);
 // Splits `bytes` into lines; `name` goes into the messages. A line that is neither a section
-// header, an entry, a comment nor blank, an entry before the first section, or a control byte
-// (binary data) refuses the whole text, and `file` is left as it was.
+// header, an entry, a comment nor blank, an entry before the first section, a control byte
+// (binary data) or more than kMaxDeviceFileLines lines refuse the whole text, and `file` is
+// left as it was.
 bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* file,
                      CDeviceFileError* error);
 

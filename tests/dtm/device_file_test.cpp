@@ -82,9 +82,10 @@ TEST(DeviceFileReaderTest, RefusesWhatIsNoDeviceFileNamingTheLineAndKeepsTheOldC
         {"[ \t]\n", "t.eds:1: section without a name"},
         {"[A]\n  = 5\n", "t.eds:2: entry without a key"},
         {"[A]\nKey=1\n\x7f\n", "t.eds:3: control byte 0x7f"},
+        {"[A]" + QByteArray(kMaxDeviceFileLines + 1, '\n'), "t.eds: it has more than 1000000 lines"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
+        SCOPED_TRACE(c.text.left(40).toStdString());
         CDeviceFile file = Parse("[Kept]\nKey=1\n");
         CDeviceFileError error;
         EXPECT_FALSE(ParseDeviceFile(c.text, QStringLiteral("t.eds"), &file, &error));
@@ -184,6 +185,12 @@ TEST(DeviceFileReaderTest, KeepsMixedLineEndsBlanksCommentsAndTheEncoding) {
         EXPECT_EQ(line.name, QLatin1String(lines[i].name));
         EXPECT_EQ(line.value, lines[i].value);
     }
+    // As many lines as the bound allows, one key written many times (the first counts).
+    const QByteArray most = "[A]\r\n" + QByteArray("k=1\n").repeated(kMaxDeviceFileLines - 1);
+    const CDeviceFile largest = Parse(most);
+    EXPECT_EQ(largest.Lines().size(), kMaxDeviceFileLines);
+    EXPECT_EQ(largest.Bytes(), most);
+    EXPECT_EQ(largest.EntryLine(QStringLiteral("A"), QStringLiteral("k")), 2);
     EXPECT_EQ(Parse("").Bytes(), QByteArray());
     EXPECT_TRUE(Parse("").IsEmpty());
 }
