@@ -625,6 +625,7 @@ public:
                             .arg(section, SectionOf(index)));
             }
         }
+        WrittenTwice();
         DummyUsage();
         Comments();
         Commissioning();
@@ -929,6 +930,43 @@ private:
             return;
         }
         if (plain) *plain = value;
+    }
+
+    // A section or a key written twice: look-ups see the first, so the second is lost.
+    void WrittenTwice() {
+        QSet<QString> sections;
+        QSet<QString> keys;
+        QString section;
+        const QList<CDeviceFile::Line>& lines = m_file.Lines();
+        for (int i = 0; i < lines.size(); ++i) {
+            const CDeviceFile::Line& line = lines.at(i);
+            if (line.kind == CDeviceFile::LineKind::Section) {
+                section = line.name;
+                keys.clear();
+                if (Contains(&sections, line.name)) {
+                    Warning(i + 1, QStringLiteral("[%1] is written twice; what the second holds "
+                                                  "is not read")
+                                       .arg(line.name));
+                }
+                if (line.name.compare(QLatin1String("DeviceCommissioning"), Qt::CaseInsensitive) ==
+                    0) {
+                    Warning(i + 1, QStringLiteral("[%1] is not read: the format spells it "
+                                                  "[DeviceComissioning]")
+                                       .arg(line.name));
+                }
+            } else if (line.kind == CDeviceFile::LineKind::Entry && Contains(&keys, line.name)) {
+                Warning(i + 1, QStringLiteral("%1 is written twice in [%2]; the first counts")
+                                   .arg(line.name, section));
+            }
+        }
+    }
+
+    // Whether the set held `name` (without regard to case) before; it does afterwards.
+    static bool Contains(QSet<QString>* names, const QString& name) {
+        const QString folded = name.toCaseFolded();
+        if (names->contains(folded)) return true;
+        names->insert(folded);
+        return false;
     }
 
     void DummyUsage() {

@@ -442,6 +442,31 @@ TEST(DeviceDescriptionCheckTest, BrokenCopiesAreCaughtOnTheirLine) {
         EXPECT_TRUE(found) << "expected on line " << line << ": " << c.text << "\nfound:\n"
                            << Describe(findings).toStdString();
     }
+    // What is written twice: the first counts, the second is said on its own line.
+    const struct {
+        QByteArray from;
+        QByteArray to;
+        int line;
+        const char* text;
+    } twice[] = {
+        {"[1018]\n", "[1000]\nParameterName=Again\n\n[1018]\n", 55,
+         "[1000] is written twice; what the second holds is not read"},
+        {"Device type\nObjectType=0x7\nDataType=0x0007\nAccessType=ro\n",
+         "Device type\nObjectType=0x7\nDataType=0x0007\nACCESSTYPE=rw\nAccessType=ro\n", 52,
+         "AccessType is written twice in [1000]; the first counts"},
+        {"[DeviceComissioning]", "[DeviceCommissioning]", 34,
+         "[DeviceCommissioning] is not read: the format spells it [DeviceComissioning]"},
+    };
+    for (const auto& c : twice) {
+        SCOPED_TRACE(c.text);
+        QByteArray text = kValid;
+        ASSERT_EQ(text.count(c.from), 1);
+        const QList<CDeviceFileFinding> findings =
+            CheckDeviceDescription(Parse(text.replace(c.from, c.to)));
+        EXPECT_THAT(Describe(findings).toStdString(),
+                    HasSubstr(QStringLiteral("warning %1: %2").arg(c.line).arg(c.text).toStdString()));
+    }
+
     // A data type the file defines itself at its index is known.
     CDeviceFile defined = Parse(kValid);
     ASSERT_TRUE(defined.SetValue(QStringLiteral("2000"), QStringLiteral("DataType"),
