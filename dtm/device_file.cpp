@@ -214,6 +214,21 @@ bool CDeviceFile::SetValue(const QString& section, const QString& key, const QSt
     return true;
 }
 
+bool CDeviceFile::RemoveSection(const QString& section) {
+    const Section* found = FindSection(section);
+    if (!found) return false;
+    int first = found->header;
+    const int end = found->end;
+    if (first > 0 && m_lines.at(first - 1).kind == LineKind::Blank) --first;
+    const bool last = end == m_lines.size();
+    const LineEnd lastEnd = m_lines.at(end - 1).end;
+    m_lines.remove(first, end - first);
+    // The file still ends as it ended.
+    if (last && !m_lines.isEmpty()) m_lines.last().end = lastEnd;
+    Reindex();
+    return true;
+}
+
 bool CDeviceFile::RemoveKey(const QString& section, const QString& key) {
     const int existing = EntryLine(section, key);
     if (existing == 0) return false;

@@ -78,6 +78,9 @@ public:
     bool SetValue(const QString& section, const QString& key, const QString& value);
     // Removes the first entry of `key` from the section; false when there is none.
     bool RemoveKey(const QString& section, const QString& key);
+    // Removes the first section of that name with its lines, and the blank line before it
+    // (what AddSection put there); false when there is none.
+    bool RemoveSection(const QString& section);
     // Adds an empty section at the end, after a blank line; nothing when it exists already.
     // False for a name the format cannot hold.
     bool AddSection(const QString& section);

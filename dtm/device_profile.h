@@ -6,6 +6,7 @@
 
 #include "tavrik/common/variant.h"
 #include "dtm/device_description.h"
+#include "dtm/device_file.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace tavrik {
@@ -56,6 +58,9 @@ public:
     QString defaultPath;
     Answers answers = Answers::Ask;
     CDeviceDescription device;  // what ExportEds and ExportDcf write
+    // The file `device` was read from, if it was: the exports are that file, changed only
+    // where the format asks (see dtm/device_file_export.h).
+    std::shared_ptr<const CDeviceFile> deviceFile;
 };
 
 }  // namespace tavrik

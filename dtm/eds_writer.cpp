@@ -1,6 +1,7 @@
 #include "dtm/eds_writer.h"
 
 #include "dtm/atomic_file_writer.h"
+#include "dtm/device_file_export.h"
 #include "dtm/device_profile.h"
 
 #include <QFileInfo>
@@ -89,6 +90,8 @@ void WriteObjectList(IniText& ini, const CDeviceDescription& device, const char*
 
 QByteArray CEdsWriter::Compose(const CDeviceProfile& profile, Format format,
                                const QString& fileName, const QDateTime& now) {
+    if (profile.deviceFile)
+        return ComposeDeviceExport(*profile.deviceFile, profile.device, format, fileName);
     const CDeviceDescription& device = profile.device;
     const bool configuration = format == Format::Dcf;
     const QLocale c = QLocale::c();

@@ -217,6 +217,8 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
     settings.program = QString::fromLatin1(kProgram);
     settings.windowTitle = QFileInfo(SourceOf(options)).fileName();
     settings.dtmProfile = options.dtmProfile;
+    // The device shown is the one the demo DTM is, in the identification too.
+    settings.deviceFile = options.device;
     settings.script = options.script;
     settings.scriptDialect = ScriptDialect::Preview;
     settings.screenshot = options.screenshot;

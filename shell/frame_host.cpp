@@ -121,8 +121,20 @@ QString CFrameHost::FunctionCallDocument(const QString& invokeId, std::uint32_t 
 
 bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
     *profile = CDeviceProfile::BuiltIn(ImageFolder());
-    if (m_settings.dtmProfile.isEmpty()) return true;
-    return profile->ApplyFile(m_settings.dtmProfile, error);
+    if (!m_settings.dtmProfile.isEmpty() && !profile->ApplyFile(m_settings.dtmProfile, error))
+        return false;
+    if (m_settings.deviceFile.isEmpty()) return true;
+    auto file = std::make_shared<CDeviceFile>();
+    CDeviceFileError problem;
+    if (!ReadDeviceFile(m_settings.deviceFile, file.get(), &problem)) {
+        *error = problem.Message();
+        return false;
+    }
+    CDeviceDescription device;
+    if (!ToDescription(*file, &device, error)) return false;
+    profile->device = std::move(device);
+    profile->deviceFile = std::move(file);
+    return true;
 }
 
 HRESULT CFrameHost::Traced(const char* interfaceName, const char* call, const QJsonObject& args,

@@ -62,7 +62,8 @@ QString FrameSizeError(const QString& text) {
 
 QString CFrameOptions::Usage() {
     return QStringLiteral(
-        "usage: tavrik-frame [--component PROGID|PATH] [--dtm PROFILE.json] [--trace FILE|-]\n"
+        "usage: tavrik-frame [--component PROGID|PATH] [--dtm PROFILE.json] [--device FILE.eds]\n"
+        "                    [--trace FILE|-]\n"
         "                    [--invoke-id TEXT] [--function-id N] [--press ACTIONID]...\n"
         "                    [--screenshot FILE] [--script FILE] [--size WxH] [--timing]\n"
         "       tavrik-frame --help | --version\n"
@@ -70,6 +71,7 @@ QString CFrameOptions::Usage() {
         "libTavrik.so beside this program, else the installed one) with the demo DTM.\n"
         "  --component   a ProgID, or the path of a component library\n"
         "  --dtm         a device profile (JSON) over the built-in demo device\n"
+        "  --device      an EDS or DCF the demo DTM becomes: the dialog exports that device\n"
         "  --trace       write every call as a JSON line to FILE, '-' for standard output\n"
         "  --invoke-id   the invoke id given to Init\n"
         "  --function-id N\n"
@@ -90,6 +92,7 @@ QString CFrameOptions::Usage() {
 CFrameHostSettings CFrameOptions::HostSettings() const {
     CFrameHostSettings settings;
     settings.dtmProfile = dtmProfile;
+    settings.deviceFile = deviceFile;
     settings.trace = trace;
     settings.invokeId = invokeId;
     settings.functionId = functionId;
@@ -194,6 +197,7 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
         QStringLiteral("--component"),  QStringLiteral("--dtm"),         QStringLiteral("--trace"),
         QStringLiteral("--invoke-id"),  QStringLiteral("--function-id"), QStringLiteral("--press"),
         QStringLiteral("--screenshot"), QStringLiteral("--size"),        QStringLiteral("--script"),
+        QStringLiteral("--device"),
     };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments.at(i);
@@ -220,6 +224,12 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
             component = value;
         } else if (name == QLatin1String("--dtm")) {
             dtmProfile = value;
+        } else if (name == QLatin1String("--device")) {
+            if (value.isEmpty()) {
+                *error = QStringLiteral("--device needs an EDS or DCF file");
+                return false;
+            }
+            deviceFile = value;
         } else if (name == QLatin1String("--trace")) {
             trace = value;
         } else if (name == QLatin1String("--invoke-id")) {

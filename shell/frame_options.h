@@ -57,6 +57,7 @@ public:
 
     QString component;   // a ProgID or a library path; empty = the default component
     QString dtmProfile;  // empty = the built-in device
+    QString deviceFile;  // an EDS or DCF the demo DTM becomes; empty = the profile's device
     QString trace;       // a file, "-" for standard output, empty = no trace
     QString invokeId = QStringLiteral("{6E0C2A71-93D4-4B58-A1F3-5D7B9E2C4A60}");
     std::uint32_t functionId = 1;

@@ -1,6 +1,7 @@
 // tavrik-frame run as a person or a script runs it: a separate process on the offscreen
 // platform, with its own registry store, home and trace, loading libTavrik.so itself.
 #include "tavrik/common/registry_store.h"
+#include "dtm/device_file_export.h"
 #include "export/ui_ctrl.h"
 #include "tavrik/host/component_interfaces.h"
 #include "tests/common/qstring_printer.h"
@@ -328,6 +329,8 @@ TEST_F(FrameTest, FailuresEndWithTheirExitCodeAndOneLineSayingWhere) {
          4,
          "IDtmUiFoo"},
         {"profile not an object", {"--dtm", profile}, "[1, 2]", 4, profile + ":1:1:"},
+        {"device file missing", {"--device", Path("absent.eds")}, {}, 4, Path("absent.eds")},
+        {"device file not a device file", {"--device", profile}, "{\n\"x\": 1}", 4, profile + ":1:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -575,6 +578,32 @@ TEST_F(FrameTest, OutputsAreWrittenOnlyWhereNothingOrARegularFileIs) {
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(S_ISLNK(KindAt(Path("link.png"))));
     EXPECT_FALSE(QImage(written).isNull());
+}
+
+// The demo DTM becomes the device of a real file: the dialog exports that file, changed only
+// where an EDS differs from what was read.
+TEST_F(FrameTest, ADeviceFileMakesTheDemoDtmThatDeviceAndTheDialogExportsIt) {
+    const QString device = QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/ros2-cia402-slave.eds");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("out"));
+    const QString script = Path("run.script");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("folder " + QFile::encodeName(Path("out")) + "\ntype 207 drive\npress ok\n");
+    file.close();
+    const FrameRun run = Run({"--device", device, "--script", script});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    CDeviceFile source;
+    CDeviceFileError error;
+    ASSERT_TRUE(ReadDeviceFile(device, &source, &error)) << error.Message().toStdString();
+    CDeviceDescription description;
+    QString reason;
+    ASSERT_TRUE(ToDescription(source, &description, &reason)) << reason.toStdString();
+    QFile written(Path("out/drive.eds"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), ComposeDeviceExport(source, description, IDeviceFileWriter::Format::Eds,
+                                                      QStringLiteral("drive.eds")));
 }
 
 TEST_F(FrameTest, AFileSizeLimitFailsTheExportWithAMessageInsteadOfKillingTheFrame) {

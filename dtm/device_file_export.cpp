@@ -1,0 +1,55 @@
+#include "dtm/device_file_export.h"
+
+#include <QRegularExpression>
+
+namespace tavrik {
+
+namespace {
+
+const QString kCommissioning = QStringLiteral("DeviceComissioning");
+const QString kParameterValue = QStringLiteral("ParameterValue");
+const QString kDenotation = QStringLiteral("Denotation");
+const QString kDefaultValue = QStringLiteral("DefaultValue");
+
+// "1018", "1018sub2", "1018SUB02": the section of an object or of one of its sub-indices.
+bool IsObjectSection(const QString& name) {
+    static const QRegularExpression kObject(QStringLiteral("^[0-9A-Fa-f]{4}(sub[0-9A-Fa-f]{1,2})?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return kObject.match(name).hasMatch();
+}
+
+}  // namespace
+
+QByteArray ComposeDeviceExport(const CDeviceFile& source, const CDeviceDescription& device,
+                               IDeviceFileWriter::Format format, const QString& fileName) {
+    CDeviceFile file = source;
+    file.SetValue(QStringLiteral("FileInfo"), QStringLiteral("FileName"), fileName);
+    const QStringList sections = file.SectionNames();
+    if (format == IDeviceFileWriter::Format::Eds) {
+        for (const QString& section : sections) {
+            if (section.compare(kCommissioning, Qt::CaseInsensitive) == 0) {
+                file.RemoveSection(section);
+                continue;
+            }
+            while (file.RemoveKey(section, kParameterValue)) {
+            }
+            while (file.RemoveKey(section, kDenotation)) {
+            }
+        }
+        return file.Bytes();
+    }
+    file.SetValue(kCommissioning, QStringLiteral("NodeID"), QString::number(device.nodeId));
+    file.SetValue(kCommissioning, QStringLiteral("Baudrate"), QString::number(device.baudrate));
+    for (const QString& section : sections) {
+        if (!IsObjectSection(section)) continue;
+        const std::optional<QString> defaultValue = file.Value(section, kDefaultValue);
+        if (!defaultValue) continue;
+        DictionaryEntry entry;
+        entry.defaultValue = *defaultValue;
+        entry.value = file.Value(section, kParameterValue);
+        file.SetValue(section, kParameterValue, device.ConfiguredValue(entry));
+    }
+    return file.Bytes();
+}
+
+}  // namespace tavrik

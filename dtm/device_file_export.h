@@ -1,0 +1,21 @@
+// The EDS or DCF of a device read from its own file: that file as it was written, changed only
+// where the format asks, so that nothing the file holds is lost and an export read again and
+// exported again gives the same bytes.
+//   EDS: the configured values (ParameterValue, Denotation) and the commissioning
+//        ([DeviceComissioning]) left out; everything else as written.
+//   DCF: [DeviceComissioning] with the device's node id and bit rate, and every variable with
+//        a default given its configured value as ParameterValue, "$NODEID" worked out.
+// [FileInfo] FileName names the file written.
+#pragma once
+
+#include "dtm/device_file.h"
+#include "dtm/device_file_writer.h"
+
+#include <QByteArray>
+
+namespace tavrik {
+
+QByteArray ComposeDeviceExport(const CDeviceFile& source, const CDeviceDescription& device,
+                               IDeviceFileWriter::Format format, const QString& fileName);
+
+}  // namespace tavrik
