@@ -52,7 +52,8 @@ const TextEntry kTexts[] = {
 
 const char* const kTopLevelKeys[] = {"description",    "interfaces", "registerUI",
                                      "dtmInformation", "texts",      "values",
-                                     "defaultPath",    "answers",    "device"};
+                                     "defaultPath",    "answers",    "device",
+                                     "deviceFile"};
 
 // Where in the file a key of the profile stands: the first occurrence of each quoted name
 // of the path after the one before it. Good enough to point a person at the right line.
@@ -113,7 +114,8 @@ public:
         return ReadInterfaces(root, error) && ReadRegisterUI(root, error) &&
                ReadDtmInformation(root, error) && ReadTexts(root, error) &&
                ReadValues(root, error) && ReadDefaultPath(root, error) &&
-               ReadAnswers(root, error) && ReadDescription(root, error) && ReadDevice(root, error);
+               ReadAnswers(root, error) && ReadDescription(root, error) &&
+               ReadDeviceFile(root, error) && ReadDevice(root, error);
     }
 
 private:
@@ -271,6 +273,17 @@ private:
             return Fail({"defaultPath"}, QStringLiteral("\"defaultPath\" must be a string"), error);
         }
         m_profile->defaultPath = value.toString();
+        return true;
+    }
+
+    bool ReadDeviceFile(const QJsonObject& root, QString* error) const {
+        const QJsonValue value = root.value(QLatin1String("deviceFile"));
+        if (value.isUndefined()) return true;
+        if (!value.isString() || value.toString().isEmpty()) {
+            return Fail({"deviceFile"},
+                        QStringLiteral("\"deviceFile\" must be the path of an EDS or DCF"), error);
+        }
+        m_profile->deviceFilePath = value.toString();
         return true;
     }
 

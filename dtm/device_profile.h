@@ -61,6 +61,8 @@ public:
     // The file `device` was read from, if it was: the exports are that file, changed only
     // where the format asks (see dtm/device_file_export.h).
     std::shared_ptr<const CDeviceFile> deviceFile;
+    // "deviceFile" of the profile: the EDS or DCF the device is read from, as written there.
+    QString deviceFilePath;
 };
 
 }  // namespace tavrik

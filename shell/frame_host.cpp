@@ -123,16 +123,36 @@ bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
     *profile = CDeviceProfile::BuiltIn(ImageFolder());
     if (!m_settings.dtmProfile.isEmpty() && !profile->ApplyFile(m_settings.dtmProfile, error))
         return false;
-    if (m_settings.deviceFile.isEmpty()) return true;
+    // --device, else the profile's "deviceFile" (relative to the profile's folder).
+    QString path = m_settings.deviceFile;
+    if (path.isEmpty() && !profile->deviceFilePath.isEmpty())
+        path = QFileInfo(m_settings.dtmProfile).absoluteDir().filePath(profile->deviceFilePath);
+    if (path.isEmpty()) return true;
     auto file = std::make_shared<CDeviceFile>();
     CDeviceFileError problem;
-    if (!ReadDeviceFile(m_settings.deviceFile, file.get(), &problem)) {
+    if (!ReadDeviceFile(path, file.get(), &problem)) {
         *error = problem.Message();
         return false;
     }
     CDeviceDescription device;
     if (!ToDescription(*file, &device, error)) return false;
+    // The profile's "device" says what it changes of the device read, its node id and bit
+    // rate for a DCF among them: applied again, over that device.
+    *profile = CDeviceProfile::BuiltIn(ImageFolder());
+    // The DTM names the device it now is.
+    const QString name = QStringList({device.vendorName, device.productName}).join(QLatin1Char(' ')).trimmed();
+    if (!name.isEmpty()) profile->SetAttribute(QStringLiteral("name"), name);
+    profile->SetAttribute(QStringLiteral("deviceDescription"), device.productName);
+    profile->SetAttribute(QStringLiteral("tag"), device.nodeName.isEmpty()
+                                                     ? QFileInfo(path).completeBaseName()
+                                                     : device.nodeName);
+    profile->values.insert(QStringLiteral("IDENTIFICATION_3RD_LINE"),
+                           Variant(QStringLiteral("CANopen node %1, %2 kbit/s")
+                                       .arg(device.nodeId)
+                                       .arg(device.baudrate)));
     profile->device = std::move(device);
+    if (!m_settings.dtmProfile.isEmpty() && !profile->ApplyFile(m_settings.dtmProfile, error))
+        return false;
     profile->deviceFile = std::move(file);
     return true;
 }

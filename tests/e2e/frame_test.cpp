@@ -330,6 +330,9 @@ TEST_F(FrameTest, FailuresEndWithTheirExitCodeAndOneLineSayingWhere) {
          "IDtmUiFoo"},
         {"profile not an object", {"--dtm", profile}, "[1, 2]", 4, profile + ":1:1:"},
         {"device file missing", {"--device", Path("absent.eds")}, {}, 4, Path("absent.eds")},
+        {"profile's device file missing", {"--dtm", profile}, "{\"deviceFile\": \"absent.eds\"}", 4,
+         Path("absent.eds")},
+        {"profile's device file not a path", {"--dtm", profile}, "{\"deviceFile\": 1}", 4, "\"deviceFile\""},
         {"device file not a device file", {"--device", profile}, "{\n\"x\": 1}", 4, profile + ":1:"},
     };
     for (const auto& c : cases) {
@@ -604,6 +607,22 @@ TEST_F(FrameTest, ADeviceFileMakesTheDemoDtmThatDeviceAndTheDialogExportsIt) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), ComposeDeviceExport(source, description, IDeviceFileWriter::Format::Eds,
                                                       QStringLiteral("drive.eds")));
+
+    // Named by a profile, beside it, whose node id and bit rate go into the DCF.
+    QFile::copy(device, Path("drive-source.eds"));
+    WriteProfile(R"({"deviceFile": "drive-source.eds", "device": {"nodeId": 9, "baudrate": 500}})");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("folder " + QFile::encodeName(Path("out")) + "\ntype 207 drive\nchoose 210 1\npress ok\n");
+    file.close();
+    const FrameRun dcfRun = Run({"--dtm", Path("profile.json"), "--script", script});
+    ASSERT_TRUE(dcfRun.finished);
+    ASSERT_EQ(dcfRun.exitCode, 0) << dcfRun.errors.toStdString();
+    CDeviceFile dcf;
+    ASSERT_TRUE(ReadDeviceFile(Path("out/drive.dcf"), &dcf, &error)) << error.Message().toStdString();
+    EXPECT_EQ(dcf.Value(QStringLiteral("DeviceComissioning"), QStringLiteral("NodeID")), QStringLiteral("9"));
+    EXPECT_EQ(dcf.Value(QStringLiteral("DeviceComissioning"), QStringLiteral("Baudrate")), QStringLiteral("500"));
+    // 1014h, the EMCY COB-ID, is $NODEID+0x80 in the file.
+    EXPECT_EQ(dcf.Value(QStringLiteral("1014"), QStringLiteral("ParameterValue")), QStringLiteral("0x89"));
 }
 
 TEST_F(FrameTest, AFileSizeLimitFailsTheExportWithAMessageInsteadOfKillingTheFrame) {
