@@ -26,6 +26,15 @@ CDeviceFile Parse(const QByteArray& bytes, const QString& name) {
     return file;
 }
 
+// The errors the format's rules find in a file (warnings aside: a source may have them).
+QStringList Errors(const CDeviceFile& file) {
+    QStringList errors;
+    for (const CDeviceFileFinding& finding : CheckDeviceDescription(file))
+        if (finding.severity == CDeviceFileFinding::Severity::Error)
+            errors << QStringLiteral("%1: %2").arg(finding.line).arg(finding.text);
+    return errors;
+}
+
 CDeviceDescription Describe(const CDeviceFile& file) {
     CDeviceDescription device;
     QString error;
@@ -61,6 +70,9 @@ TEST(DeviceFileExportTest, EveryRealDeviceRoundTripsThroughEdsAndDcfWithoutLoss)
         const CDeviceFile edsFile = Parse(eds, QStringLiteral("out.eds"));
         EXPECT_FALSE(eds.contains("ParameterValue"));
         EXPECT_FALSE(edsFile.HasSection(QStringLiteral("DeviceComissioning")));
+        // A device description by the format's rules, no worse than the source.
+        EXPECT_EQ(Errors(edsFile), QStringList());
+        EXPECT_EQ(CheckDeviceDescription(edsFile).size(), CheckDeviceDescription(source).size());
         CDeviceDescription fromEds = Describe(edsFile);
         EXPECT_EQ(fromEds.objects.size(), device.objects.size());
         EXPECT_EQ(Canonical(fromEds, Format::Eds), Canonical(device, Format::Eds));
@@ -79,6 +91,7 @@ TEST(DeviceFileExportTest, EveryRealDeviceRoundTripsThroughEdsAndDcfWithoutLoss)
         // DCF: node id, bit rate and the configured values, $NODEID worked out.
         const QByteArray dcf = ComposeDeviceExport(source, device, Format::Dcf, QStringLiteral("out.dcf"));
         const CDeviceFile dcfFile = Parse(dcf, QStringLiteral("out.dcf"));
+        EXPECT_EQ(Errors(dcfFile), QStringList());
         EXPECT_EQ(dcfFile.Value(QStringLiteral("DeviceComissioning"), QStringLiteral("NodeID")), QStringLiteral("9"));
         EXPECT_EQ(dcfFile.Value(QStringLiteral("DeviceComissioning"), QStringLiteral("Baudrate")), QStringLiteral("500"));
         EXPECT_FALSE(QString::fromUtf8(dcf).contains(QRegularExpression(QStringLiteral("ParameterValue\\s*=\\s*\\$NODEID"), QRegularExpression::CaseInsensitiveOption)));
