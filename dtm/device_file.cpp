@@ -1184,4 +1184,39 @@ bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QSt
     return true;
 }
 
+std::optional<IntegerTypeRange> IntegerRangeOfType(std::uint16_t dataType) {
+    const TypeInfo* type = FindType(dataType);
+    if (!type || (type->kind != TypeKind::Signed && type->kind != TypeKind::Unsigned &&
+                  type->kind != TypeKind::Boolean)) {
+        return std::nullopt;
+    }
+    IntegerTypeRange range;
+    range.isSigned = type->kind == TypeKind::Signed;
+    range.bits = type->bits;
+    if (range.isSigned) {
+        const std::uint64_t half = std::uint64_t(1) << (type->bits - 1);
+        range.minimum = QStringLiteral("-%1").arg(half);
+        range.maximum = QString::number(half - 1);
+    } else {
+        range.minimum = QStringLiteral("0");
+        range.maximum = QString::number(MaxOf(type->bits));
+    }
+    return range;
+}
+
+std::optional<QString> DecimalInType(const QString& written, std::uint16_t dataType) {
+    const TypeInfo* type = FindType(dataType);
+    if (!type || !IntegerRangeOfType(dataType)) return std::nullopt;
+    const std::optional<Integer> number = ParseInteger(written);
+    if (!number) return std::nullopt;
+    const std::optional<Integer> value = InType(*number, *type);
+    if (!value) return std::nullopt;
+    return (value->negative ? QStringLiteral("-") : QString()) + QString::number(value->magnitude);
+}
+
+bool IsObjectSectionName(const QString& name) {
+    const ObjectName parsed = ParseObjectName(name);
+    return parsed.kind == ObjectName::Object || parsed.kind == ObjectName::Sub;
+}
+
 }  // namespace tavrik

@@ -150,4 +150,19 @@ QList<CDeviceFileFinding> CheckDeviceDescription(const CDeviceFile& file);
 // dictionary cannot be read.
 bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error);
 
+// The range of an integer data type (BOOLEAN among them), as decimal text; none for others.
+struct IntegerTypeRange {
+    QString minimum;
+    QString maximum;
+    bool isSigned = false;
+    int bits = 0;
+};
+std::optional<IntegerTypeRange> IntegerRangeOfType(std::uint16_t dataType);
+// A number as a device file writes it ("10", "-5", "0x1F", "017" octal) within the integer
+// data type's range, as decimal text; a hexadecimal number of a signed type is its bit
+// pattern. None for anything else ("$NODEID+0x180", an empty value, a number out of range).
+std::optional<QString> DecimalInType(const QString& written, std::uint16_t dataType);
+// Whether a section holds an object or one of its sub-indices ("1018", "1018sub2").
+bool IsObjectSectionName(const QString& name);
+
 }  // namespace tavrik

@@ -1,7 +1,5 @@
 #include "dtm/device_file_export.h"
 
-#include <QRegularExpression>
-
 namespace tavrik {
 
 namespace {
@@ -10,13 +8,6 @@ const QString kCommissioning = QStringLiteral("DeviceComissioning");
 const QString kParameterValue = QStringLiteral("ParameterValue");
 const QString kDenotation = QStringLiteral("Denotation");
 const QString kDefaultValue = QStringLiteral("DefaultValue");
-
-// "1018", "1018sub2", "1018SUB02": the section of an object or of one of its sub-indices.
-bool IsObjectSection(const QString& name) {
-    static const QRegularExpression kObject(QStringLiteral("^[0-9A-Fa-f]{4}(sub[0-9A-Fa-f]{1,2})?$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return kObject.match(name).hasMatch();
-}
 
 }  // namespace
 
@@ -41,7 +32,7 @@ QByteArray ComposeDeviceExport(const CDeviceFile& source, const CDeviceDescripti
     file.SetValue(kCommissioning, QStringLiteral("NodeID"), QString::number(device.nodeId));
     file.SetValue(kCommissioning, QStringLiteral("Baudrate"), QString::number(device.baudrate));
     for (const QString& section : sections) {
-        if (!IsObjectSection(section)) continue;
+        if (!IsObjectSectionName(section)) continue;
         const std::optional<QString> defaultValue = file.Value(section, kDefaultValue);
         if (!defaultValue) continue;
         DictionaryEntry entry;

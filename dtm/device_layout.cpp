@@ -1,5 +1,7 @@
 #include "dtm/device_layout.h"
 
+#include "dtm/device_file.h"
+
 #include <QRegularExpression>
 
 #include <limits>
@@ -27,80 +29,8 @@ constexpr Area kAreas[] = {
     {0xA000, 0xFFFF, "Reserved (A000h-FFFFh)", "reserved"},
 };
 
-// The range of an integer data type; none for the others.
-struct IntegerRange {
-    bool isSigned = false;
-    int bits = 0;
-};
-
-std::optional<IntegerRange> IntegerRangeOf(std::uint16_t dataType) {
-    switch (dataType) {
-        case 0x0002: return IntegerRange{true, 8};
-        case 0x0003: return IntegerRange{true, 16};
-        case 0x0004: return IntegerRange{true, 32};
-        case 0x0010: return IntegerRange{true, 24};
-        case 0x0012: return IntegerRange{true, 40};
-        case 0x0013: return IntegerRange{true, 48};
-        case 0x0014: return IntegerRange{true, 56};
-        case 0x0015: return IntegerRange{true, 64};
-        case 0x0005: return IntegerRange{false, 8};
-        case 0x0006: return IntegerRange{false, 16};
-        case 0x0007: return IntegerRange{false, 32};
-        case 0x0016: return IntegerRange{false, 24};
-        case 0x0018: return IntegerRange{false, 40};
-        case 0x0019: return IntegerRange{false, 48};
-        case 0x001A: return IntegerRange{false, 56};
-        case 0x001B: return IntegerRange{false, 64};
-        default: return std::nullopt;
-    }
-}
-
 bool IsReal(std::uint16_t dataType) {
     return dataType == 0x0008 || dataType == 0x0011;
-}
-
-// The smallest and largest value of the type, as decimal text.
-QString MinimumOf(const IntegerRange& range) {
-    if (!range.isSigned) return QStringLiteral("0");
-    if (range.bits == 64) return QString::number(std::numeric_limits<qint64>::min());
-    return QString::number(-(qint64(1) << (range.bits - 1)));
-}
-
-QString MaximumOf(const IntegerRange& range) {
-    if (range.bits == 64)
-        return range.isSigned ? QString::number(std::numeric_limits<qint64>::max())
-                              : QString::number(std::numeric_limits<quint64>::max());
-    const int valueBits = range.isSigned ? range.bits - 1 : range.bits;
-    return QString::number((quint64(1) << valueBits) - 1);
-}
-
-// A number as a device file writes it ("10", "-5", "0x1F", "017" is decimal) in the type's
-// range, as decimal text; a hexadecimal number above a signed type's maximum is its two's
-// complement. None for anything else ("$NODEID+0x180" unresolved, an empty value).
-std::optional<QString> DecimalIn(const QString& written, const IntegerRange& range) {
-    const QString text = written.trimmed();
-    if (text.isEmpty()) return std::nullopt;
-    bool ok = false;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        const quint64 raw = text.mid(2).toULongLong(&ok, 16);
-        if (!ok) return std::nullopt;
-        if (range.bits < 64 && raw >> range.bits) return std::nullopt;
-        if (!range.isSigned) return QString::number(raw);
-        const quint64 signBit = quint64(1) << (range.bits - 1);
-        if (!(raw & signBit)) return QString::number(raw);
-        if (range.bits == 64) return QString::number(static_cast<qint64>(raw));
-        return QString::number(static_cast<qint64>(raw) - static_cast<qint64>(signBit << 1));
-    }
-    if (range.isSigned) {
-        const qint64 value = text.toLongLong(&ok, 10);
-        if (!ok) return std::nullopt;
-        if (value < MinimumOf(range).toLongLong() || value > MaximumOf(range).toLongLong())
-            return std::nullopt;
-        return QString::number(value);
-    }
-    const quint64 value = text.toULongLong(&ok, 10);
-    if (!ok || value > MaximumOf(range).toULongLong()) return std::nullopt;
-    return QString::number(value);
 }
 
 bool Below(const QString& left, const QString& right, bool isSigned) {
@@ -205,7 +135,7 @@ private:
         const QString enabled = IsReadOnly(entry) ? QStringLiteral(" enabled=\"0\"") : QString();
         const QString value = m_device.ConfiguredValue(entry);
         if (entry.dataType == kBoolean) {
-            const std::optional<QString> chosen = DecimalIn(value, IntegerRange{false, 1});
+            const std::optional<QString> chosen = DecimalInType(value, kBoolean);
             m_data += QStringLiteral("<ControlData tag=\"%1\"%2/>\n")
                           .arg(tag, chosen ? QStringLiteral(" value=\"%1\"").arg(*chosen) : QString());
             return QStringLiteral("<FdtComboBoxControl tag=\"%1\" label=\"%2\"%3>"
@@ -216,17 +146,18 @@ private:
         QString valueType;
         QString validator;
         QString shown = value;
-        if (const std::optional<IntegerRange> range = IntegerRangeOf(entry.dataType)) {
-            QString low = DecimalIn(entry.lowLimit, *range).value_or(MinimumOf(*range));
-            QString high = DecimalIn(entry.highLimit, *range).value_or(MaximumOf(*range));
+        if (const std::optional<IntegerTypeRange> range = IntegerRangeOfType(entry.dataType);
+            range && entry.dataType != kBoolean) {
+            QString low = DecimalInType(entry.lowLimit, entry.dataType).value_or(range->minimum);
+            QString high = DecimalInType(entry.highLimit, entry.dataType).value_or(range->maximum);
             if (Below(high, low, range->isSigned)) {
-                low = MinimumOf(*range);
-                high = MaximumOf(*range);
+                low = range->minimum;
+                high = range->maximum;
             }
             // The validator reads unsigned numbers when the element it stands in says so.
             if (!range->isSigned) valueType = QStringLiteral(" valueType=\"EUInt%1\"").arg(range->bits);
             validator = QStringLiteral("<Validator type=\"numericRange\" min=\"%1\" max=\"%2\"/>").arg(low, high);
-            shown = DecimalIn(value, *range).value_or(QString());
+            shown = DecimalInType(value, entry.dataType).value_or(QString());
         } else if (IsReal(entry.dataType)) {
             const bool real32 = entry.dataType == 0x0008;
             validator = QStringLiteral("<Validator type=\"numericRange_double\" min=\"%1\" max=\"%2\"/>")

@@ -121,13 +121,15 @@ QString CFrameHost::FunctionCallDocument(const QString& invokeId, std::uint32_t 
 
 bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
     *profile = CDeviceProfile::BuiltIn(ImageFolder());
-    if (!m_settings.dtmProfile.isEmpty() && !profile->ApplyFile(m_settings.dtmProfile, error))
-        return false;
-    // --device, else the profile's "deviceFile" (relative to the profile's folder).
+    // --device, else the profile's "deviceFile" (relative to the profile's folder): only then
+    // is the profile read before the device, and again over it below.
     QString path = m_settings.deviceFile;
-    if (path.isEmpty() && !profile->deviceFilePath.isEmpty())
+    if (path.isEmpty()) {
+        if (!m_settings.dtmProfile.isEmpty() && !profile->ApplyFile(m_settings.dtmProfile, error))
+            return false;
+        if (profile->deviceFilePath.isEmpty()) return true;
         path = QFileInfo(m_settings.dtmProfile).absoluteDir().filePath(profile->deviceFilePath);
-    if (path.isEmpty()) return true;
+    }
     auto file = std::make_shared<CDeviceFile>();
     CDeviceFileError problem;
     if (!ReadDeviceFile(path, file.get(), &problem)) {
