@@ -1,12 +1,16 @@
 #include "frame/frame_component.h"
 
 #include "tavrik/common/registry_store.h"
+#include "tavrik/common/regular_file.h"
 #include "export/ui_ctrl.h"
 #include "tavrik/host/component_interfaces.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <dlfcn.h>
+
+#include <limits>
 
 namespace tavrik {
 
@@ -23,6 +27,13 @@ bool IsPath(const QString& component) {
 }
 
 }  // namespace
+
+CFrameComponent::CFrameComponent(const QString& component, const QString& fallbackFolder)
+    : m_component(component), m_fallbackFolder(fallbackFolder) {
+    // A library named on the command line is a file of the folder the frame was started in
+    // (a bare "libX.so" too), never a name for the loader to look up on its search path.
+    if (IsPath(m_component)) m_component = QDir::current().absoluteFilePath(m_component);
+}
 
 bool CFrameComponent::Locate(QString* path, CLSID* clsid, QString* error) const {
     const QString& component = m_component;
@@ -52,6 +63,15 @@ bool CFrameComponent::Locate(QString* path, CLSID* clsid, QString* error) const 
         if (!store.ReadString(root, serverKey, QString(), &server) || server.isEmpty()) {
             *error = QStringLiteral("cannot find the component %1: %2 has no %3\\%4")
                          .arg(progId, store.FilePath(), root, serverKey);
+            return false;
+        }
+        // The loader would take a relative name from the current folder or its search
+        // path: only a library named by its full path is loaded.
+        if (!QDir::isAbsolutePath(server)) {
+            *error = QStringLiteral(
+                         "cannot find the component %1: its library '%2' in %3 is not an "
+                         "absolute path")
+                         .arg(progId, server, store.FilePath());
             return false;
         }
         *path = server;
@@ -86,6 +106,14 @@ ComPtr<IUnknown> CFrameComponent::CreateControl(QString* error) {
     CLSID clsid;
     if (!Locate(&path, &clsid, error)) return nullptr;
     m_libraryPath = path;
+
+    // dlopen would wait on a FIFO for a writer and read a device or a folder's entry before
+    // it refused it: only a regular file (or a link to one) is handed to it.
+    QString reason;
+    if (!IsReadableRegularFile(path, std::numeric_limits<qint64>::max(), &reason)) {
+        *error = QStringLiteral("cannot load the component %1: %2").arg(path, reason);
+        return nullptr;
+    }
 
     void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {

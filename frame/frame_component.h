@@ -11,11 +11,11 @@ namespace tavrik {
 
 class CFrameComponent : public IFrameControlSource {
 public:
-    // `component`: a ProgID, or a library path (anything containing '/' or ending in ".so");
-    // empty means Tavrik.UICtrl. Tavrik.UICtrl that is not registered is taken from the
-    // libTavrik.so in `fallbackFolder`.
-    CFrameComponent(const QString& component, const QString& fallbackFolder)
-        : m_component(component), m_fallbackFolder(fallbackFolder) {}
+    // `component`: a ProgID, or a library path (anything containing '/' or ending in ".so"),
+    // taken from the current folder when it is relative; empty means Tavrik.UICtrl.
+    // Tavrik.UICtrl that is not registered is taken from the libTavrik.so in
+    // `fallbackFolder`.
+    CFrameComponent(const QString& component, const QString& fallbackFolder);
     // The library stays loaded: objects and widgets made by it may outlive this, and Qt
     // keeps pointers into it (meta-objects, resources) until the process ends.
     ~CFrameComponent() override = default;

@@ -31,8 +31,9 @@ constexpr int kScreenshotListingTimeoutMs = 60000;
 constexpr const char* kFunctionCallSchema = "x-schema:DTMFunctionCallSchema.xml";
 constexpr const char* kFunctionsSchema = "x-schema:DTMFunctionsSchema.xml";
 
-// The pictures of the built-in device: beside the program (the build tree), in the
-// installed data folder, else in the source tree it was built from.
+// The pictures of the built-in device: beside the program (the build tree), else in the
+// installed data folder. No folder of the tree the program was built in is ever looked at:
+// whoever can make that path would choose what an installed program shows.
 QString ImageFolder() {
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/examples/");
     if (QFileInfo::exists(beside + QStringLiteral("demo-device.png"))) return beside;
@@ -43,11 +44,7 @@ QString ImageFolder() {
                               QLatin1Char('/');
     if (QFileInfo::exists(installed + QStringLiteral("demo-device.png"))) return installed;
 #endif
-#ifdef TAVRIK_EXAMPLES_DIR
-    return QStringLiteral(TAVRIK_EXAMPLES_DIR "/");
-#else
     return beside;
-#endif
 }
 
 }  // namespace

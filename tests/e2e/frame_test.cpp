@@ -112,6 +112,7 @@ protected:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("xdg"));
         environment.insert(QStringLiteral("HOME"), m_dir.path());
         process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_dir.path());
         process.start(kBinDir + QLatin1Char('/') + program, arguments);
         FrameRun run;
         if (!process.waitForFinished(timeoutMs)) {
@@ -473,13 +474,13 @@ TEST_F(FrameTest, AScriptOrAProfileIsReadOnlyFromARegularFileOfAtMost16MiB) {
         std::function<bool(const QString&)> make;
         const char* reason;
     } inputs[] = {
-        {"a FIFO", [](const QString& path) { return MakeSpecialFile(SpecialFile::Fifo, path); },
+        {"a FIFO", [](const QString& path) { return testing::MakeSpecialFile(testing::SpecialFile::Fifo, path); },
          "it is a named pipe"},
         {"a folder",
-         [](const QString& path) { return MakeSpecialFile(SpecialFile::Folder, path); },
+         [](const QString& path) { return testing::MakeSpecialFile(testing::SpecialFile::Folder, path); },
          "it is a folder"},
         {"a device",
-         [](const QString& path) { return MakeSpecialFile(SpecialFile::Device, path); },
+         [](const QString& path) { return testing::MakeSpecialFile(testing::SpecialFile::Device, path); },
          "it is a device"},
         {"a file of 16 MiB and one byte",
          [](const QString& path) {
@@ -677,6 +678,57 @@ TEST_F(FrameTest, TheRegistryStoreDecidesWhichLibraryAProgIdLoads) {
             EXPECT_TRUE(run.errors.contains(c.server)) << run.errors.toStdString();
         }
     }
+}
+
+TEST_F(FrameTest, OnlyARegularFileNamedByItsFullPathIsLoadedAsAComponent) {
+    const QString root = QStringLiteral("HKEY_CLASSES_ROOT");
+    const QString clsid = ClsidUICtrl().ToString();
+    ASSERT_TRUE(testing::MakeSpecialFile(testing::SpecialFile::Fifo, Path("fifo.so")));
+    ASSERT_TRUE(testing::MakeSpecialFile(testing::SpecialFile::Folder, Path("folder.so")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path("zero.so")));
+    const struct {
+        const char* name;
+        QString component;  // --component
+        QString server;     // registered as its library when not empty
+        QString says;
+    } cases[] = {
+        {"a FIFO named", Path("fifo.so"), {}, "it is a named pipe"},
+        {"a folder named", Path("folder.so"), {}, "it is a folder"},
+        {"a link to a device named", Path("zero.so"), {}, "it is a device"},
+        {"a FIFO registered", QStringLiteral("Demo.Other"), Path("fifo.so"), "it is a named pipe"},
+        {"a folder registered", QStringLiteral("Demo.Other"), Path("folder.so"), "it is a folder"},
+        {"a bare name registered", QStringLiteral("Demo.Other"), QStringLiteral("libTavrik.so"),
+         "is not an absolute path"},
+        {"a relative name registered", QStringLiteral("Demo.Other"),
+         QStringLiteral("./libTavrik.so"), "is not an absolute path"},
+        // A bare or relative name on the command line is a file of the start folder, never
+        // one the loader finds on its search path (the frame's own folder among them).
+        {"a bare name not in the start folder", QStringLiteral("libTavrik.so"), {},
+         Path("libTavrik.so")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path("registry.ini"));
+        if (!c.server.isEmpty()) {
+            RegistryStore store(Path("registry.ini"));
+            ASSERT_TRUE(store.WriteString(root, QStringLiteral("Demo.Other\\CLSID"), {}, clsid));
+            ASSERT_TRUE(
+                store.WriteString(root, "CLSID\\" + clsid + "\\InprocServer32", {}, c.server));
+        }
+        const testing::FifoWatchdog watchdog(Path("fifo.so"));
+        const FrameRun run = Run({QStringLiteral("--component"), c.component}, {}, 20000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_FALSE(watchdog.FoundReader());
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_TRUE(run.errors.contains(c.says)) << run.errors.toStdString();
+    }
+
+    // The same bare name is taken from the start folder when it is there.
+    QFile::remove(Path("registry.ini"));
+    ASSERT_TRUE(QFile::link(kBinDir + QStringLiteral("/libTavrik.so"), Path("libTavrik.so")));
+    const FrameRun run = RunClosed({QStringLiteral("--component"), QStringLiteral("libTavrik.so")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
 }
 
 }  // namespace
