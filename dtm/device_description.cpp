@@ -1,5 +1,7 @@
 #include "dtm/device_description.h"
 
+#include "dtm/device_file.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -557,19 +559,14 @@ bool CDeviceDescription::Apply(const QJsonValue& json, QStringList* errorPath, Q
 
 QString CDeviceDescription::ConfiguredValue(const DictionaryEntry& entry) const {
     const QString value = entry.value.value_or(entry.defaultValue);
-    static const QRegularExpression kNodeId(
-        QStringLiteral("^\\s*\\$NODEID\\s*(?:\\+\\s*(\\S+))?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = kNodeId.match(value);
-    if (!match.hasMatch()) return value;
-    std::uint64_t offset = 0;
-    if (match.hasCaptured(1)) {
-        const auto number = ParseNumberText(match.captured(1));
-        if (!number || *number > std::numeric_limits<std::uint32_t>::max()) return value;
-        offset = *number;
-    }
-    return QStringLiteral("0x") +
-           QString::number(static_cast<qulonglong>(nodeId) + offset, 16).toUpper();
+    const CNodeIdValue written(value);
+    if (!written.NamesNodeId()) return value;
+    // A value the format does not allow, or one beyond the entry's type on this node, stays
+    // as written: the device file's check says what is wrong with it, and the views show it
+    // as invalid, rather than a number nobody wrote.
+    const std::optional<DeviceInteger> number = written.ForNode(nodeId);
+    if (!number || !DecimalInType(*number, entry.dataType)) return value;
+    return QStringLiteral("0x") + QString::number(number->magnitude, 16).toUpper();
 }
 
 int CDeviceDescription::ReceivePdoCount() const {

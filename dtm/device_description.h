@@ -61,7 +61,9 @@ public:
     bool Apply(const QJsonValue& json, QStringList* errorPath, QString* error);
 
     // The configured value of an entry: its own value when it has one, else its default,
-    // with "$NODEID" worked out for this device's node id.
+    // with "$NODEID" worked out for this device's node id, in hexadecimal ("0x185"). A value
+    // with "$NODEID" that dtm/node_id_value.h does not allow, or whose sum lies outside the
+    // entry's integer data type, stays as written, as every value of another type does.
     QString ConfiguredValue(const DictionaryEntry& entry) const;
 
     // Number of receive and transmit PDOs: the communication parameters 1400h to 15FFh and

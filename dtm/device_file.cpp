@@ -348,44 +348,10 @@ bool ReadDeviceFile(const QString& path, CDeviceFile* file, CDeviceFileError* er
 
 namespace {
 
-// An integer as the format writes it: decimal, hexadecimal with "0x" or octal with a
-// leading 0, with an optional sign.
-struct Integer {
-    bool negative = false;
-    std::uint64_t magnitude = 0;
-    bool hex = false;
-};
+// An integer as the format writes it (dtm/node_id_value.h): the one reading of numbers.
+using Integer = DeviceInteger;
 
-std::optional<Integer> ParseInteger(const QString& written) {
-    QString text = written.trimmed();
-    Integer number;
-    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
-        number.negative = text.startsWith(QLatin1Char('-'));
-        text.remove(0, 1);
-    }
-    int base = 10;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        base = 16;
-        number.hex = true;
-        text.remove(0, 2);
-    } else if (text.size() > 1 && text.startsWith(QLatin1Char('0'))) {
-        base = 8;
-        text.remove(0, 1);
-    }
-    if (text.isEmpty()) return std::nullopt;
-    for (const QChar c : text) {
-        const int digit = c.isDigit()                                 ? c.unicode() - '0'
-                          : (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ? c.unicode() - 'a' + 10
-                          : (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ? c.unicode() - 'A' + 10
-                                                                              : 99;
-        if (digit >= base) return std::nullopt;
-        if (number.magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / base)
-            return std::nullopt;
-        number.magnitude = number.magnitude * base + digit;
-    }
-    if (number.magnitude == 0) number.negative = false;
-    return number;
-}
+std::optional<Integer> ParseInteger(const QString& written) { return ParseDeviceInteger(written); }
 
 std::optional<std::uint64_t> ParseUnsigned(const QString& text, std::uint64_t max) {
     const auto number = ParseInteger(text);
@@ -489,27 +455,6 @@ QString RangeText(const TypeInfo& type) {
         return QStringLiteral("-%1 to %2").arg(half).arg(half - 1);
     }
     return QStringLiteral("0 to %1").arg(MaxOf(type.bits));
-}
-
-bool HasNodeId(const QString& text) {
-    return text.contains(QLatin1String("$NODEID"), Qt::CaseInsensitive);
-}
-
-// "$NODEID+0x180" or "0x180+$NODEID" for a node id: nullopt when it is not such a sum.
-std::optional<Integer> WithNodeId(const QString& text, int nodeId) {
-    QString replaced = text;
-    replaced.replace(QLatin1String("$NODEID"), QString::number(nodeId), Qt::CaseInsensitive);
-    std::uint64_t sum = 0;
-    bool hex = false;
-    for (const QString& term : replaced.split(QLatin1Char('+'))) {
-        const auto number = ParseInteger(term);
-        if (!number || number->negative) return std::nullopt;
-        if (number->magnitude > std::numeric_limits<std::uint64_t>::max() - sum)
-            return std::nullopt;
-        sum += number->magnitude;
-        hex = hex || number->hex;
-    }
-    return Integer{false, sum, hex};
 }
 
 struct ObjectName {
@@ -922,11 +867,13 @@ private:
             }
             return;
         }
-        if (HasNodeId(*text)) {
+        if (const CNodeIdValue withNode(*text); withNode.NamesNodeId()) {
+            if (!withNode.Error().isEmpty()) {
+                Error(line, QStringLiteral("%1=%2: %3").arg(name, *text, withNode.Error()));
+                return;
+            }
             for (int node = 1; node <= 127; ++node) {
-                const auto number = WithNodeId(*text, node);
-                if (!number) return;  // not a sum this reader works out
-                if (!InType(*number, type)) {
+                if (!InType(*withNode.ForNode(node), type)) {
                     outside(QStringLiteral("is for node id %1 outside the range").arg(node));
                     return;
                 }
@@ -1205,11 +1152,15 @@ std::optional<IntegerTypeRange> IntegerRangeOfType(std::uint16_t dataType) {
 }
 
 std::optional<QString> DecimalInType(const QString& written, std::uint16_t dataType) {
-    const TypeInfo* type = FindType(dataType);
-    if (!type || !IntegerRangeOfType(dataType)) return std::nullopt;
     const std::optional<Integer> number = ParseInteger(written);
     if (!number) return std::nullopt;
-    const std::optional<Integer> value = InType(*number, *type);
+    return DecimalInType(*number, dataType);
+}
+
+std::optional<QString> DecimalInType(const DeviceInteger& number, std::uint16_t dataType) {
+    const TypeInfo* type = FindType(dataType);
+    if (!type || !IntegerRangeOfType(dataType)) return std::nullopt;
+    const std::optional<Integer> value = InType(number, *type);
     if (!value) return std::nullopt;
     return (value->negative ? QStringLiteral("-") : QString()) + QString::number(value->magnitude);
 }

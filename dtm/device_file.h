@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dtm/device_description.h"
+#include "dtm/node_id_value.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -162,6 +163,8 @@ std::optional<IntegerTypeRange> IntegerRangeOfType(std::uint16_t dataType);
 // data type's range, as decimal text; a hexadecimal number of a signed type is its bit
 // pattern. None for anything else ("$NODEID+0x180", an empty value, a number out of range).
 std::optional<QString> DecimalInType(const QString& written, std::uint16_t dataType);
+// The same for a number already read (a $NODEID value worked out for a node).
+std::optional<QString> DecimalInType(const DeviceInteger& number, std::uint16_t dataType);
 // Whether a section holds an object or one of its sub-indices ("1018", "1018sub2").
 bool IsObjectSectionName(const QString& name);
 

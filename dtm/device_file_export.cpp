@@ -8,6 +8,7 @@ const QString kCommissioning = QStringLiteral("DeviceComissioning");
 const QString kParameterValue = QStringLiteral("ParameterValue");
 const QString kDenotation = QStringLiteral("Denotation");
 const QString kDefaultValue = QStringLiteral("DefaultValue");
+const QString kDataType = QStringLiteral("DataType");
 
 }  // namespace
 
@@ -38,6 +39,13 @@ QByteArray ComposeDeviceExport(const CDeviceFile& source, const CDeviceDescripti
         DictionaryEntry entry;
         entry.defaultValue = *defaultValue;
         entry.value = file.Value(section, kParameterValue);
+        // The data type says whether a $NODEID sum fits; without a readable one it stays as
+        // written.
+        const std::optional<DeviceInteger> dataType =
+            ParseDeviceInteger(file.Value(section, kDataType).value_or(QString()));
+        entry.dataType = dataType && !dataType->negative && dataType->magnitude <= 0xFFFF
+                             ? static_cast<std::uint16_t>(dataType->magnitude)
+                             : 0;
         file.SetValue(section, kParameterValue, device.ConfiguredValue(entry));
     }
     return file.Bytes();

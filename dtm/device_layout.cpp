@@ -157,7 +157,9 @@ private:
             // The validator reads unsigned numbers when the element it stands in says so.
             if (!range->isSigned) valueType = QStringLiteral(" valueType=\"EUInt%1\"").arg(range->bits);
             validator = QStringLiteral("<Validator type=\"numericRange\" min=\"%1\" max=\"%2\"/>").arg(low, high);
-            shown = DecimalInType(value, entry.dataType).value_or(QString());
+            // A value that is no number of its type is shown as written, which its validator
+            // then marks invalid, rather than as an empty field.
+            shown = DecimalInType(value, entry.dataType).value_or(value);
         } else if (IsReal(entry.dataType)) {
             const bool real32 = entry.dataType == 0x0008;
             validator = QStringLiteral("<Validator type=\"numericRange_double\" min=\"%1\" max=\"%2\"/>")
