@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +23,47 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsControl(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
 
 QString Fold(const QString& text) { return text.toCaseFolded(); }
+
+bool IsAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t AsciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Whether two names are one without regard to case, as their foldings compare; plain ASCII
+// without folding anything.
+bool SameName(const QString& a, const QString& b) {
+    if (a.size() == b.size()) {
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const char16_t ca = a.at(i).unicode();
+            const char16_t cb = b.at(i).unicode();
+            if (ca >= 0x80 || cb >= 0x80) return Fold(a) == Fold(b);
+            // All before were ASCII, so the foldings differ here as well.
+            if (AsciiLower(ca) != AsciiLower(cb)) return false;
+        }
+        return true;
+    }
+    if (IsAscii(a) && IsAscii(b)) return false;
+    return Fold(a) == Fold(b);
+}
+
+// The folded text to look up, without an allocation for the names files use: plain ASCII,
+// whose folding is its lower case, goes into `buffer`, which the answer then only refers to.
+using FoldBuffer = QVarLengthArray<char16_t, 64>;
+QString FoldedForLookUp(const QString& text, FoldBuffer* buffer) {
+    bool upper = false;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) return Fold(text);
+        upper = upper || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    }
+    if (!upper) return text;
+    buffer->resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) (*buffer)[i] = AsciiLower(text.at(i).unicode());
+    return QString::fromRawData(reinterpret_cast<const QChar*>(buffer->constData()),
+                                buffer->size());
+}
 
 qsizetype SkipBlanks(const QByteArray& text, qsizetype from, qsizetype to) {
     while (from < to && IsBlank(text.at(from))) ++from;
@@ -65,77 +107,133 @@ QString CDeviceFileError::Message() const {
 
 QByteArray CDeviceFile::Bytes() const {
     qsizetype size = m_bom.size();
-    for (const Line& line : m_lines) size += line.text.size() + 2;
+    for (const Section& section : m_sections) {
+        for (const Line& line : section.lines) size += line.text.size() + 2;
+    }
     QByteArray bytes;
     bytes.reserve(size);
     bytes += m_bom;
-    for (const Line& line : m_lines) {
-        bytes += line.text;
-        bytes += LineEndBytes(line.end);
+    for (const Section& section : m_sections) {
+        for (const Line& line : section.lines) {
+            bytes += line.text;
+            bytes += LineEndBytes(line.end);
+        }
     }
     return bytes;
 }
 
-void CDeviceFile::Reindex() {
-    m_sections.clear();
-    m_sectionIndex.clear();
-    for (int i = 0; i < m_lines.size(); ++i) {
-        const Line& line = m_lines.at(i);
-        if (line.kind == LineKind::Section) {
-            if (!m_sections.isEmpty()) m_sections.last().end = i;
-            m_sections.append(Section{i, int(m_lines.size()), {}});
-            const QString folded = Fold(line.name);
-            if (!m_sectionIndex.contains(folded))
-                m_sectionIndex.insert(folded, int(m_sections.size()) - 1);
-        } else if (line.kind == LineKind::Entry && !m_sections.isEmpty()) {
-            const QString folded = Fold(line.name);
-            QHash<QString, int>& keys = m_sections.last().keys;
-            if (!keys.contains(folded)) keys.insert(folded, i);
-        }
+QList<CDeviceFile::Line> CDeviceFile::Lines() const {
+    QList<Line> lines;
+    lines.reserve(LineCount());
+    for (const Section& section : m_sections) lines += section.lines;
+    return lines;
+}
+
+int CDeviceFile::LinesBefore(int section) const {
+    int count = 0;
+    for (int position = section; position > 0; position -= position & -position)
+        count += m_lineTree[std::size_t(position) - 1];
+    return count;
+}
+
+void CDeviceFile::CountLines(int section, int added) {
+    const int size = int(m_lineTree.size());
+    for (int position = section + 1; position <= size; position += position & -position)
+        m_lineTree[std::size_t(position) - 1] += added;
+}
+
+void CDeviceFile::IndexKeys(int section) {
+    Section& indexed = m_sections[section];
+    indexed.keys.clear();
+    if (indexed.lines.size() <= kScannedLines) return;
+    // Backwards, so that of a key written twice the first entry is the one kept.
+    for (int i = int(indexed.lines.size()) - 1; i > 0; --i) {
+        const Line& line = indexed.lines.at(i);
+        if (line.kind == LineKind::Entry) indexed.keys.insert(Fold(line.name), i);
     }
 }
 
-const CDeviceFile::Section* CDeviceFile::FindSection(const QString& section) const {
-    const auto it = m_sectionIndex.constFind(Fold(section));
-    return it == m_sectionIndex.cend() ? nullptr : &m_sections.at(*it);
+void CDeviceFile::AppendSection(Section section) {
+    const int index = int(m_sections.size());
+    // The tree's node at position p sums the counts of positions p - lowbit(p) + 1 to p.
+    const int position = index + 1;
+    m_lineTree.push_back(int(section.lines.size()) + LinesBefore(index) -
+                         LinesBefore(position - (position & -position)));
+    section.previous = m_last;
+    section.next = -1;
+    m_sections[m_last].next = index;
+    m_last = index;
+    m_sectionIndex[Fold(section.lines.first().name)].append(index);
+    m_sections.append(std::move(section));
+    IndexKeys(index);
+}
+
+int CDeviceFile::FindSection(const QString& section) const {
+    FoldBuffer buffer;
+    const auto it = m_sectionIndex.constFind(FoldedForLookUp(section, &buffer));
+    return it == m_sectionIndex.cend() ? -1 : it->first();
+}
+
+int CDeviceFile::FindKey(int section, const QString& key) const {
+    const QList<Line>& lines = m_sections.at(section).lines;
+    if (lines.size() <= kScannedLines) {
+        for (int i = 1; i < lines.size(); ++i) {
+            if (lines.at(i).kind == LineKind::Entry && SameName(lines.at(i).name, key)) return i;
+        }
+        return -1;
+    }
+    const QHash<QString, int>& keys = m_sections.at(section).keys;
+    FoldBuffer buffer;
+    const auto it = keys.constFind(FoldedForLookUp(key, &buffer));
+    return it == keys.cend() ? -1 : *it;
+}
+
+CDeviceFile::Line* CDeviceFile::LastLine() {
+    QList<Line>& lines = m_sections[m_last].lines;
+    return lines.isEmpty() ? nullptr : &lines.last();
 }
 
 QStringList CDeviceFile::SectionNames() const {
     QStringList names;
-    names.reserve(m_sections.size());
-    for (const Section& section : m_sections) names << m_lines.at(section.header).name;
+    for (int i = m_sections.at(0).next; i >= 0; i = m_sections.at(i).next)
+        names << m_sections.at(i).lines.first().name;
     return names;
 }
 
-bool CDeviceFile::HasSection(const QString& section) const { return FindSection(section); }
+bool CDeviceFile::HasSection(const QString& section) const {
+    return FindSection(section) >= 0;
+}
 
 int CDeviceFile::SectionLine(const QString& section) const {
-    const Section* found = FindSection(section);
-    return found ? found->header + 1 : 0;
+    const int found = FindSection(section);
+    return found < 0 ? 0 : LinesBefore(found) + 1;
 }
 
 QList<CDeviceFile::Entry> CDeviceFile::Entries(const QString& section) const {
     QList<Entry> entries;
-    const Section* found = FindSection(section);
-    if (!found) return entries;
-    for (int i = found->header + 1; i < found->end; ++i) {
-        const Line& line = m_lines.at(i);
-        if (line.kind == LineKind::Entry) entries.append(Entry{line.name, line.value, i + 1});
+    const int found = FindSection(section);
+    if (found < 0) return entries;
+    const int first = LinesBefore(found);
+    const QList<Line>& lines = m_sections.at(found).lines;
+    for (int i = 1; i < lines.size(); ++i) {
+        const Line& line = lines.at(i);
+        if (line.kind == LineKind::Entry)
+            entries.append(Entry{line.name, line.value, first + i + 1});
     }
     return entries;
 }
 
 std::optional<QString> CDeviceFile::Value(const QString& section, const QString& key) const {
-    const int line = EntryLine(section, key);
-    if (line == 0) return std::nullopt;
-    return m_lines.at(line - 1).value;
+    const int found = FindSection(section);
+    const int at = found < 0 ? -1 : FindKey(found, key);
+    if (at < 0) return std::nullopt;
+    return m_sections.at(found).lines.at(at).value;
 }
 
 int CDeviceFile::EntryLine(const QString& section, const QString& key) const {
-    const Section* found = FindSection(section);
-    if (!found) return 0;
-    const auto it = found->keys.constFind(Fold(key));
-    return it == found->keys.cend() ? 0 : *it + 1;
+    const int found = FindSection(section);
+    const int at = found < 0 ? -1 : FindKey(found, key);
+    return at < 0 ? 0 : LinesBefore(found) + at + 1;
 }
 
 QByteArray CDeviceFile::Encode(const QString& text) const {
@@ -143,8 +241,11 @@ QByteArray CDeviceFile::Encode(const QString& text) const {
 }
 
 CDeviceFile::LineEnd CDeviceFile::NewLineEnd() const {
-    for (const Line& line : m_lines) {
-        if (line.end != LineEnd::None) return line.end;
+    // Only the last line of a file can lack its end: the first line that has one says.
+    for (int i = 0; i >= 0; i = m_sections.at(i).next) {
+        for (const Line& line : m_sections.at(i).lines) {
+            if (line.end != LineEnd::None) return line.end;
+        }
     }
     return LineEnd::CrLf;
 }
@@ -160,21 +261,26 @@ bool IsTrimmed(const QString& text) { return text == text.trimmed(); }
 }  // namespace
 
 bool CDeviceFile::AddSection(const QString& section) {
-    if (FindSection(section)) return true;
+    if (FindSection(section) >= 0) return true;
     if (section.isEmpty() || !FitsOneLine(section) || !IsTrimmed(section) ||
         section.contains(QLatin1Char(']')) || (!m_utf8 && !IsLatin1(section))) {
         return false;
     }
     const LineEnd end = NewLineEnd();
-    const bool openEnd = !m_lines.isEmpty() && m_lines.last().end == LineEnd::None;
-    if (openEnd) m_lines.last().end = end;
-    if (!m_lines.isEmpty() && m_lines.last().kind != LineKind::Blank)
-        m_lines.append(Line{LineKind::Blank, {}, end, {}, {}, 0, 0});
-    Line header{LineKind::Section, '[' + Encode(section) + ']', end, section, {}, 0, 0};
+    Line* last = LastLine();
+    const bool openEnd = last && last->end == LineEnd::None;
+    if (openEnd) last->end = end;
+    if (last && last->kind != LineKind::Blank) {
+        m_sections[m_last].lines.append(Line{LineKind::Blank, {}, end, {}, {}, 0, 0});
+        CountLines(m_last, 1);
+        if (m_sections[m_last].lines.size() == kScannedLines + 1) IndexKeys(m_last);
+    }
     // A file that ended without a line end still does.
-    if (openEnd) header.end = LineEnd::None;
-    m_lines.append(header);
-    Reindex();
+    const LineEnd headerEnd = openEnd ? LineEnd::None : end;
+    Section added;
+    added.lines.append(
+        Line{LineKind::Section, '[' + Encode(section) + ']', headerEnd, section, {}, 0, 0});
+    AppendSection(std::move(added));
     return true;
 }
 
@@ -185,59 +291,98 @@ bool CDeviceFile::SetValue(const QString& section, const QString& key, const QSt
         (!m_utf8 && (!IsLatin1(key) || !IsLatin1(value)))) {
         return false;
     }
-    const int existing = EntryLine(section, key);
-    if (existing > 0) {
-        Line& line = m_lines[existing - 1];
-        const QByteArray bytes = Encode(value);
-        line.text = line.text.left(line.valueBegin) + bytes +
-                    line.text.mid(line.valueBegin + line.valueLength);
-        line.valueLength = bytes.size();
-        line.value = value;
-        return true;
+    if (const int found = FindSection(section); found >= 0) {
+        if (const int existing = FindKey(found, key); existing >= 0) {
+            Line& line = m_sections[found].lines[existing];
+            const QByteArray bytes = Encode(value);
+            line.text = line.text.left(line.valueBegin) + bytes +
+                        line.text.mid(line.valueBegin + line.valueLength);
+            line.valueLength = bytes.size();
+            line.value = value;
+            return true;
+        }
     }
     if (!AddSection(section)) return false;
-    const Section* found = FindSection(section);
-    // After the section's last entry or comment, so that the blank lines before the next
-    // section stay where they are.
-    int at = found->end;
-    while (at > found->header + 1 && m_lines.at(at - 1).kind == LineKind::Blank) --at;
+    const int found = FindSection(section);
     const QByteArray keyBytes = Encode(key);
     const QByteArray valueBytes = Encode(value);
     Line line{LineKind::Entry, keyBytes + '=' + valueBytes, NewLineEnd(), key, value,
               keyBytes.size() + 1, valueBytes.size()};
-    if (at == m_lines.size() && m_lines.at(at - 1).end == LineEnd::None) {
-        m_lines[at - 1].end = line.end;
+    QList<Line>& lines = m_sections[found].lines;
+    // After the section's last entry or comment, so that the blank lines before the next
+    // section stay where they are; only blank lines move, and no key indexes one.
+    qsizetype at = lines.size();
+    while (at > 1 && lines.at(at - 1).kind == LineKind::Blank) --at;
+    if (found == m_last && at == lines.size() && lines.last().end == LineEnd::None) {
+        lines.last().end = line.end;
         line.end = LineEnd::None;
     }
-    m_lines.insert(at, line);
-    Reindex();
+    lines.insert(at, std::move(line));
+    if (lines.size() == kScannedLines + 1)
+        IndexKeys(found);
+    else if (lines.size() > kScannedLines)
+        m_sections[found].keys.insert(Fold(key), int(at));
+    CountLines(found, 1);
     return true;
 }
 
 bool CDeviceFile::RemoveSection(const QString& section) {
-    const Section* found = FindSection(section);
-    if (!found) return false;
-    int first = found->header;
-    const int end = found->end;
-    if (first > 0 && m_lines.at(first - 1).kind == LineKind::Blank) --first;
-    const bool last = end == m_lines.size();
-    const LineEnd lastEnd = m_lines.at(end - 1).end;
-    m_lines.remove(first, end - first);
+    const int found = FindSection(section);
+    if (found < 0) return false;
+    Section& removed = m_sections[found];
+    const bool last = found == m_last;
+    const LineEnd lastEnd = removed.lines.last().end;
+    const QString folded = Fold(removed.lines.first().name);
+    CountLines(found, -int(removed.lines.size()));
+    removed.lines = {};
+    removed.keys = {};
+    const int previous = removed.previous;
+    const int next = removed.next;
+    m_sections[previous].next = next;
+    if (next >= 0) m_sections[next].previous = previous;
+    if (last) m_last = previous;
+    QList<Line>& before = m_sections[previous].lines;
+    if (!before.isEmpty() && before.last().kind == LineKind::Blank) {
+        before.removeLast();
+        CountLines(previous, -1);
+    }
+    const auto named = m_sectionIndex.find(folded);
+    named->removeFirst();
+    if (named->isEmpty()) m_sectionIndex.erase(named);
     // The file still ends as it ended.
-    if (last && !m_lines.isEmpty()) m_lines.last().end = lastEnd;
-    Reindex();
+    if (last) {
+        if (Line* line = LastLine()) line->end = lastEnd;
+    }
     return true;
 }
 
 bool CDeviceFile::RemoveKey(const QString& section, const QString& key) {
-    const int existing = EntryLine(section, key);
-    if (existing == 0) return false;
-    const bool last = existing == m_lines.size();
-    const LineEnd end = m_lines.at(existing - 1).end;
-    m_lines.removeAt(existing - 1);
-    if (last && !m_lines.isEmpty()) m_lines.last().end = end;
-    Reindex();
-    return true;
+    return RemoveEntries(section, key, false) > 0;
+}
+
+int CDeviceFile::RemoveKeys(const QString& section, const QString& key) {
+    return RemoveEntries(section, key, true);
+}
+
+int CDeviceFile::RemoveEntries(const QString& section, const QString& key, bool every) {
+    const int found = FindSection(section);
+    const int first = found < 0 ? -1 : FindKey(found, key);
+    if (first < 0) return 0;
+    QList<Line>& lines = m_sections[found].lines;
+    const LineEnd lastEnd = lines.last().end;
+    qsizetype kept = first;
+    for (qsizetype i = first + 1; i < lines.size(); ++i) {
+        if (every && lines.at(i).kind == LineKind::Entry && SameName(lines.at(i).name, key))
+            continue;
+        lines[kept++] = std::move(lines[i]);
+    }
+    const int removed = int(lines.size() - kept);
+    lines.resize(kept);
+    // The file still ends as it ended.
+    if (found == m_last) lines.last().end = lastEnd;
+    IndexKeys(found);
+    CountLines(found, -removed);
+    return removed;
 }
 
 bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* file,
@@ -264,6 +409,23 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
     const auto decode = [&](const QByteArray& text, qsizetype from, qsizetype to) {
         const QByteArrayView part = QByteArrayView(text).sliced(from, to - from);
         return parsed.m_utf8 ? QString::fromUtf8(part) : QString::fromLatin1(part);
+    };
+    // The lines before the first header, then each section.
+    bool lead = true;
+    QList<CDeviceFile::Line> read;
+    const auto flush = [&] {
+        // Each section's list just as long as it is: most hold a few lines.
+        CDeviceFile::Section section;
+        section.lines.reserve(read.size());
+        for (CDeviceFile::Line& line : read) section.lines.append(std::move(line));
+        read.clear();
+        if (lead) {
+            parsed.m_sections[0].lines = std::move(section.lines);
+            parsed.CountLines(0, int(parsed.m_sections[0].lines.size()));
+            lead = false;
+        } else {
+            parsed.AppendSection(std::move(section));
+        }
     };
     bool inSection = false;
     int number = 0;
@@ -326,9 +488,10 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
             line.valueLength = TrimEnd(text, line.valueBegin, text.size()) - line.valueBegin;
             line.value = decode(text, line.valueBegin, line.valueBegin + line.valueLength);
         }
-        parsed.m_lines.append(line);
+        if (line.kind == CDeviceFile::LineKind::Section) flush();
+        read.append(std::move(line));
     }
-    parsed.Reindex();
+    flush();
     *file = std::move(parsed);
     return true;
 }
@@ -899,28 +1062,26 @@ private:
         QSet<QString> sections;
         QSet<QString> keys;
         QString section;
-        const QList<CDeviceFile::Line>& lines = m_file.Lines();
-        for (int i = 0; i < lines.size(); ++i) {
-            const CDeviceFile::Line& line = lines.at(i);
+        m_file.ForEachLine([&](int number, const CDeviceFile::Line& line) {
             if (line.kind == CDeviceFile::LineKind::Section) {
                 section = line.name;
                 keys.clear();
                 if (Contains(&sections, line.name)) {
-                    Warning(i + 1, QStringLiteral("[%1] is written twice; what the second holds "
-                                                  "is not read")
-                                       .arg(line.name));
+                    Warning(number, QStringLiteral("[%1] is written twice; what the second holds "
+                                                   "is not read")
+                                        .arg(line.name));
                 }
                 if (line.name.compare(QLatin1String("DeviceCommissioning"), Qt::CaseInsensitive) ==
                     0) {
-                    Warning(i + 1, QStringLiteral("[%1] is not read: the format spells it "
-                                                  "[DeviceComissioning]")
-                                       .arg(line.name));
+                    Warning(number, QStringLiteral("[%1] is not read: the format spells it "
+                                                   "[DeviceComissioning]")
+                                        .arg(line.name));
                 }
             } else if (line.kind == CDeviceFile::LineKind::Entry && Contains(&keys, line.name)) {
-                Warning(i + 1, QStringLiteral("%1 is written twice in [%2]; the first counts")
-                                   .arg(line.name, section));
+                Warning(number, QStringLiteral("%1 is written twice in [%2]; the first counts")
+                                    .arg(line.name, section));
             }
-        }
+        });
     }
 
     // Whether the set held `name` (without regard to case) before; it does afterwards.

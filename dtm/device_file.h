@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace tavrik {
 
@@ -50,8 +51,19 @@ public:
         int line = 0;  // 1-based
     };
 
-    const QList<Line>& Lines() const { return m_lines; }
-    bool IsEmpty() const { return m_lines.isEmpty() && m_bom.isEmpty(); }
+    // Every line in its order, numbered from 1 by its place in this list: a list made anew
+    // on each call (LineCount and ForEachLine make none).
+    QList<Line> Lines() const;
+    int LineCount() const { return LinesBefore(int(m_sections.size())); }
+    // Calls visit(number, line) for every line in its order, without copying them.
+    template <typename Visit>
+    void ForEachLine(Visit visit) const {
+        int number = 0;
+        for (const Section& section : m_sections) {
+            for (const Line& line : section.lines) visit(++number, line);
+        }
+    }
+    bool IsEmpty() const { return LineCount() == 0 && m_bom.isEmpty(); }
     // The name the file's messages use: the path it was read from.
     const QString& Name() const { return m_name; }
 
@@ -72,13 +84,16 @@ public:
 
     // Changes the entry's value in place (the text around it stays), or adds the entry at
     // the end of the section, adding the section at the end of the file when it is missing.
-    // A change in place costs a look-up; an added line or section, and a removed one, index
-    // the file anew.
+    // Each section keeps its own lines, so a change costs what that section holds, never
+    // what the file holds: a whole export of every value stays linear.
     // False, and nothing changes, for a key or value that the format cannot hold (a line
     // break, a control byte, a key with '=' or a blank key).
     bool SetValue(const QString& section, const QString& key, const QString& value);
     // Removes the first entry of `key` from the section; false when there is none.
     bool RemoveKey(const QString& section, const QString& key);
+    // Removes every entry of `key` from the section (one written twice as well), in one
+    // pass over the section; the number removed.
+    int RemoveKeys(const QString& section, const QString& key);
     // Removes the first section of that name with its lines, and the blank line before it
     // (what AddSection put there); false when there is none.
     bool RemoveSection(const QString& section);
@@ -90,23 +105,44 @@ private:
     friend bool ParseDeviceFile(const QByteArray&, const QString&, CDeviceFile*,
                                 CDeviceFileError*);
 
+    // A section's header and the lines up to the next one. The first of m_sections holds
+    // the lines before the first header (blank lines and comments) and has no header.
     struct Section {
-        int header = 0;  // index into m_lines
-        int end = 0;     // one past the section's last line
-        QHash<QString, int> keys;  // folded key -> line index of its first entry
+        QList<Line> lines;
+        // Folded key -> index into `lines` of its first entry, only for a section of more
+        // than kScannedLines lines: a few lines are looked through faster than hashed, and
+        // a hash of its own for every small section would outweigh its lines.
+        QHash<QString, int> keys;
+        // The sections still in the file, in their order: a removed one is only unlinked,
+        // so that the indices of the others stay.
+        int previous = -1;
+        int next = -1;
     };
 
-    void Reindex();
-    const Section* FindSection(const QString& section) const;
+    static constexpr int kScannedLines = 24;
+
+    int FindSection(const QString& section) const;       // index into m_sections, -1 when none
+    int FindKey(int section, const QString& key) const;  // index into its lines, -1 when none
+    void IndexKeys(int section);
+    int RemoveEntries(const QString& section, const QString& key, bool every);
+    void AppendSection(Section section);
+    // The lines of the sections before `section`.
+    int LinesBefore(int section) const;
+    void CountLines(int section, int added);
+    Line* LastLine();
     QByteArray Encode(const QString& text) const;
     LineEnd NewLineEnd() const;
 
     QString m_name;
     QByteArray m_bom;
     bool m_utf8 = true;
-    QList<Line> m_lines;
-    QList<Section> m_sections;
-    QHash<QString, int> m_sectionIndex;  // folded name -> index into m_sections (the first)
+    QList<Section> m_sections{Section()};
+    int m_last = 0;  // the last section still in the file
+    // The line counts of the sections as a Fenwick tree (1-based), so that a line's number
+    // is a sum of a few counts after lines were added or removed anywhere.
+    std::vector<int> m_lineTree{0};
+    // Folded name -> the sections of that name in their order; look-ups see the first.
+    QHash<QString, QList<int>> m_sectionIndex;
 };
 
 // Why a device file was not read: the file, the line (0 when it is the whole file) and what

@@ -23,10 +23,8 @@ QByteArray ComposeDeviceExport(const CDeviceFile& source, const CDeviceDescripti
                 file.RemoveSection(section);
                 continue;
             }
-            while (file.RemoveKey(section, kParameterValue)) {
-            }
-            while (file.RemoveKey(section, kDenotation)) {
-            }
+            file.RemoveKeys(section, kParameterValue);
+            file.RemoveKeys(section, kDenotation);
         }
         return file.Bytes();
     }

@@ -176,10 +176,12 @@ TEST(DeviceFileReaderTest, KeepsMixedLineEndsBlanksCommentsAndTheEncoding) {
         {Kind::Section, End::Lf, "Latin", {}},
         {Kind::Entry, End::None, "Name", QStringLiteral("M\u00fcller")},
     };
-    ASSERT_EQ(file.Lines().size(), std::size(lines));
+    const QList<CDeviceFile::Line> read = file.Lines();
+    ASSERT_EQ(read.size(), std::size(lines));
+    ASSERT_EQ(file.LineCount(), read.size());
     for (std::size_t i = 0; i < std::size(lines); ++i) {
         SCOPED_TRACE(i + 1);
-        const CDeviceFile::Line& line = file.Lines().at(qsizetype(i));
+        const CDeviceFile::Line& line = read.at(qsizetype(i));
         EXPECT_EQ(line.kind, lines[i].kind);
         EXPECT_EQ(line.end, lines[i].end);
         EXPECT_EQ(line.name, QLatin1String(lines[i].name));
@@ -188,7 +190,7 @@ TEST(DeviceFileReaderTest, KeepsMixedLineEndsBlanksCommentsAndTheEncoding) {
     // As many lines as the bound allows, one key written many times (the first counts).
     const QByteArray most = "[A]\r\n" + QByteArray("k=1\n").repeated(kMaxDeviceFileLines - 1);
     const CDeviceFile largest = Parse(most);
-    EXPECT_EQ(largest.Lines().size(), kMaxDeviceFileLines);
+    EXPECT_EQ(largest.LineCount(), kMaxDeviceFileLines);
     EXPECT_EQ(largest.Bytes(), most);
     EXPECT_EQ(largest.EntryLine(QStringLiteral("A"), QStringLiteral("k")), 2);
     EXPECT_EQ(Parse("").Bytes(), QByteArray());
@@ -254,6 +256,80 @@ TEST(DeviceFileReaderTest, SetValueKeepsTheLayoutAndAddsWhereTheSectionEnds) {
     EXPECT_TRUE(latin.SetValue(QStringLiteral("A"), QStringLiteral("Name"), QStringLiteral("\u00c4")));
     EXPECT_FALSE(latin.SetValue(QStringLiteral("A"), QStringLiteral("Name"), QStringLiteral("\u20ac")));
     EXPECT_EQ(latin.Bytes(), QByteArray("[A]\nName=\xC4\n"));
+}
+
+// After any edit the file answers as the same bytes read anew do: sections, their lines,
+// every key's line and value, and the lines themselves.
+void ExpectAsRead(const CDeviceFile& edited) {
+    const CDeviceFile read = Parse(edited.Bytes());
+    ASSERT_EQ(edited.SectionNames(), read.SectionNames());
+    ASSERT_EQ(edited.LineCount(), read.LineCount());
+    for (const QString& section : read.SectionNames()) {
+        SCOPED_TRACE(section.toStdString());
+        EXPECT_EQ(edited.SectionLine(section), read.SectionLine(section));
+        const QList<CDeviceFile::Entry> entries = read.Entries(section);
+        const QList<CDeviceFile::Entry> editedEntries = edited.Entries(section);
+        ASSERT_EQ(editedEntries.size(), entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(editedEntries.at(i).line, entries.at(i).line)
+                << entries.at(i).key.toStdString();
+            EXPECT_EQ(edited.EntryLine(section, entries.at(i).key),
+                      read.EntryLine(section, entries.at(i).key));
+            EXPECT_EQ(edited.Value(section, entries.at(i).key),
+                      read.Value(section, entries.at(i).key));
+        }
+    }
+    int number = 0;
+    edited.ForEachLine([&](int line, const CDeviceFile::Line&) { EXPECT_EQ(line, ++number); });
+    EXPECT_EQ(number, read.LineCount());
+}
+
+TEST(DeviceFileReaderTest, EditsAnywhereKeepEveryLookUpAsAFreshReadOfTheBytes) {
+    // [Big] holds more lines than a section looks through one by one: its keys are hashed.
+    QByteArray big = "[Big]\n";
+    for (int i = 0; i < 30; ++i)
+        big += "b" + QByteArray::number(i % 25) + "=" + QByteArray::number(i) + "\n";
+    CDeviceFile file =
+        Parse("; lead\n\n[A]\nk=1\nk=2\nx=0\n\n[B]\ny=1\n\n" + big + "\n[a]\nk=3\n\n[C]\nz=1");
+    ExpectAsRead(file);
+    const struct {
+        const char* step;
+        std::function<bool(CDeviceFile&)> edit;
+    } steps[] = {
+        {"a key added to the first section",
+         [](CDeviceFile& f) { return f.SetValue("A", "new", "n"); }},
+        {"a section added after one without a line end",
+         [](CDeviceFile& f) { return f.AddSection("D"); }},
+        {"a key added to the section added",
+         [](CDeviceFile& f) { return f.SetValue("D", "w", "4"); }},
+        {"a key written twice removed twice at once",
+         [](CDeviceFile& f) { return f.RemoveKeys("A", "K") == 2; }},
+        {"keys of a hashed section removed and added",
+         [](CDeviceFile& f) {
+             return f.RemoveKeys("big", "B3") == 2 && f.Value("Big", "b4") == "4" &&
+                    f.SetValue("Big", "b3", "x") && f.SetValue("Big", "b4", "y");
+         }},
+        {"the hashed section removed", [](CDeviceFile& f) { return f.RemoveSection("Big"); }},
+        {"the first of two sections of one name removed: the second counts",
+         [](CDeviceFile& f) { return f.RemoveSection("A") && f.Value("A", "k") == "3"; }},
+        {"the second removed as well",
+         [](CDeviceFile& f) { return f.RemoveSection("a") && !f.HasSection("A"); }},
+        {"the section between removed sections changed",
+         [](CDeviceFile& f) { return f.SetValue("B", "y2", "5") && f.SetValue("B", "y", "6"); }},
+        {"the last section removed", [](CDeviceFile& f) { return f.RemoveSection("D"); }},
+        {"the last line removed", [](CDeviceFile& f) { return f.RemoveKey("C", "z"); }},
+        {"a section added after all that",
+         [](CDeviceFile& f) { return f.SetValue("E", "e", "7"); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        ASSERT_TRUE(step.edit(file));
+        ExpectAsRead(file);
+    }
+    EXPECT_EQ(file.Bytes(), QByteArray("; lead\n[B]\ny=6\ny2=5\n[C]\n\n[E]\ne=7"))
+        << "the blank line before each removed section goes with it; the end stays open";
+    EXPECT_EQ(file.RemoveKeys("B", "none"), 0);
+    EXPECT_FALSE(file.RemoveSection("A"));
 }
 
 // A small description that breaks no rule, for the broken copies below.
