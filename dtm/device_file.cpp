@@ -1331,4 +1331,16 @@ bool IsObjectSectionName(const QString& name) {
     return parsed.kind == ObjectName::Object || parsed.kind == ObjectName::Sub;
 }
 
+bool IsCompactConfigurationSectionName(const QString& name) {
+    const ObjectName parsed = ParseObjectName(name);
+    return parsed.kind == ObjectName::Values || parsed.kind == ObjectName::Denotations;
+}
+
+int CompactSubIndices(const CDeviceFile& file, const QString& section) {
+    if (ParseObjectName(section).kind != ObjectName::Object) return 0;
+    const auto type = ParseUnsigned(Text(file, section, "ObjectType"), 0xFF);
+    if (!type || !HasSubIndices(static_cast<std::uint8_t>(*type))) return 0;
+    return int(ParseUnsigned(Text(file, section, "CompactSubObj"), 0xFE).value_or(0));
+}
+
 }  // namespace tavrik

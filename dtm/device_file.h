@@ -203,5 +203,11 @@ std::optional<QString> DecimalInType(const QString& written, std::uint16_t dataT
 std::optional<QString> DecimalInType(const DeviceInteger& number, std::uint16_t dataType);
 // Whether a section holds an object or one of its sub-indices ("1018", "1018sub2").
 bool IsObjectSectionName(const QString& name);
+// Whether a section holds what only a DCF configures of a compact object: the values of its
+// sub-indices ("2001Value") or their denotations ("2001Denotation").
+bool IsCompactConfigurationSectionName(const QString& name);
+// The sub-indices that the ARRAY or RECORD of an object section states once (CompactSubObj,
+// 1 to 254); 0 for any other section.
+int CompactSubIndices(const CDeviceFile& file, const QString& section);
 
 }  // namespace tavrik

@@ -1,10 +1,13 @@
 // The EDS or DCF of a device read from its own file: that file as it was written, changed only
 // where the format asks, so that nothing the file holds is lost and an export read again and
 // exported again gives the same bytes.
-//   EDS: the configured values (ParameterValue, Denotation) and the commissioning
-//        ([DeviceComissioning]) left out; everything else as written.
+//   EDS: the configured values (ParameterValue, Denotation, and a compact object's
+//        [xxxxValue] and [xxxxDenotation]) and the commissioning ([DeviceComissioning]) left
+//        out; everything else as written.
 //   DCF: [DeviceComissioning] with the device's node id and bit rate, and every variable with
-//        a default given its configured value as ParameterValue, "$NODEID" worked out.
+//        a default given its configured value as ParameterValue, "$NODEID" worked out; the
+//        sub-indices of a compact object in its [xxxxValue] ("NrOfEntries", "1=..."), each
+//        that has a value there or whose configured value is not its default as written.
 // [FileInfo] FileName names the file written.
 #pragma once
 

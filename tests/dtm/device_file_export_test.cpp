@@ -109,5 +109,80 @@ TEST(DeviceFileExportTest, EveryRealDeviceRoundTripsThroughEdsAndDcfWithoutLoss)
     }
 }
 
+// Compact arrays: one configured by its [xxxxValue] (and, wrongly, by a ParameterValue of its
+// own that a reader would give every sub-index), one whose default names the node, and one
+// of 254 sub-indices left at its default.
+const QByteArray kCompact =
+    "[FileInfo]\nFileName=c.dcf\nFileVersion=1\nFileRevision=0\nEDSVersion=4.0\n"
+    "Description=c\nCreationTime=12:00PM\nCreationDate=01-01-2026\nCreatedBy=c\n"
+    "ModificationTime=12:00PM\nModificationDate=01-01-2026\nModifiedBy=c\n"
+    "\n[DeviceInfo]\nVendorName=V\nProductName=P\nBaudRate_10=0\nBaudRate_20=0\n"
+    "BaudRate_50=0\nBaudRate_125=1\nBaudRate_250=1\nBaudRate_500=0\nBaudRate_800=0\n"
+    "BaudRate_1000=0\nSimpleBootUpMaster=0\nSimpleBootUpSlave=1\nGranularity=8\n"
+    "DynamicChannelsSupported=0\nGroupMessaging=0\nNrOfRXPDO=0\nNrOfTXPDO=0\nLSS_Supported=0\n"
+    "\n[DeviceComissioning]\nNodeID=9\nBaudrate=125\n"
+    "\n[MandatoryObjects]\nSupportedObjects=1\n1=0x1000\n"
+    "\n[1000]\nParameterName=Device type\nObjectType=0x7\nDataType=0x0007\nAccessType=ro\n"
+    "DefaultValue=0\nPDOMapping=0\n"
+    "\n[ManufacturerObjects]\nSupportedObjects=3\n1=0x2001\n2=0x2002\n3=0x2003\n"
+    "\n[2001]\nParameterName=Gain\nObjectType=0x8\nCompactSubObj=3\nDataType=0x0006\n"
+    "AccessType=rw\nDefaultValue=7\nPDOMapping=0\nParameterValue=5\n"
+    "\n[2001Value]\nNrOfEntries=1\n2=9\n"
+    "\n[2001Denotation]\nNrOfEntries=1\n1=Left gain\n"
+    "\n[2002]\nParameterName=COB-ID\nObjectType=0x8\nCompactSubObj=2\nDataType=0x0007\n"
+    "AccessType=rw\nDefaultValue=$NODEID+0x180\nPDOMapping=0\n"
+    "\n[2003]\nParameterName=Wide\nObjectType=0x8\nCompactSubObj=254\nDataType=0x0007\n"
+    "AccessType=rw\nDefaultValue=0\nPDOMapping=0\n";
+
+TEST(DeviceFileExportTest, CompactObjectsConfigureEachSubIndexOnlyInADcf) {
+    const CDeviceFile source = Parse(kCompact, QStringLiteral("c.dcf"));
+    ASSERT_EQ(Errors(source), QStringList());
+    const CDeviceDescription device = Describe(source);
+
+    const QByteArray eds =
+        ComposeDeviceExport(source, device, Format::Eds, QStringLiteral("c.eds"));
+    const CDeviceFile edsFile = Parse(eds, QStringLiteral("c.eds"));
+    EXPECT_FALSE(edsFile.HasSection(QStringLiteral("2001Value")));
+    EXPECT_FALSE(edsFile.HasSection(QStringLiteral("2001Denotation")));
+    for (const auto& [index, object] : Describe(edsFile).objects) {
+        for (const auto& [subIndex, entry] : object.subIndices)
+            EXPECT_FALSE(entry.value) << std::hex << index << "sub" << int(subIndex);
+    }
+
+    const QByteArray dcf =
+        ComposeDeviceExport(source, device, Format::Dcf, QStringLiteral("c.dcf"));
+    const CDeviceFile dcfFile = Parse(dcf, QStringLiteral("c.dcf"));
+    EXPECT_EQ(Errors(dcfFile), QStringList());
+    EXPECT_EQ(CheckDeviceDescription(dcfFile).size(), CheckDeviceDescription(source).size());
+    const CDeviceDescription fromDcf = Describe(dcfFile);
+    const struct {
+        std::uint16_t index;
+        std::uint8_t subIndex;
+        const char* value;
+    } expected[] = {
+        {0x2001, 1, "7"},     {0x2001, 2, "9"}, {0x2001, 3, "7"},   {0x2002, 1, "0x189"},
+        {0x2002, 2, "0x189"}, {0x2003, 1, "0"}, {0x2003, 254, "0"},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(QStringLiteral("%1sub%2").arg(e.index, 0, 16).arg(e.subIndex).toStdString());
+        const DictionaryEntry& entry = fromDcf.objects.at(e.index).subIndices.at(e.subIndex);
+        EXPECT_EQ(fromDcf.ConfiguredValue(entry), QLatin1String(e.value));
+    }
+    // The values where the format puts them, and nothing a reader would give every sub-index.
+    for (const char* section : {"2001", "2002", "2003"})
+        EXPECT_FALSE(dcfFile.Value(QLatin1String(section), QStringLiteral("ParameterValue")))
+            << section;
+    EXPECT_EQ(dcfFile.Value(QStringLiteral("2001Value"), QStringLiteral("NrOfEntries")),
+              QStringLiteral("1"));
+    EXPECT_EQ(dcfFile.Value(QStringLiteral("2002Value"), QStringLiteral("NrOfEntries")),
+              QStringLiteral("2"));
+    EXPECT_EQ(dcfFile.Entries(QStringLiteral("2002Value")).first().key,
+              QStringLiteral("NrOfEntries"));
+    EXPECT_FALSE(dcfFile.HasSection(QStringLiteral("2003Value")))
+        << "254 defaults read as defaults without a line each";
+    EXPECT_EQ(ComposeDeviceExport(dcfFile, fromDcf, Format::Dcf, QStringLiteral("c.dcf")), dcf);
+    EXPECT_EQ(ComposeDeviceExport(dcfFile, fromDcf, Format::Eds, QStringLiteral("c.eds")), eds);
+}
+
 }  // namespace
 }  // namespace tavrik
