@@ -88,6 +88,10 @@ public:
     QString networkName;
 
     std::map<std::uint16_t, DictionaryObject> objects;
+
+    // What the description leaves out of the file it was read from, in words for the person;
+    // empty when nothing is left out.
+    QString leftOut;
 };
 
 }  // namespace tavrik

@@ -1236,6 +1236,9 @@ bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QSt
     d.networkName = Text(file, commissioning, "NetworkName");
 
     const Dictionary dictionary(file);
+    // Sub-indices of compact objects: made, and left out beyond the bound.
+    int implied = 0;
+    std::uint64_t impliedLeftOut = 0;
     for (const char* list : kObjectLists) {
         const QString section = QString::fromLatin1(list);
         const std::uint64_t count =
@@ -1268,7 +1271,11 @@ bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QSt
                 object.subIndices[0] = count;
                 const auto names = dictionary.names.find(index);
                 const auto values = dictionary.values.find(index);
-                for (std::uint64_t sub = 1; sub <= compact; ++sub) {
+                const std::uint64_t made =
+                    std::min<std::uint64_t>(compact, kMostImpliedSubIndices - implied);
+                implied += int(made);
+                impliedLeftOut += compact - made;
+                for (std::uint64_t sub = 1; sub <= made; ++sub) {
                     DictionaryEntry entry = object.entry;
                     entry.value.reset();
                     const QString key = QString::number(sub);
@@ -1287,6 +1294,13 @@ bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QSt
             }
             d.objects[index] = object;
         }
+    }
+    if (impliedLeftOut > 0) {
+        d.leftOut = QStringLiteral(
+                        "%1 sub-indices of compact objects (CompactSubObj) are left "
+                        "out: a description makes at most %2")
+                        .arg(impliedLeftOut)
+                        .arg(kMostImpliedSubIndices);
     }
     *description = std::move(d);
     return true;

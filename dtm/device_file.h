@@ -25,6 +25,8 @@ struct CDeviceFileError;
 // ten thousand).
 inline constexpr qint64 kMaxDeviceFileBytes = qint64(16) << 20;
 inline constexpr int kMaxDeviceFileLines = 1000000;
+// As many as a layout description builds controls.
+inline constexpr int kMostImpliedSubIndices = 10000;
 
 class CDeviceFile {
 public:
@@ -182,9 +184,12 @@ QList<CDeviceFileFinding> CheckDeviceDescription(const CDeviceFile& file);
 // The device the file describes, put into `description` (which is replaced whole on
 // success): identity, bit rates, the objects of the three lists with their sub-indices
 // (those of a compact object as well), values as written ("$NODEID+0x180" stays text), and
-// for a DCF the node id, bit rate and configured values. False, with the first error that
-// CheckDeviceDescription finds as "FILE:LINE: text", and `description` unchanged, when the
-// dictionary cannot be read.
+// for a DCF the node id, bit rate and configured values. The sub-indices that compact objects
+// state once are made up to kMostImpliedSubIndices in all, in the order of the objects: a
+// file of a few bytes an object may imply 254 each, and the description would grow with
+// those rather than with the file; `leftOut` then says how many were not. False, with the first
+// error that CheckDeviceDescription finds as "FILE:LINE: text", and `description` unchanged, when
+// the dictionary cannot be read.
 bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error);
 
 // The range of an integer data type (BOOLEAN among them), as decimal text; none for others.

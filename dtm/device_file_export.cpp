@@ -27,34 +27,31 @@ DictionaryEntry WrittenEntry(const CDeviceFile& file, const QString& section,
     return entry;
 }
 
-// A compact object states its sub-indices once, so their configured values go to its
+// A compact object states its sub-indices once, so their configured values stand in its
 // [xxxxValue] section, one "sub-index=value" each and NrOfEntries counting them; its own
-// section holds no ParameterValue, which another reader would give to every sub-index. An
-// entry is written for each sub-index that has one already and for each whose configured
-// value is not its default as written (a $NODEID sum worked out); the others read as their
-// default, so that the export grows with the file rather than with what it implies.
+// section holds no ParameterValue, which another reader would give to every sub-index. The
+// entries the file has are written configured ($NODEID worked out); a sub-index without one
+// reads as its default (with $NODEID worked out by the DCF's node id) and gets no line, so
+// that the export grows with the file rather than with the sub-indices it implies.
 void ConfigureCompact(CDeviceFile* file, const CDeviceDescription& device, const QString& section,
                       int subIndices) {
     file->RemoveKeys(section, kParameterValue);
+    const QString values = section + kValues;
+    if (!file->HasSection(values)) return;
     DictionaryEntry entry =
         WrittenEntry(*file, section, file->Value(section, kDefaultValue).value_or(QString()));
-    const QString values = section + kValues;
-    const bool present = file->HasSection(values);
-    if (!present && device.ConfiguredValue(entry) == entry.defaultValue) return;
-    QList<std::pair<QString, QString>> written;
-    for (int sub = 1; sub <= subIndices; ++sub) {
-        const QString key = QString::number(sub);
-        entry.value = file->Value(values, key);
-        const QString configured = device.ConfiguredValue(entry);
-        if (entry.value || configured != entry.defaultValue) written.append({key, configured});
-    }
-    if (written.isEmpty() && !present) return;
-    // NrOfEntries first in a section of its own; its count is set once the entries are in.
-    file->SetValue(values, kNrOfEntries, file->Value(values, kNrOfEntries).value_or(QString()));
-    for (const auto& [key, value] : written) file->SetValue(values, key, value);
     int count = 0;
-    for (const CDeviceFile::Entry& line : file->Entries(values))
-        count += line.key.compare(kNrOfEntries, Qt::CaseInsensitive) != 0;
+    for (const CDeviceFile::Entry& line : file->Entries(values)) {
+        if (line.key.compare(kNrOfEntries, Qt::CaseInsensitive) == 0) continue;
+        ++count;
+        const std::optional<DeviceInteger> subIndex = ParseDeviceInteger(line.key);
+        if (!subIndex || subIndex->negative || subIndex->magnitude < 1 ||
+            subIndex->magnitude > std::uint64_t(subIndices)) {
+            continue;  // no sub-index of the object: the check says so
+        }
+        entry.value = line.value;
+        file->SetValue(values, line.key, device.ConfiguredValue(entry));
+    }
     file->SetValue(values, kNrOfEntries, QString::number(count));
 }
 

@@ -1,6 +1,7 @@
 #include "dtm/device_layout.h"
 
 #include "dtm/device_file.h"
+#include "views/layout_description_format.h"
 
 #include <QRegularExpression>
 
@@ -11,6 +12,8 @@
 namespace tavrik {
 
 namespace {
+
+namespace lf = layout_format;
 
 constexpr std::uint16_t kBoolean = 0x0001;
 
@@ -76,6 +79,10 @@ public:
                 (it->second.HasSubIndices() ? groups : variables).emplace_back(it->first, &it->second);
             }
             if (variables.empty() && groups.empty()) continue;
+            if (!Fits(1, 1)) {
+                Skip(variables, groups);
+                continue;
+            }
             const int areaView = ++m_layout.views;
             navigation += QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\">\n")
                               .arg(QLatin1String(area.label))
@@ -83,26 +90,38 @@ public:
                               .arg(QLatin1String(area.tag));
             views += View(areaView, [&] {
                 QString controls;
-                if (variables.empty())
+                if (variables.empty()) {
+                    ++m_parts;
                     controls += QStringLiteral("<FdtStaticTextControl label=\"%1\"/>\n")
                                     .arg(QStringLiteral("Arrays and records only: see the entries below"));
-                for (const auto& [index, object] : variables)
+                }
+                for (const auto& [index, object] : variables) {
+                    if (!Takes(object->entry)) continue;
                     controls += Control(index, 0, object->entry,
                                         QStringLiteral("%1h %2").arg(Hex(index, 4), object->entry.name));
+                }
                 return controls;
             }());
             for (const auto& [index, object] : groups) {
+                // A view of its own with its caption, and the first of its variables.
+                if (!Fits(1, 2)) {
+                    Skip({}, {{index, object}});
+                    continue;
+                }
                 const int view = ++m_layout.views;
                 navigation += QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\"/>\n")
                                   .arg(Escaped(QStringLiteral("%1h %2").arg(Hex(index, 4), object->entry.name)))
                                   .arg(view)
                                   .arg(Hex(index, 4));
                 views += View(view, [&] {
+                    ++m_parts;
                     QString controls = QStringLiteral("<FdtCaptionControl label=\"%1\"/>\n")
                                            .arg(Escaped(object->entry.name));
-                    for (const auto& [subIndex, entry] : object->subIndices)
+                    for (const auto& [subIndex, entry] : object->subIndices) {
+                        if (!Takes(entry)) continue;
                         controls += Control(index, subIndex, entry,
                                             QStringLiteral("%1 %2").arg(Hex(subIndex, 2), entry.name));
+                    }
                     return controls;
                 }());
             }
@@ -113,10 +132,48 @@ public:
                              QStringLiteral("</ApplicationArea></LayoutDescription>\n");
         m_layout.controlDataXml =
             QStringLiteral("<ControlDataList>\n") + m_data + QStringLiteral("</ControlDataList>\n");
+        QStringList leftOut;
+        if (m_skippedVariables > 0) {
+            leftOut << QStringLiteral(
+                           "%1 variables (%2 arrays and records) are left out of the "
+                           "layout: a layout description builds at most %3 views and "
+                           "%4 controls")
+                           .arg(m_skippedVariables)
+                           .arg(m_skippedGroups)
+                           .arg(lf::kMostViews)
+                           .arg(lf::kMostControlParts);
+        }
+        if (!m_device.leftOut.isEmpty()) leftOut << m_device.leftOut;
+        m_layout.leftOut = leftOut.join(QLatin1String("; "));
         return m_layout;
     }
 
 private:
+    using Objects = std::vector<std::pair<std::uint16_t, const DictionaryObject*>>;
+
+    // Whether `views` more views and `parts` more control parts stay within the bounds.
+    bool Fits(int views, int parts) const {
+        return m_layout.views + views <= lf::kMostViews && m_parts + parts <= lf::kMostControlParts;
+    }
+
+    // A variable's control when it fits, with its choices; counted as left out when not.
+    bool Takes(const DictionaryEntry& entry) {
+        const int parts = entry.dataType == kBoolean ? 3 : 1;
+        if (!Fits(0, parts)) {
+            ++m_skippedVariables;
+            return false;
+        }
+        m_parts += parts;
+        return true;
+    }
+
+    void Skip(const Objects& variables, const Objects& groups) {
+        m_skippedVariables += int(variables.size());
+        for (const auto& [index, object] : groups) {
+            ++m_skippedGroups;
+            m_skippedVariables += int(object->subIndices.size());
+        }
+    }
     static QString Hex(unsigned value, int digits) {
         return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
     }
@@ -190,6 +247,9 @@ private:
     const CDeviceDescription& m_device;
     DeviceLayout m_layout;
     QString m_data;
+    int m_parts = 0;  // controls with their Choice elements, as the parser counts them
+    int m_skippedVariables = 0;
+    int m_skippedGroups = 0;
 };
 
 }  // namespace

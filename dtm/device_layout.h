@@ -21,11 +21,17 @@ struct DeviceLayout {
     QString controlDataXml;
     int views = 0;
     int controls = 0;
+    // What the layout leaves out, in words for the person: the variables beyond the views and
+    // controls a layout description builds, and what the device itself left out. Empty when
+    // it shows everything.
+    QString leftOut;
 };
 
 // The tag of a variable: its index and sub-index in hexadecimal, "1018sub02".
 QString DeviceVariableTag(std::uint16_t index, std::uint8_t subIndex);
 
+// Stops at the bounds of a layout description (views, control parts) before it writes what
+// lies beyond them.
 DeviceLayout MakeDeviceLayout(const CDeviceDescription& device);
 
 }  // namespace tavrik

@@ -64,9 +64,10 @@ QString SourceOf(const CPreviewOptions& options) {
 }
 
 // --device: the layout description and control data made from the device file, written to
-// --write-layout when given. False with the line that says why.
+// --write-layout when given. False with the line that says why. `leftOut` says what of the
+// device the layout does not show (beyond the bounds of a description), empty when nothing.
 bool MakeFromDevice(const CPreviewOptions& options, QString* layout, QString* data,
-                    QString* error) {
+                    QString* error, QString* leftOut) {
     CDeviceFile file;
     CDeviceFileError problem;
     if (!ReadDeviceFile(options.device, &file, &problem)) {
@@ -78,6 +79,7 @@ bool MakeFromDevice(const CPreviewOptions& options, QString* layout, QString* da
     const DeviceLayout made = MakeDeviceLayout(device);
     *layout = made.layoutXml;
     *data = made.controlDataXml;
+    *leftOut = made.leftOut;
     QString reason;
     if (!options.writeLayout.isEmpty() &&
         !CAtomicFileWriter::Write(options.writeLayout, layout->toUtf8(), &reason)) {
@@ -111,11 +113,13 @@ int Check(const CPreviewOptions& options) {
         QString layout;
         QString data;
         QString error;
-        if (!MakeFromDevice(options, &layout, &data, &error)) {
+        QString leftOut;
+        if (!MakeFromDevice(options, &layout, &data, &error, &leftOut)) {
             tell(options.device, {{0, Checker::Severity::Error, error}});
             std::fflush(stdout);
             return 1;
         }
+        if (!leftOut.isEmpty()) tell(options.device, {{0, Checker::Severity::Warning, leftOut}});
         const QString named = options.writeLayout.isEmpty() ? options.device + QStringLiteral(" (layout)")
                                                             : options.writeLayout;
         tell(named, checker.CheckLayout(layout));
@@ -182,10 +186,13 @@ int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
             std::unique_ptr<CPreviewEventLog>* events) {
     QString error;
     if (!options.device.isEmpty()) {
-        if (!MakeFromDevice(options, &model->layoutDescription, &model->controlData, &error)) {
+        QString leftOut;
+        if (!MakeFromDevice(options, &model->layoutDescription, &model->controlData, &error,
+                            &leftOut)) {
             Say(error);
             return kExitBadDocument;
         }
+        if (!leftOut.isEmpty()) Say(QStringLiteral("%1: %2").arg(options.device, leftOut));
     } else if (!CPreviewDocument::Read(options.layout, &model->layoutDescription, &error) ||
                (!options.controlData.isEmpty() &&
                 !CPreviewDocument::Read(options.controlData, &model->controlData, &error))) {

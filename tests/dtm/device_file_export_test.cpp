@@ -111,7 +111,7 @@ TEST(DeviceFileExportTest, EveryRealDeviceRoundTripsThroughEdsAndDcfWithoutLoss)
 
 // Compact arrays: one configured by its [xxxxValue] (and, wrongly, by a ParameterValue of its
 // own that a reader would give every sub-index), one whose default names the node, and one
-// of 254 sub-indices left at its default.
+// of 254 sub-indices left at its default. Only the first needs a line a sub-index.
 const QByteArray kCompact =
     "[FileInfo]\nFileName=c.dcf\nFileVersion=1\nFileRevision=0\nEDSVersion=4.0\n"
     "Description=c\nCreationTime=12:00PM\nCreationDate=01-01-2026\nCreatedBy=c\n"
@@ -127,7 +127,7 @@ const QByteArray kCompact =
     "\n[ManufacturerObjects]\nSupportedObjects=3\n1=0x2001\n2=0x2002\n3=0x2003\n"
     "\n[2001]\nParameterName=Gain\nObjectType=0x8\nCompactSubObj=3\nDataType=0x0006\n"
     "AccessType=rw\nDefaultValue=7\nPDOMapping=0\nParameterValue=5\n"
-    "\n[2001Value]\nNrOfEntries=1\n2=9\n"
+    "\n[2001Value]\nNrOfEntries=2\n2=9\n3=$NODEID+1\n"
     "\n[2001Denotation]\nNrOfEntries=1\n1=Left gain\n"
     "\n[2002]\nParameterName=COB-ID\nObjectType=0x8\nCompactSubObj=2\nDataType=0x0007\n"
     "AccessType=rw\nDefaultValue=$NODEID+0x180\nPDOMapping=0\n"
@@ -160,7 +160,7 @@ TEST(DeviceFileExportTest, CompactObjectsConfigureEachSubIndexOnlyInADcf) {
         std::uint8_t subIndex;
         const char* value;
     } expected[] = {
-        {0x2001, 1, "7"},     {0x2001, 2, "9"}, {0x2001, 3, "7"},   {0x2002, 1, "0x189"},
+        {0x2001, 1, "7"},     {0x2001, 2, "9"}, {0x2001, 3, "0xA"}, {0x2002, 1, "0x189"},
         {0x2002, 2, "0x189"}, {0x2003, 1, "0"}, {0x2003, 254, "0"},
     };
     for (const auto& e : expected) {
@@ -172,14 +172,13 @@ TEST(DeviceFileExportTest, CompactObjectsConfigureEachSubIndexOnlyInADcf) {
     for (const char* section : {"2001", "2002", "2003"})
         EXPECT_FALSE(dcfFile.Value(QLatin1String(section), QStringLiteral("ParameterValue")))
             << section;
-    EXPECT_EQ(dcfFile.Value(QStringLiteral("2001Value"), QStringLiteral("NrOfEntries")),
-              QStringLiteral("1"));
-    EXPECT_EQ(dcfFile.Value(QStringLiteral("2002Value"), QStringLiteral("NrOfEntries")),
-              QStringLiteral("2"));
-    EXPECT_EQ(dcfFile.Entries(QStringLiteral("2002Value")).first().key,
-              QStringLiteral("NrOfEntries"));
-    EXPECT_FALSE(dcfFile.HasSection(QStringLiteral("2003Value")))
-        << "254 defaults read as defaults without a line each";
+    EXPECT_EQ(dcfFile.Entries(QStringLiteral("2001Value")).size(), 3);
+    EXPECT_EQ(dcfFile.Value(QStringLiteral("2001Value"), QStringLiteral("3")),
+              QStringLiteral("0xA"));
+    EXPECT_FALSE(dcfFile.HasSection(QStringLiteral("2002Value")))
+        << "its sub-indices read as the default, worked out by the DCF's node id";
+    EXPECT_FALSE(dcfFile.HasSection(QStringLiteral("2003Value")));
+    EXPECT_LT(dcf.size(), kCompact.size() + 100) << "no line for a sub-index at its default";
     EXPECT_EQ(ComposeDeviceExport(dcfFile, fromDcf, Format::Dcf, QStringLiteral("c.dcf")), dcf);
     EXPECT_EQ(ComposeDeviceExport(dcfFile, fromDcf, Format::Eds, QStringLiteral("c.eds")), eds);
 }

@@ -2,8 +2,11 @@
 // layout around it, what is no such file is refused with its line, the format's rules are
 // checked, and the device the file describes is read into the structured description.
 #include "dtm/device_file.h"
+#include "dtm/device_layout.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fifo_watchdog.h"
+#include "views/layout_description_checker.h"
+#include "views/layout_description_format.h"
 
 #include <QDir>
 #include <QFile>
@@ -620,6 +623,53 @@ TEST(DeviceDescriptionReadTest, RealFilesGiveTheirDevice) {
     EXPECT_EQ(drive.vendorNumber, 0x1A3u);
     EXPECT_EQ(drive.productName, QStringLiteral("iPOS"));
     EXPECT_EQ(drive.objects.size(), 3u + 102u + 84u);
+}
+
+// A few bytes an object may imply 254 variables: the bounds hold before they are made.
+TEST(DeviceDescriptionReadTest, CompactObjectsAreMadeOnlyWithinTheBoundsAndTheRestIsNamed) {
+    constexpr int kArrays = 100;
+    QByteArray text = kValid;
+    QByteArray list = "[ManufacturerObjects]\nSupportedObjects=" + QByteArray::number(2 + kArrays) +
+                      "\n1=0x2000\n2=0x2001\n";
+    QByteArray arrays;
+    for (int i = 0; i < kArrays; ++i) {
+        const QByteArray index = QByteArray::number(0x3000 + i, 16).toUpper();
+        list += QByteArray::number(3 + i) + "=0x" + index + "\n";
+        arrays +=
+            "\n[" + index + "]\nParameterName=Wide\nObjectType=0x8\nCompactSubObj=254\n" +
+            (i % 2 ? "DataType=0x0001\nDefaultValue=0\n" : "DataType=0x0005\nDefaultValue=1\n") +
+            "AccessType=rw\nPDOMapping=0\n";
+    }
+    text.replace("[ManufacturerObjects]\nSupportedObjects=2\n1=0x2000\n2=0x2001\n", list);
+    CDeviceDescription device;
+    QString error;
+    ASSERT_TRUE(ToDescription(Parse(text + arrays), &device, &error)) << error.toStdString();
+    ASSERT_EQ(device.objects.size(), 4u + kArrays);
+
+    // 2001h's two first, then the arrays in their order up to the bound; each keeps sub-index 0.
+    int made = 0;
+    for (const auto& [index, object] : device.objects) {
+        if (index >= 0x2001) made += int(object.subIndices.size()) - 1;
+    }
+    EXPECT_EQ(made, kMostImpliedSubIndices);
+    EXPECT_EQ(device.objects.at(0x3000).subIndices.size(), 255u);
+    EXPECT_EQ(device.objects.at(0x3000 + kArrays - 1).subIndices.size(), 1u);
+    const int leftOut = 2 + kArrays * 254 - kMostImpliedSubIndices;
+    EXPECT_TRUE(
+        device.leftOut.startsWith(QStringLiteral("%1 sub-indices of compact objects").arg(leftOut)))
+        << device.leftOut.toStdString();
+
+    // The layout stops at the views and control parts a description builds (a BOOLEAN is a
+    // combo box with two choices), says what it left out, and loads without an error.
+    const DeviceLayout layout = MakeDeviceLayout(device);
+    EXPECT_LE(layout.views, layout_format::kMostViews);
+    EXPECT_LT(layout.controls, layout_format::kMostControlParts);
+    EXPECT_TRUE(layout.leftOut.contains(QStringLiteral("are left out of the layout")) &&
+                layout.leftOut.contains(device.leftOut))
+        << layout.leftOut.toStdString();
+    const auto findings = CLayoutDescriptionChecker().CheckLayout(layout.layoutXml);
+    EXPECT_FALSE(CLayoutDescriptionChecker::HasError(findings));
+    EXPECT_TRUE(MakeDeviceLayout(CDeviceDescription::BuiltIn()).leftOut.isEmpty());
 }
 
 TEST(DeviceDescriptionReadTest, AFileWithAnErrorLeavesTheDescriptionAlone) {
