@@ -4,6 +4,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/SAX2.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <cstring>
 #include <string_view>
@@ -23,7 +25,8 @@ namespace {
 
 // Parsing never substitutes entities, never loads a DTD or anything from the network, and
 // keeps libxml2's default size and depth limits (no XML_PARSE_HUGE), so that a hostile
-// text costs little. The declared encoding is ignored: the text is always our UTF-8.
+// text costs little. The declared encoding is ignored: the text is always our UTF-8. Lines
+// are counted beyond 65535 (for elements see StartElementKeepingItsLine).
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
                               XML_PARSE_IGNORE_ENC | XML_PARSE_BIG_LINES;
 
@@ -495,6 +498,8 @@ bool XmlNode::HasAttribute(QLatin1String name) const {
 
 int XmlNode::Line() const {
     if (!m_node) return 0;
+    if (m_node->type == XML_ELEMENT_NODE && m_node->line == USHRT_MAX && m_node->psvi)
+        return static_cast<int>(reinterpret_cast<std::intptr_t>(m_node->psvi));
     const long line = xmlGetLineNo(m_node);
     return line > 0 && line <= INT_MAX ? static_cast<int>(line) : 0;
 }
@@ -743,6 +748,22 @@ void RecordFirstError(void*, xmlErrorPtr error) {
                        : QString();
 }
 
+// An element keeps its line in 16 bits, stuck at 65535 beyond it; libxml2 then guesses from
+// the nodes around it (the text after an empty element, a line too far). The parser's own line
+// goes where no other part of ours looks, the node's psvi, which only schema validation uses.
+void StartElementKeepingItsLine(void* ctx, const xmlChar* localName, const xmlChar* prefix,
+                                const xmlChar* uri, int namespaceCount,
+                                const xmlChar** namespaces, int attributeCount,
+                                int defaultedCount, const xmlChar** attributes) {
+    auto* context = static_cast<xmlParserCtxtPtr>(ctx);
+    const int depth = context->nodeNr;
+    xmlSAX2StartElementNs(ctx, localName, prefix, uri, namespaceCount, namespaces,
+                          attributeCount, defaultedCount, attributes);
+    if (context->nodeNr != depth + 1 || !context->node || !context->input) return;
+    if (context->input->line >= USHRT_MAX)
+        context->node->psvi = reinterpret_cast<void*>(static_cast<std::intptr_t>(context->input->line));
+}
+
 // Parses text that is inside the bounds; the problem, when asked for, is the parser's first.
 xmlDocPtr ParseBounded(const QByteArray& utf8, XmlLoadProblem* problem) {
     xmlInitParser();
@@ -754,6 +775,7 @@ xmlDocPtr ParseBounded(const QByteArray& utf8, XmlLoadProblem* problem) {
         context->sax->warning = nullptr;
         context->sax->error = nullptr;
         context->sax->fatalError = nullptr;
+        context->sax->startElementNs = StartElementKeepingItsLine;
     }
     t_firstProblem = problem;
     xmlDocPtr doc = xmlCtxtReadMemory(context, utf8.constData(), static_cast<int>(utf8.size()),
