@@ -1,6 +1,6 @@
 #include "dtm/eds_writer.h"
 
-#include "dtm/atomic_file_writer.h"
+#include "tavrik/common/atomic_file_writer.h"
 #include "dtm/device_file_export.h"
 #include "dtm/device_profile.h"
 

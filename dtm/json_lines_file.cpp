@@ -1,7 +1,7 @@
 #include "dtm/json_lines_file.h"
 
 #include "tavrik/common/regular_file.h"
-#include "dtm/atomic_file_writer.h"
+#include "tavrik/common/atomic_file_writer.h"
 
 #include <QFile>
 #include <QJsonArray>

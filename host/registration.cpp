@@ -95,13 +95,14 @@ std::vector<Entry> Entries(const CComponentIdentity& identity, const QString& li
 HRESULT RegisterComponent(RegistryStore& store, const CComponentIdentity& identity,
                           const QString& libraryPath) {
     if (libraryPath.isEmpty() || !identity.IsValid()) return E_INVALIDARG;
+    RegistryStore::Transaction change = store.Begin();
     for (const Entry& entry : Entries(identity, libraryPath)) {
-        const bool written = entry.keyOnly ? store.CreateKey(kClassesRoot, entry.subKey)
-                                           : store.WriteString(kClassesRoot, entry.subKey,
-                                                               entry.valueName, entry.value);
+        const bool written = entry.keyOnly ? change.CreateKey(kClassesRoot, entry.subKey)
+                                           : change.WriteString(kClassesRoot, entry.subKey,
+                                                                entry.valueName, entry.value);
         if (!written) return E_FAIL;
     }
-    return S_OK;
+    return change.Commit() ? S_OK : E_FAIL;
 }
 
 HRESULT UnregisterComponent(RegistryStore& store, const CComponentIdentity& identity,
@@ -116,12 +117,15 @@ HRESULT UnregisterComponent(RegistryStore& store, const CComponentIdentity& iden
     const QString fileName = LibraryFileName(libraryPath);
     if (!fileName.isEmpty()) keys.append(QStringLiteral("AppID\\") + fileName);
 
-    bool removed = true;
-    for (const QString& key : keys) removed = store.RemoveKey(kClassesRoot, key) && removed;
+    RegistryStore::Transaction change = store.Begin();
+    for (const QString& key : keys)
+        if (!change.RemoveKey(kClassesRoot, key)) return E_FAIL;
     const QString typeLibKey = TypeLibKey(identity);
-    if (store.KeyExists(kClassesRoot, typeLibKey) && store.SubKeys(kClassesRoot, typeLibKey).isEmpty())
-        removed = store.RemoveKey(kClassesRoot, typeLibKey) && removed;
-    return removed ? S_OK : E_FAIL;
+    if (change.KeyExists(kClassesRoot, typeLibKey) &&
+        change.SubKeys(kClassesRoot, typeLibKey).isEmpty() &&
+        !change.RemoveKey(kClassesRoot, typeLibKey))
+        return E_FAIL;
+    return change.Commit() ? S_OK : E_FAIL;
 }
 
 }  // namespace tavrik

@@ -45,12 +45,13 @@ namespace tavrik {
 inline const QString kClassesRoot = QStringLiteral("HKEY_CLASSES_ROOT");
 
 // Writes the entries above for the component `identity` in the library at `libraryPath`,
-// in the order application, class, type library, interface. E_INVALIDARG for an empty path
-// or an identity that is not valid; E_FAIL when the store refuses a write (entries written
-// before stay).
+// in the order application, class, type library, interface, as one change of the store.
+// E_INVALIDARG for an empty path or an identity that is not valid; E_FAIL when the store
+// cannot be locked, read or written: then none of the entries is written, and the reason
+// is logged ("tavrik.registry").
 HRESULT RegisterComponent(RegistryStore& store, const CComponentIdentity& identity,
                           const QString& libraryPath);
-// Removes those entries again; keys that are already gone are fine.
+// Removes those entries again, as one change; keys that are already gone are fine.
 HRESULT UnregisterComponent(RegistryStore& store, const CComponentIdentity& identity,
                             const QString& libraryPath);
 

@@ -1,7 +1,7 @@
 // tavrik-preview: a layout description shown in the frame of the component, on the real
 // controller, parser, views and controls, with the demo DTM behind it. See README,
 // "tavrik-preview".
-#include "dtm/atomic_file_writer.h"
+#include "tavrik/common/atomic_file_writer.h"
 #include "dtm/device_file.h"
 #include "dtm/device_layout.h"
 #include "shell/frame_host.h"

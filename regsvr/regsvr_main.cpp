@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -31,6 +32,10 @@ const char kUsage[] =
     "  -h, --help        show this help\n"
     "      --version     show the program's name and version\n"
     "\n"
+    "A registration is one change of the store, written whole: when it fails (the store\n"
+    "cannot be read, is in use by another process for more than a few seconds, or cannot\n"
+    "be written), the store stays as it was and the reason is told.\n"
+    "\n"
     "Exit status: 0 done, 1 the library could not be loaded, lacks the entry point or\n"
     "the call failed, 2 bad arguments.\n";
 
@@ -38,6 +43,13 @@ int Usage(const char* problem) {
     std::fprintf(stderr, "tavrik-regsvr: %s (usage: tavrik-regsvr [-u] LIBRARY; see --help)\n",
                  problem);
     return kExitUsage;
+}
+
+// What the library tells (why the registry store could not be changed, ...) reaches
+// stderr as this program's own words.
+void TellMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg) return;
+    std::fprintf(stderr, "tavrik-regsvr: %s\n", message.toLocal8Bit().constData());
 }
 
 QString HexCode(tavrik::HRESULT hr) {
@@ -71,8 +83,12 @@ int main(int argc, char** argv) {
     }
     if (!library || library[0] == '\0') return Usage("no library given");
 
-    // The library's registration uses Qt (settings, file paths) and expects an application
-    // object like any host would have.
+    // A file size limit makes a write of the store fail with "File too large" instead of
+    // ending the program halfway.
+    std::signal(SIGXFSZ, SIG_IGN);
+    qInstallMessageHandler(TellMessage);
+    // The library's registration uses Qt (file paths) and expects an application object
+    // like any host would have.
     QCoreApplication app(argc, argv);
 
     // dlopen looks only on the search path for a bare name: a file named here is meant.

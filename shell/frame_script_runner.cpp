@@ -1,6 +1,6 @@
 #include "shell/frame_script_runner.h"
 
-#include "dtm/atomic_file_writer.h"
+#include "tavrik/common/atomic_file_writer.h"
 #include "dtm/demo_dtm.h"
 #include "shell/frame_widget_dump.h"
 #include "views/near_names.h"

@@ -1,4 +1,4 @@
-#include "dtm/atomic_file_writer.h"
+#include "tavrik/common/atomic_file_writer.h"
 
 #include "tavrik/common/regular_file.h"
 
