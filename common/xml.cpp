@@ -760,8 +760,8 @@ void StartElementKeepingItsLine(void* ctx, const xmlChar* localName, const xmlCh
     xmlSAX2StartElementNs(ctx, localName, prefix, uri, namespaceCount, namespaces,
                           attributeCount, defaultedCount, attributes);
     if (context->nodeNr != depth + 1 || !context->node || !context->input) return;
-    if (context->input->line >= USHRT_MAX)
-        context->node->psvi = reinterpret_cast<void*>(static_cast<std::intptr_t>(context->input->line));
+    if (context->input->line < USHRT_MAX) return;
+    context->node->psvi = reinterpret_cast<void*>(static_cast<std::intptr_t>(context->input->line));
 }
 
 // Parses text that is inside the bounds; the problem, when asked for, is the parser's first.

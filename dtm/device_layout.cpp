@@ -1,10 +1,13 @@
 #include "dtm/device_layout.h"
 
 #include "dtm/device_file.h"
+#include "tavrik/common/xml.h"
 #include "views/layout_description_format.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -41,16 +44,134 @@ bool Below(const QString& left, const QString& right, bool isSigned) {
                     : left.toULongLong() < right.toULongLong();
 }
 
-QString Escaped(QString text) {
+// `text` as an attribute of XML 1.0 carries it: a character it cannot carry (a control
+// character other than the tab and the line ends, U+FFFE, U+FFFF, a surrogate without its
+// partner) becomes U+FFFD, so that the document still loads; tabs and line ends become the
+// blanks any XML reader would fold them to. `refused`, when given, receives the first
+// character replaced (0 when none was).
+QString Carried(QString text, char32_t* refused = nullptr) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        if (c == '\t' || c == '\n' || c == '\r') {
+            text[i] = QLatin1Char(' ');
+        } else if (c < 0x20 || c == 0xFFFE || c == 0xFFFF || QChar::isSurrogate(c)) {
+            if (refused && *refused == 0) *refused = c;
+            text[i] = QChar(QChar::ReplacementCharacter);
+        }
+    }
+    return text;
+}
+
+QString Escaped(const QString& raw) {
+    QString text = Carried(raw);
     text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     text.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    // Line ends and tabs in a name would be folded to blanks by any XML reader.
-    for (QChar& c : text)
-        if (c.unicode() < 0x20) c = QLatin1Char(' ');
     return text;
 }
+
+QString CodePoint(char32_t c) {
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// The 1-based line on which the UTF-8 form of `text` grows beyond `bytes`; 0 when it does not.
+int LineBeyond(const QString& text, qsizetype bytes) {
+    qsizetype total = 0;
+    int line = 1;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        // A surrogate pair takes four bytes, two for each of its halves.
+        total += unit < 0x80 ? 1 : unit < 0x800 || QChar::isSurrogate(unit) ? 2 : 3;
+        if (total > bytes) return line;
+        if (unit == '\n') ++line;
+    }
+    return 0;
+}
+
+// Text of one element a line, with the device file line each of its lines was made from.
+struct SourcedLines {
+    QString text;
+    std::vector<int> sources;
+
+    // `line` ends in its line end and holds no other.
+    void Add(const QString& line, int source) {
+        text += line;
+        sources.push_back(source);
+    }
+    void Add(const SourcedLines& lines) {
+        text += lines.text;
+        sources.insert(sources.end(), lines.sources.begin(), lines.sources.end());
+    }
+};
+
+// Where an object or sub-index stands in the device file it was read from. Without a file
+// every line is 0.
+class CDeviceFileLines {
+public:
+    explicit CDeviceFileLines(const CDeviceFile* file) : m_file(file) {
+        if (!file) return;
+        // Look-ups see the first section of a name, as the reader does.
+        for (const QString& name : file->SectionNames()) {
+            if (!IsObjectSectionName(name)) continue;
+            const std::uint16_t index = name.left(4).toUShort(nullptr, 16);
+            const bool sub = name.size() > 4;
+            const std::uint8_t subIndex = sub ? std::uint8_t(name.mid(7).toUShort(nullptr, 16)) : 0;
+            const quint32 key = Key(index, sub, subIndex);
+            if (!m_sections.contains(key)) m_sections.insert(key, name);
+        }
+    }
+
+    // The line of the name of an object (`subIndex` none) or of one of its variables.
+    int NameLine(std::uint16_t index, std::optional<std::uint8_t> subIndex) const {
+        return Line(index, subIndex, {QStringLiteral("ParameterName")}, QStringLiteral("Name"));
+    }
+    // The line of the value a variable shows: its configured value, else its default.
+    int ValueLine(std::uint16_t index, std::optional<std::uint8_t> subIndex) const {
+        return Line(index, subIndex,
+                    {QStringLiteral("ParameterValue"), QStringLiteral("DefaultValue")},
+                    QStringLiteral("Value"));
+    }
+
+private:
+    static quint32 Key(std::uint16_t index, bool sub, std::uint8_t subIndex) {
+        return quint32(index) << 9 | quint32(sub) << 8 | subIndex;
+    }
+
+    // The first of `keys` in the section; its header when it has none of them.
+    int InSection(const QString& section, const QStringList& keys) const {
+        for (const QString& key : keys)
+            if (const int line = m_file->EntryLine(section, key)) return line;
+        return m_file->SectionLine(section);
+    }
+
+    // In the variable's own section; for a sub-index of a compact object, which has none, its
+    // entry in the object's [xxxxName] or [xxxxValue]; else in the object's section (a
+    // variable object is its own sub-index 0).
+    int Line(std::uint16_t index, std::optional<std::uint8_t> subIndex, const QStringList& keys,
+             const QString& compactList) const {
+        if (!m_file) return 0;
+        const QString object = m_sections.value(Key(index, false, 0));
+        if (subIndex) {
+            const QString own = m_sections.value(Key(index, true, *subIndex));
+            if (!own.isEmpty()) return InSection(own, keys);
+            if (!object.isEmpty()) {
+                if (const int line =
+                        m_file->EntryLine(object + compactList, QString::number(*subIndex)))
+                    return line;
+            }
+        }
+        return object.isEmpty() ? 0 : InSection(object, keys);
+    }
+
+    const CDeviceFile* m_file;
+    QHash<quint32, QString> m_sections;
+};
 
 // "Producer heartbeat time [ms]" or "Current (mA)": a short unit ending the name.
 QString UnitOf(const QString& name) {
@@ -66,11 +187,12 @@ bool IsReadOnly(const DictionaryEntry& entry) {
 
 class CLayoutBuilder {
 public:
-    explicit CLayoutBuilder(const CDeviceDescription& device) : m_device(device) {}
+    CLayoutBuilder(const CDeviceDescription& device, const CDeviceFile* file)
+        : m_device(device), m_lines(file) {}
 
     DeviceLayout Build() {
-        QString navigation;
-        QString views;
+        SourcedLines navigation;
+        SourcedLines views;
         for (const Area& area : kAreas) {
             std::vector<std::pair<std::uint16_t, const DictionaryObject*>> variables;
             std::vector<std::pair<std::uint16_t, const DictionaryObject*>> groups;
@@ -84,24 +206,29 @@ public:
                 continue;
             }
             const int areaView = ++m_layout.views;
-            navigation += QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\">\n")
-                              .arg(QLatin1String(area.label))
-                              .arg(areaView)
-                              .arg(QLatin1String(area.tag));
-            views += View(areaView, [&] {
-                QString controls;
+            navigation.Add(QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\">\n")
+                               .arg(QLatin1String(area.label))
+                               .arg(areaView)
+                               .arg(QLatin1String(area.tag)),
+                           0);
+            views.Add(View(areaView, [&] {
+                SourcedLines controls;
                 if (variables.empty()) {
                     ++m_parts;
-                    controls += QStringLiteral("<FdtStaticTextControl label=\"%1\"/>\n")
-                                    .arg(QStringLiteral("Arrays and records only: see the entries below"));
+                    controls.Add(QStringLiteral("<FdtStaticTextControl label=\"%1\"/>\n")
+                                     .arg(QStringLiteral("Arrays and records only: see the entries below")),
+                                 0);
                 }
                 for (const auto& [index, object] : variables) {
                     if (!Takes(object->entry)) continue;
-                    controls += Control(index, 0, object->entry,
-                                        QStringLiteral("%1h %2").arg(Hex(index, 4), object->entry.name));
+                    const int nameLine = m_lines.NameLine(index, std::nullopt);
+                    controls.Add(Control(index, 0, object->entry,
+                                         QStringLiteral("%1h %2").arg(Hex(index, 4),
+                                                                      ShownName(object->entry.name, nameLine))),
+                                 nameLine);
                 }
                 return controls;
-            }());
+            }()));
             for (const auto& [index, object] : groups) {
                 // A view of its own with its caption, and the first of its variables.
                 if (!Fits(1, 2)) {
@@ -109,29 +236,51 @@ public:
                     continue;
                 }
                 const int view = ++m_layout.views;
-                navigation += QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\"/>\n")
-                                  .arg(Escaped(QStringLiteral("%1h %2").arg(Hex(index, 4), object->entry.name)))
-                                  .arg(view)
-                                  .arg(Hex(index, 4));
-                views += View(view, [&] {
+                const int nameLine = m_lines.NameLine(index, std::nullopt);
+                const QString name = ShownName(object->entry.name, nameLine);
+                // One arg() for all, so that a name holding "%2" stays as written.
+                navigation.Add(QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\"/>\n")
+                                   .arg(Escaped(QStringLiteral("%1h %2").arg(Hex(index, 4), name)),
+                                        QString::number(view), Hex(index, 4)),
+                               nameLine);
+                views.Add(View(view, [&] {
                     ++m_parts;
-                    QString controls = QStringLiteral("<FdtCaptionControl label=\"%1\"/>\n")
-                                           .arg(Escaped(object->entry.name));
+                    SourcedLines controls;
+                    controls.Add(QStringLiteral("<FdtCaptionControl label=\"%1\"/>\n").arg(Escaped(name)),
+                                 nameLine);
                     for (const auto& [subIndex, entry] : object->subIndices) {
                         if (!Takes(entry)) continue;
-                        controls += Control(index, subIndex, entry,
-                                            QStringLiteral("%1 %2").arg(Hex(subIndex, 2), entry.name));
+                        const int subNameLine = m_lines.NameLine(index, subIndex);
+                        controls.Add(Control(index, subIndex, entry,
+                                             QStringLiteral("%1 %2").arg(Hex(subIndex, 2),
+                                                                         ShownName(entry.name, subNameLine))),
+                                     subNameLine);
                     }
                     return controls;
-                }());
+                }()));
             }
-            navigation += QStringLiteral("</Entry>\n");
+            navigation.Add(QStringLiteral("</Entry>\n"), 0);
         }
-        m_layout.layoutXml = QStringLiteral("<LayoutDescription>\n<NavigationArea>\n") + navigation +
-                             QStringLiteral("</NavigationArea>\n<ApplicationArea>\n") + views +
-                             QStringLiteral("</ApplicationArea></LayoutDescription>\n");
-        m_layout.controlDataXml =
-            QStringLiteral("<ControlDataList>\n") + m_data + QStringLiteral("</ControlDataList>\n");
+        SourcedLines layout;
+        layout.Add(QStringLiteral("<LayoutDescription>\n"), 0);
+        layout.Add(QStringLiteral("<NavigationArea>\n"), 0);
+        layout.Add(navigation);
+        layout.Add(QStringLiteral("</NavigationArea>\n"), 0);
+        layout.Add(QStringLiteral("<ApplicationArea>\n"), 0);
+        layout.Add(views);
+        layout.Add(QStringLiteral("</ApplicationArea></LayoutDescription>\n"), 0);
+        SourcedLines data;
+        data.Add(QStringLiteral("<ControlDataList>\n"), 0);
+        data.Add(m_data);
+        data.Add(QStringLiteral("</ControlDataList>\n"), 0);
+        m_layout.layoutXml = std::move(layout.text);
+        m_layout.layoutSourceLines = std::move(layout.sources);
+        m_layout.controlDataXml = std::move(data.text);
+        m_layout.dataSourceLines = std::move(data.sources);
+        std::stable_sort(m_layout.findings.begin(), m_layout.findings.end(),
+                         [](const CDeviceFileFinding& a, const CDeviceFileFinding& b) {
+                             return a.line < b.line;
+                         });
         QStringList leftOut;
         if (m_skippedVariables > 0) {
             leftOut << QStringLiteral(
@@ -178,23 +327,68 @@ private:
         return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
     }
 
-    template <typename Controls>
-    static QString View(int viewId, const Controls& controls) {
-        return QStringLiteral("<GenericView viewId=\"%1\" layoutManager=\"SingleColumnLayout\">\n")
-                   .arg(viewId) +
-               controls + QStringLiteral("</GenericView>\n");
+    static SourcedLines View(int viewId, const SourcedLines& controls) {
+        SourcedLines view;
+        view.Add(QStringLiteral("<GenericView viewId=\"%1\" layoutManager=\"SingleColumnLayout\">\n")
+                     .arg(viewId),
+                 0);
+        view.Add(controls);
+        view.Add(QStringLiteral("</GenericView>\n"), 0);
+        return view;
     }
 
+    // A name as the views show it: cut to kMaxDeviceNameLength, with what XML cannot carry
+    // replaced; each change is told on the device file's line of the name.
+    QString ShownName(const QString& name, int line) {
+        QString shown = CutDeviceName(name);
+        if (shown.size() != name.size()) {
+            Warn(line, QStringLiteral("ParameterName is %1 characters long: the layout shows its "
+                                      "first %2 and \"%3\"")
+                           .arg(name.size())
+                           .arg(shown.size() - 1)
+                           .arg(QChar(0x2026)));
+        }
+        char32_t refused = 0;
+        shown = Carried(shown, &refused);
+        if (refused)
+            Warn(line, QStringLiteral("ParameterName holds %1, which XML cannot carry: the layout "
+                                      "shows U+FFFD in its place")
+                           .arg(CodePoint(refused)));
+        return shown;
+    }
+
+    // A value as the views show it, escaped; a character XML cannot carry is told as for a name.
+    QString ShownValue(const QString& value, int line) {
+        char32_t refused = 0;
+        Carried(value, &refused);
+        if (refused)
+            Warn(line, QStringLiteral("the value holds %1, which XML cannot carry: the layout "
+                                      "shows U+FFFD in its place")
+                           .arg(CodePoint(refused)));
+        return Escaped(value);
+    }
+
+    // Once for each line and text: a group's name is shown twice.
+    void Warn(int line, const QString& text) {
+        if (!m_warned.contains({line, text})) {
+            m_warned.insert({line, text});
+            m_layout.findings.append({CDeviceFileFinding::Severity::Warning, line, text});
+        }
+    }
+
+    // `label` is shown as it is: the name in it is already cut and carried.
     QString Control(std::uint16_t index, std::uint8_t subIndex, const DictionaryEntry& entry,
                     const QString& label) {
         ++m_layout.controls;
+        const int valueLine = m_lines.ValueLine(index, subIndex);
         const QString tag = DeviceVariableTag(index, subIndex);
         const QString enabled = IsReadOnly(entry) ? QStringLiteral(" enabled=\"0\"") : QString();
         const QString value = m_device.ConfiguredValue(entry);
         if (entry.dataType == kBoolean) {
             const std::optional<QString> chosen = DecimalInType(value, kBoolean);
-            m_data += QStringLiteral("<ControlData tag=\"%1\"%2/>\n")
-                          .arg(tag, chosen ? QStringLiteral(" value=\"%1\"").arg(*chosen) : QString());
+            m_data.Add(QStringLiteral("<ControlData tag=\"%1\"%2/>\n")
+                           .arg(tag, chosen ? QStringLiteral(" value=\"%1\"").arg(*chosen) : QString()),
+                       valueLine);
             return QStringLiteral("<FdtComboBoxControl tag=\"%1\" label=\"%2\"%3>"
                                   "<Choice caption=\"FALSE\" tag=\"0\"/><Choice caption=\"TRUE\" tag=\"1\"/>"
                                   "</FdtComboBoxControl>\n")
@@ -236,23 +430,35 @@ private:
             valueType.clear();
         }
         // The data carry the description's validator: data without one would take it away.
-        m_data += QStringLiteral("<ControlData tag=\"%1\"%2%3>%4</ControlData>\n")
-                      .arg(tag,
-                           shown.isEmpty() ? QString() : QStringLiteral(" value=\"%1\"").arg(Escaped(shown)),
-                           valueType, validator);
+        m_data.Add(QStringLiteral("<ControlData tag=\"%1\"%2%3>%4</ControlData>\n")
+                       .arg(tag,
+                            shown.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" value=\"%1\"").arg(ShownValue(shown, valueLine)),
+                            valueType, validator),
+                   valueLine);
         return QStringLiteral("<FdtTextControl tag=\"%1\" label=\"%2\"%3%4%5>%6</FdtTextControl>\n")
             .arg(tag, Escaped(label), valueType, unitAttribute, enabled, validator);
     }
 
     const CDeviceDescription& m_device;
+    const CDeviceFileLines m_lines;
     DeviceLayout m_layout;
-    QString m_data;
+    SourcedLines m_data;
+    QSet<std::pair<int, QString>> m_warned;
     int m_parts = 0;  // controls with their Choice elements, as the parser counts them
     int m_skippedVariables = 0;
     int m_skippedGroups = 0;
 };
 
 }  // namespace
+
+QString CutDeviceName(const QString& name) {
+    if (name.size() <= kMaxDeviceNameLength) return name;
+    qsizetype kept = kMaxDeviceNameLength - 1;
+    if (name.at(kept - 1).isHighSurrogate()) --kept;
+    return name.left(kept) + QChar(0x2026);
+}
 
 QString DeviceVariableTag(std::uint16_t index, std::uint8_t subIndex) {
     return QStringLiteral("%1sub%2")
@@ -262,8 +468,32 @@ QString DeviceVariableTag(std::uint16_t index, std::uint8_t subIndex) {
         .replace(QLatin1String("SUB"), QLatin1String("sub"));
 }
 
-DeviceLayout MakeDeviceLayout(const CDeviceDescription& device) {
-    return CLayoutBuilder(device).Build();
+DeviceLayout MakeDeviceLayout(const CDeviceDescription& device, const CDeviceFile* file) {
+    return CLayoutBuilder(device, file).Build();
+}
+
+std::optional<CDeviceFileError> DeviceLayoutLoadProblem(const DeviceLayout& layout,
+                                                        const QString& deviceFile) {
+    const struct {
+        const QString& text;
+        const std::vector<int>& sources;
+        const char* what;
+    } parts[] = {
+        {layout.layoutXml, layout.layoutSourceLines, "the layout made of it does not load"},
+        {layout.controlDataXml, layout.dataSourceLines, "the control data made of it do not load"},
+    };
+    for (const auto& part : parts) {
+        const XmlLoadProblem problem = DiagnoseXmlText(part.text);
+        if (problem.reason.isEmpty()) continue;
+        // A text beyond the bound of its size has no line of its own: the one that goes beyond.
+        const int line = problem.line > 0 ? problem.line : LineBeyond(part.text, kMaxXmlTextBytes);
+        const int source =
+            line > 0 && std::size_t(line) <= part.sources.size() ? part.sources[line - 1] : 0;
+        return CDeviceFileError{deviceFile, source,
+                                QStringLiteral("%1: %2").arg(QLatin1String(part.what),
+                                                             problem.reason.trimmed())};
+    }
+    return std::nullopt;
 }
 
 }  // namespace tavrik

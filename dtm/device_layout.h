@@ -8,11 +8,20 @@
 // sub-indices. Every variable is a text control whose tag names its object and sub-index
 // ("1018sub02"), with a validator from its data type and limits, read-only when it is "ro" or
 // "const", and its unit when its name ends in one ("[ms]", "(mA)"); a BOOLEAN is a combo box.
+//
+// Whatever a device file holds, the XML made of it is well-formed: a character XML 1.0 cannot
+// carry (most control characters, U+FFFE, U+FFFF, a lone surrogate) is shown as U+FFFD, and a
+// name longer than kMaxDeviceNameLength is cut, each told as a finding on the device file's line.
 #pragma once
 
 #include "dtm/device_description.h"
+#include "dtm/device_file.h"
 
+#include <QList>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 namespace tavrik {
 
@@ -25,13 +34,37 @@ struct DeviceLayout {
     // controls a layout description builds, and what the device itself left out. Empty when
     // it shows everything.
     QString leftOut;
+    // What the layout shows otherwise than the device file writes it, as warnings on the
+    // file's lines (line 0 when made without the file): names cut, characters replaced.
+    QList<CDeviceFileFinding> findings;
+    // For each line of layoutXml and of controlDataXml, the device file line it was made from:
+    // the name of a control, navigation entry or caption, the value of control data; 0 for
+    // the lines of the frame around them, and for all without the file.
+    std::vector<int> layoutSourceLines;
+    std::vector<int> dataSourceLines;
 };
+
+// The longest name a caption, label or navigation entry shows, in characters (UTF-16 units):
+// a longer one shows its first 255 and "…". No real device's name comes near it; a label is
+// one line of a view.
+inline constexpr qsizetype kMaxDeviceNameLength = 256;
+// `name` as a caption shows it: unchanged within kMaxDeviceNameLength, else its first
+// characters and "…", never half of a character.
+QString CutDeviceName(const QString& name);
 
 // The tag of a variable: its index and sub-index in hexadecimal, "1018sub02".
 QString DeviceVariableTag(std::uint16_t index, std::uint8_t subIndex);
 
 // Stops at the bounds of a layout description (views, control parts) before it writes what
 // lies beyond them.
-DeviceLayout MakeDeviceLayout(const CDeviceDescription& device);
+// `file`, when given, is the device file the description was read from: the findings and
+// source lines name its lines.
+DeviceLayout MakeDeviceLayout(const CDeviceDescription& device, const CDeviceFile* file = nullptr);
+
+// Why the views would not load the layout or its control data (a value longer than the XML
+// parser takes, a text beyond the 16 MiB of XML from outside): the device file `deviceFile`, the
+// line of what the first failing XML line was made from, and the reason. None when both load.
+std::optional<CDeviceFileError> DeviceLayoutLoadProblem(const DeviceLayout& layout,
+                                                        const QString& deviceFile);
 
 }  // namespace tavrik

@@ -19,9 +19,13 @@ int DigitOf(QChar c) {
     return 99;
 }
 
-bool IsNodeId(const QString& term) { return term.compare(kNodeId, Qt::CaseInsensitive) == 0; }
+bool IsNodeId(const QString& term) {
+    return term.compare(kNodeId, Qt::CaseInsensitive) == 0;
+}
 
-QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 }  // namespace
 
@@ -73,8 +77,8 @@ CNodeIdValue::CNodeIdValue(const QString& written)
     for (const QString& term : terms) {
         if (IsNodeId(term)) continue;
         if (term.contains(kNodeId, Qt::CaseInsensitive)) {
-            m_error = QStringLiteral("%1 is not $NODEID with a number added by '+'")
-                          .arg(Quoted(term));
+            m_error =
+                QStringLiteral("%1 is not $NODEID with a number added by '+'").arg(Quoted(term));
             return;
         }
         const std::optional<DeviceInteger> number = ParseDeviceInteger(term);

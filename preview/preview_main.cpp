@@ -64,10 +64,10 @@ QString SourceOf(const CPreviewOptions& options) {
 }
 
 // --device: the layout description and control data made from the device file, written to
-// --write-layout when given. False with the line that says why. `leftOut` says what of the
-// device the layout does not show (beyond the bounds of a description), empty when nothing.
-bool MakeFromDevice(const CPreviewOptions& options, QString* layout, QString* data,
-                    QString* error, QString* leftOut) {
+// --write-layout when given. False with the line that says why. `made->leftOut` says what of
+// the device the layout does not show (beyond the bounds of a description), `made->findings`
+// what it shows otherwise than the file writes it.
+bool MakeFromDevice(const CPreviewOptions& options, DeviceLayout* made, QString* error) {
     CDeviceFile file;
     CDeviceFileError problem;
     if (!ReadDeviceFile(options.device, &file, &problem)) {
@@ -76,17 +76,19 @@ bool MakeFromDevice(const CPreviewOptions& options, QString* layout, QString* da
     }
     CDeviceDescription device;
     if (!ToDescription(file, &device, error)) return false;
-    const DeviceLayout made = MakeDeviceLayout(device);
-    *layout = made.layoutXml;
-    *data = made.controlDataXml;
-    *leftOut = made.leftOut;
+    *made = MakeDeviceLayout(device, &file);
     QString reason;
     if (!options.writeLayout.isEmpty() &&
-        !CAtomicFileWriter::Write(options.writeLayout, layout->toUtf8(), &reason)) {
+        !CAtomicFileWriter::Write(options.writeLayout, made->layoutXml.toUtf8(), &reason)) {
         *error = QStringLiteral("cannot write the layout %1: %2").arg(options.writeLayout, reason);
         return false;
     }
     return true;
+}
+
+// The device file's line that line `line` of the layout made from it comes from; 0 when none.
+int DeviceLineOf(const std::vector<int>& deviceLines, int line) {
+    return line > 0 && std::size_t(line) <= deviceLines.size() ? deviceLines[line - 1] : 0;
 }
 
 // --check: the findings on standard output, one a line; 1 when one of them is an error.
@@ -110,20 +112,29 @@ int Check(const CPreviewOptions& options) {
     };
     if (!options.device.isEmpty()) {
         // What was made from the device, by the lines of the description written out.
-        QString layout;
-        QString data;
+        DeviceLayout made;
         QString error;
-        QString leftOut;
-        if (!MakeFromDevice(options, &layout, &data, &error, &leftOut)) {
+        if (!MakeFromDevice(options, &made, &error)) {
             tell(options.device, {{0, Checker::Severity::Error, error}});
             std::fflush(stdout);
             return 1;
         }
-        if (!leftOut.isEmpty()) tell(options.device, {{0, Checker::Severity::Warning, leftOut}});
+        if (!made.leftOut.isEmpty())
+            tell(options.device, {{0, Checker::Severity::Warning, made.leftOut}});
+        for (const CDeviceFileFinding& finding : made.findings)
+            tell(options.device, {{finding.line, Checker::Severity::Warning, finding.text}});
+        // What does not load is told on the device file's line it comes from, and nothing
+        // else can be checked.
+        if (const std::optional<CDeviceFileError> problem =
+                DeviceLayoutLoadProblem(made, options.device)) {
+            tell(options.device, {{problem->line, Checker::Severity::Error, problem->text}});
+            std::fflush(stdout);
+            return 1;
+        }
         const QString named = options.writeLayout.isEmpty() ? options.device + QStringLiteral(" (layout)")
                                                             : options.writeLayout;
-        tell(named, checker.CheckLayout(layout));
-        tell(named + QStringLiteral(" (data)"), checker.CheckControlData(data));
+        tell(named, checker.CheckLayout(made.layoutXml));
+        tell(named + QStringLiteral(" (data)"), checker.CheckControlData(made.controlDataXml));
         std::fflush(stdout);
         return failed ? 1 : 0;
     }
@@ -181,18 +192,27 @@ private:
 };
 
 // What the run needs from outside, read and opened before Qt looks for a display:
-// kKeepRunning, or the exit status after the line that says why.
+// kKeepRunning, or the exit status after the line that says why. For --device,
+// `deviceLines` receives the device file's line of each line of the layout description.
 int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
-            std::unique_ptr<CPreviewEventLog>* events) {
+            std::unique_ptr<CPreviewEventLog>* events, std::vector<int>* deviceLines) {
     QString error;
     if (!options.device.isEmpty()) {
-        QString leftOut;
-        if (!MakeFromDevice(options, &model->layoutDescription, &model->controlData, &error,
-                            &leftOut)) {
+        DeviceLayout made;
+        if (!MakeFromDevice(options, &made, &error)) {
             Say(error);
             return kExitBadDocument;
         }
-        if (!leftOut.isEmpty()) Say(QStringLiteral("%1: %2").arg(options.device, leftOut));
+        if (!made.leftOut.isEmpty()) Say(QStringLiteral("%1: %2").arg(options.device, made.leftOut));
+        // Views that would stay empty are no way to show a device.
+        if (const std::optional<CDeviceFileError> problem =
+                DeviceLayoutLoadProblem(made, options.device)) {
+            Say(problem->Message());
+            return kExitBadDocument;
+        }
+        model->layoutDescription = std::move(made.layoutXml);
+        model->controlData = std::move(made.controlDataXml);
+        *deviceLines = std::move(made.layoutSourceLines);
     } else if (!CPreviewDocument::Read(options.layout, &model->layoutDescription, &error) ||
                (!options.controlData.isEmpty() &&
                 !CPreviewDocument::Read(options.controlData, &model->controlData, &error))) {
@@ -215,7 +235,8 @@ int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
 }
 
 int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
-        std::unique_ptr<CPreviewEventLog> events, TimingClock::time_point started) {
+        std::unique_ptr<CPreviewEventLog> events, const std::vector<int>& deviceLines,
+        TimingClock::time_point started) {
     QString error;
     model.rejects = options.rejects;
     model.events = events.get();
@@ -248,10 +269,13 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
         CFrameHost host(settings, source);
         auto& editModel = control->GetEditModelAs<CPreviewEditModel>();
         editModel.SetCloseHandler([&host] { host.RequestRelease(); });
-        host.SetStartCheck([&options, &editModel] {
+        host.SetStartCheck([&options, &editModel, &deviceLines] {
             const auto& problem = editModel.GetLayoutProblem();
             if (!problem) return CFrameHost::kKeepRunning;
-            Say(CPreviewDocument::Where(SourceOf(options), problem->line, problem->reason));
+            // A layout made from a device names the device file's line it was made from.
+            const int line =
+                options.device.isEmpty() ? problem->line : DeviceLineOf(deviceLines, problem->line);
+            Say(CPreviewDocument::Where(SourceOf(options), line, problem->reason));
             return kExitBadDocument;
         });
         code = host.Start();
@@ -309,9 +333,10 @@ int main(int argc, char** argv) {
     }
     tavrik::CPreviewEditModel::Settings model;
     std::unique_ptr<tavrik::CPreviewEventLog> events;
-    const int code = tavrik::Prepare(options, &model, &events);
+    std::vector<int> deviceLines;
+    const int code = tavrik::Prepare(options, &model, &events, &deviceLines);
     if (code != tavrik::CFrameHost::kKeepRunning) return code;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
-    return tavrik::Run(options, std::move(model), std::move(events), started);
+    return tavrik::Run(options, std::move(model), std::move(events), deviceLines, started);
 }

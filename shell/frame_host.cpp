@@ -1,4 +1,5 @@
 #include "shell/frame_host.h"
+#include "dtm/device_layout.h"
 
 #include "tavrik/common/xml.h"
 #include "shell/frame_script_runner.h"
@@ -138,13 +139,16 @@ bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
     // The profile's "device" says what it changes of the device read, its node id and bit
     // rate for a DCF among them: applied again, over that device.
     *profile = CDeviceProfile::BuiltIn(ImageFolder());
-    // The DTM names the device it now is.
-    const QString name = QStringList({device.vendorName, device.productName}).join(QLatin1Char(' ')).trimmed();
+    // The DTM names the device it now is, in names cut as the layout of its parameters cuts
+    // them: a name beyond the XML parser's limit would leave the DTM information unread and
+    // the identification empty.
+    const QString name = CutDeviceName(
+        QStringList({device.vendorName, device.productName}).join(QLatin1Char(' ')).trimmed());
     if (!name.isEmpty()) profile->SetAttribute(QStringLiteral("name"), name);
-    profile->SetAttribute(QStringLiteral("deviceDescription"), device.productName);
+    profile->SetAttribute(QStringLiteral("deviceDescription"), CutDeviceName(device.productName));
     profile->SetAttribute(QStringLiteral("tag"), device.nodeName.isEmpty()
                                                      ? QFileInfo(path).completeBaseName()
-                                                     : device.nodeName);
+                                                     : CutDeviceName(device.nodeName));
     profile->values.insert(QStringLiteral("IDENTIFICATION_3RD_LINE"),
                            Variant(QStringLiteral("CANopen node %1, %2 kbit/s")
                                        .arg(device.nodeId)

@@ -1,8 +1,8 @@
 // The values of a device file that hold the node id, and its numbers: one reading, the same
 // for the check, the DCF export and the views.
+#include "dtm/node_id_value.h"
 #include "dtm/device_file_export.h"
 #include "dtm/device_layout.h"
-#include "dtm/node_id_value.h"
 #include "tavrik/common/xml.h"
 #include "tests/common/qstring_printer.h"
 
@@ -78,11 +78,16 @@ TEST(NodeIdValueTest, PlainNumbersAreDecimalHexadecimalAfter0xAndOctalAfterALead
         bool hex;
     };
     const Case cases[] = {
-        {"10", true, false, 10, false},      {"0x1f", true, false, 31, true},
-        {"0X1F", true, false, 31, true},     {"017", true, false, 15, false},
-        {"0", true, false, 0, false},        {"-5", true, true, 5, false},
-        {"+5", true, false, 5, false},       {"-0", true, false, 0, false},
-        {" 42 ", true, false, 42, false},    {"18446744073709551615", true, false, kMax, false},
+        {"10", true, false, 10, false},
+        {"0x1f", true, false, 31, true},
+        {"0X1F", true, false, 31, true},
+        {"017", true, false, 15, false},
+        {"0", true, false, 0, false},
+        {"-5", true, true, 5, false},
+        {"+5", true, false, 5, false},
+        {"-0", true, false, 0, false},
+        {" 42 ", true, false, 42, false},
+        {"18446744073709551615", true, false, kMax, false},
         // None of these is a number.
         {"18446744073709551616", false, false, 0, false},
         {"08", false, false, 0, false},
@@ -168,8 +173,7 @@ TEST(NodeIdValueTest, TheCheckTheDcfExportAndTheViewsReadAValueAlike) {
         {"0x0005", "$NODEID+0xFE", 2, "", "is for node id 2 outside the range of UNSIGNED8"},
         // A sum is the number it adds up to, never the bit pattern of a negative one.
         {"0x0002", "$NODEID+0x7F", 1, "", "is for node id 1 outside the range of INTEGER8"},
-        {"0x0002", "$NODEID+0x10", 127, "",
-         "is for node id 112 outside the range of INTEGER8"},
+        {"0x0002", "$NODEID+0x10", 127, "", "is for node id 112 outside the range of INTEGER8"},
         {"0x0007", "$NODEID-1", 5, "", "DefaultValue=$NODEID-1: \"$NODEID-1\" is not $NODEID"},
         {"0x0007", "$NODEID+$NODEID", 5, "", "$NODEID added to itself"},
         {"0x0007", "+$NODEID", 5, "", "a '+' without a term on each side"},

@@ -47,20 +47,21 @@ const std::vector<Placed> kLayoutElements = {
     {65535, "<FdtTextControl tag=\"b\" bogus=\"1\"/>"},
     {65536, "<FdtTextControl tag=\"c\" bogus=\"1\"/>"},
     {65540, "<FdtTextControl tag=\"d\"\n bogus=\"1\"/>"},
-    {70001, "<FdtTextControl tag=\"e\" bogus=\"1\"><Validator type=\"numericRange\"/>"
-            "</FdtTextControl>"},
+    {70001,
+     "<FdtTextControl tag=\"e\" bogus=\"1\"><Validator type=\"numericRange\"/>"
+     "</FdtTextControl>"},
     {70002, "<FdtTextControl tag=\"f\" bogus=\"1\">"},
     {70003, "</FdtTextControl>"},
 };
 
 TEST(LayoutCheckBigLinesTest, AFindingBeyondLine65535NamesItsOwnLine) {
     CLayoutDescriptionChecker checker;
-    const QString layout =
-        Document("<L>\n<ApplicationArea>\n<GenericView viewId=\"1\">", kLayoutElements,
-                 "</GenericView>\n</ApplicationArea>\n</L>\n");
+    const QString layout = Document("<L>\n<ApplicationArea>\n<GenericView viewId=\"1\">",
+                                    kLayoutElements, "</GenericView>\n</ApplicationArea>\n</L>\n");
     QStringList expected;
     for (const int line : {65534, 65535, 65536, 65540, 70001, 70002})
-        expected << QStringLiteral("f:%1: warning: <FdtTextControl> does not read the attribute bogus")
+        expected << QStringLiteral(
+                        "f:%1: warning: <FdtTextControl> does not read the attribute bogus")
                         .arg(line);
     EXPECT_EQ(Lines(checker.CheckLayout(layout)), expected);
 
@@ -68,7 +69,8 @@ TEST(LayoutCheckBigLinesTest, AFindingBeyondLine65535NamesItsOwnLine) {
         "<ControlDataList>",
         {{65535, "<ControlData tag=\"a\" bogus=\"1\"/>"},
          {65536, "<ControlData tag=\"b\" bogus=\"1\"/>"},
-         {70001, "<ControlData tag=\"c\" bogus=\"1\"><Validator type=\"numericRange\"/></ControlData>"},
+         {70001,
+          "<ControlData tag=\"c\" bogus=\"1\"><Validator type=\"numericRange\"/></ControlData>"},
          {70005, "<ControlData tag=\"c\"/>"}},
         "</ControlDataList>\n");
     EXPECT_EQ(Lines(checker.CheckControlData(data)),
@@ -83,8 +85,8 @@ TEST(LayoutCheckBigLinesTest, AFindingBeyondLine65535NamesItsOwnLine) {
 
 TEST(LayoutCheckBigLinesTest, AnElementThatDoesNotLoadBeyondLine65535NamesItsLine) {
     CLayoutDescriptionChecker checker;
-    const QString layout = Document("<L>\n<ApplicationArea>", {{70001, "<GenericView viewId=\"1\">"},
-                                                               {70002, "</Wrong>"}},
+    const QString layout = Document("<L>\n<ApplicationArea>",
+                                    {{70001, "<GenericView viewId=\"1\">"}, {70002, "</Wrong>"}},
                                     "</ApplicationArea>\n</L>\n");
     const std::vector<CLayoutDescriptionChecker::Finding> findings = checker.CheckLayout(layout);
     ASSERT_EQ(findings.size(), 1u);

@@ -1,0 +1,178 @@
+// The names and values of a device as the layout made of it shows them: XML carries them
+// whatever they hold, a long name is cut, and each change is told on the device file's line.
+#include "dtm/device_layout.h"
+#include "tavrik/common/xml.h"
+#include "tests/common/qstring_printer.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrik {
+namespace {
+
+CDeviceDescription OneVariable(const QString& name, const QString& value) {
+    CDeviceDescription device = CDeviceDescription::BuiltIn();
+    device.objects.clear();
+    DictionaryObject object;
+    object.entry.name = name;
+    object.entry.dataType = 0x0009;  // VISIBLE_STRING
+    object.entry.accessType = QStringLiteral("rw");
+    object.entry.defaultValue = value;
+    device.objects[0x2000] = object;
+    return device;
+}
+
+QString Attribute(const XmlDocument& document, const QString& xpath) {
+    const std::vector<XmlNode> nodes = document.SelectNodes(xpath);
+    return nodes.empty() ? QStringLiteral("(none)") : nodes.front().Text();
+}
+
+TEST(DeviceLayoutTextTest, WhatXmlCannotCarryBecomesTheReplacementCharacterAndTheRestStays) {
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char* what;
+        QString written;
+        QString shown;
+        bool told;  // a warning says what was replaced
+    };
+    const Case cases[] = {
+        {"U+FFFF and U+FFFE", QStringLiteral("a\uFFFFb\uFFFE"), QStringLiteral("a\uFFFDb\uFFFD"),
+         true},
+        {"a control character", QStringLiteral("a") + QChar(0x01) + QStringLiteral("b"),
+         QStringLiteral("a\uFFFDb"), true},
+        {"a lone high surrogate", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"),
+         QStringLiteral("a\uFFFDb"), true},
+        {"a lone low surrogate at the end", QStringLiteral("a") + QChar(0xDC00),
+         QStringLiteral("a\uFFFD"), true},
+        {"a pair stays", QStringLiteral("a") + smile, QStringLiteral("a") + smile, false},
+        {"tabs and line ends are blanks", QStringLiteral("a\tb\nc\rd"), QStringLiteral("a b c d"),
+         false},
+        {"markup and placeholders stay as written", QStringLiteral("<%1 & \"%2\">"),
+         QStringLiteral("<%1 & \"%2\">"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DeviceLayout layout = MakeDeviceLayout(OneVariable(c.written, c.written));
+        const XmlDocumentPtr description = LoadXmlDocument(layout.layoutXml);
+        const XmlDocumentPtr data = LoadXmlDocument(layout.controlDataXml);
+        ASSERT_TRUE(description);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(Attribute(*description, QStringLiteral("//*[@tag='2000sub00']/@label")),
+                  QStringLiteral("2000h ") + c.shown);
+        EXPECT_EQ(Attribute(*data, QStringLiteral("//ControlData[@tag='2000sub00']/@value")),
+                  c.shown);
+        // One for the name, one for the value; line 0 without the device file.
+        EXPECT_EQ(layout.findings.size(), c.told ? 2u : 0u);
+        for (const CDeviceFileFinding& finding : layout.findings) {
+            EXPECT_EQ(finding.severity, CDeviceFileFinding::Severity::Warning);
+            EXPECT_EQ(finding.line, 0);
+            EXPECT_TRUE(finding.text.contains(QLatin1String("XML cannot carry")))
+                << finding.text.toStdString();
+        }
+    }
+}
+
+TEST(DeviceLayoutTextTest, ANameBeyondTheBoundIsCutWithoutSplittingACharacter) {
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char* what;
+        QString name;
+        QString shown;
+    };
+    const QString bound(kMaxDeviceNameLength, QLatin1Char('n'));
+    const Case cases[] = {
+        {"at the bound", bound, bound},
+        {"one beyond", bound + QLatin1Char('x'),
+         bound.left(kMaxDeviceNameLength - 1) + QChar(0x2026)},
+        {"a pair across the cut",
+         QString(kMaxDeviceNameLength - 2, QLatin1Char('n')) + smile + QStringLiteral("tail"),
+         QString(kMaxDeviceNameLength - 2, QLatin1Char('n')) + QChar(0x2026)},
+        {"twelve million characters", QString(12'000'000, QLatin1Char('n')),
+         bound.left(kMaxDeviceNameLength - 1) + QChar(0x2026)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DeviceLayout layout = MakeDeviceLayout(OneVariable(c.name, QStringLiteral("v")));
+        const XmlDocumentPtr description = LoadXmlDocument(layout.layoutXml);
+        ASSERT_TRUE(description);
+        EXPECT_EQ(Attribute(*description, QStringLiteral("//*[@tag='2000sub00']/@label")),
+                  QStringLiteral("2000h ") + c.shown);
+        EXPECT_EQ(layout.findings.size(), c.shown == c.name ? 0u : 1u);
+    }
+}
+
+// [1018] a record with its sub-index sections, [2001] a compact array whose names and values
+// stand in [2001Name] and [2001Value].
+const QByteArray kDevice =
+    "[FileInfo]\nFileName=t.dcf\nEDSVersion=4.0\n"                                 // 1-3
+    "[DeviceInfo]\nVendorName=V\nProductName=P\n"                                  // 4-6
+    "[DeviceComissioning]\nNodeID=5\nBaudrate=125\n"                               // 7-9
+    "[MandatoryObjects]\nSupportedObjects=2\n1=0x1000\n2=0x1018\n"                 // 10-13
+    "[1000]\nParameterName=Device\xEF\xBF\xBF type\nObjectType=0x7\n"              // 14-16
+    "DataType=0x0007\nAccessType=ro\nParameterValue=0\nDefaultValue=0\n"           // 17-20
+    "[1018]\nParameterName=Identity\nObjectType=0x9\nSubNumber=2\n"                // 21-24
+    "[1018sub0]\nParameterName=Highest\nObjectType=0x7\nDataType=0x0005\n"         // 25-28
+    "AccessType=ro\nDefaultValue=1\nPDOMapping=0\n"                                // 29-31
+    "[1018sub1]\nParameterName=Vendor\nObjectType=0x7\nDataType=0x0009\n"          // 32-35
+    "AccessType=ro\nDefaultValue=x\nParameterValue=y\xEF\xBF\xBE\nPDOMapping=0\n"  // 36-39
+    "[ManufacturerObjects]\nSupportedObjects=1\n1=0x2001\n"                        // 40-42
+    "[2001]\nParameterName=Channel\nObjectType=0x8\nCompactSubObj=2\n"             // 43-46
+    "DataType=0x0006\nAccessType=rw\nDefaultValue=0\nPDOMapping=0\n"               // 47-50
+    "[2001Name]\nNrOfEntries=1\n2=Right\xEF\xBF\xBF\n"                             // 51-53
+    "[2001Value]\nNrOfEntries=1\n1=7\n";                                           // 54-56
+
+TEST(DeviceLayoutTextTest, FindingsAndTheLinesOfTheXmlNameTheDeviceFilesLines) {
+    CDeviceFile file;
+    CDeviceFileError error;
+    ASSERT_TRUE(ParseDeviceFile(kDevice, QStringLiteral("t.dcf"), &file, &error))
+        << error.Message().toStdString();
+    CDeviceDescription device;
+    QString why;
+    ASSERT_TRUE(ToDescription(file, &device, &why)) << why.toStdString();
+    const DeviceLayout layout = MakeDeviceLayout(device, &file);
+
+    QStringList findings;
+    for (const CDeviceFileFinding& finding : layout.findings)
+        findings << QStringLiteral("%1: %2").arg(finding.line).arg(finding.text);
+    const QString replaced =
+        QStringLiteral(", which XML cannot carry: the layout shows U+FFFD in its place");
+    EXPECT_EQ(findings, (QStringList{QStringLiteral("15: ParameterName holds U+FFFF") + replaced,
+                                     QStringLiteral("38: the value holds U+FFFE") + replaced,
+                                     QStringLiteral("53: ParameterName holds U+FFFF") + replaced}));
+
+    // The device file line of the XML line holding `text`.
+    const auto sourceOf = [](const QString& xml, const std::vector<int>& sources,
+                             const QString& text) {
+        const QStringList lines = xml.split(QLatin1Char('\n'));
+        EXPECT_EQ(std::size_t(lines.size() - 1), sources.size());
+        for (qsizetype i = 0; i < lines.size() - 1; ++i)
+            if (lines.at(i).contains(text)) return sources.at(i);
+        return -1;
+    };
+    struct Case {
+        const char* text;
+        int layoutLine;  // of the control, entry or caption: its name
+        int dataLine;    // of the control data: the value it shows
+    };
+    const Case cases[] = {
+        // A variable object's configured value, in the object's own section.
+        {"tag=\"1000sub00\"", 15, 19},
+        {"tag=\"1018sub00\"", 26, 30},
+        // The configured value counts, not the default.
+        {"tag=\"1018sub01\"", 33, 38},
+        // A compact sub-index without a name or value of its own: the object's.
+        {"tag=\"2001sub01\"", 44, 56},
+        {"tag=\"2001sub02\"", 53, 49},
+        {"tag=\"1018\"", 22, -1},
+        {"<FdtCaptionControl label=\"Identity\"", 22, -1},
+        {"<GenericView viewId=\"1\"", 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(sourceOf(layout.layoutXml, layout.layoutSourceLines, text), c.layoutLine);
+        EXPECT_EQ(sourceOf(layout.controlDataXml, layout.dataSourceLines, text), c.dataLine);
+    }
+}
+
+}  // namespace
+}  // namespace tavrik
