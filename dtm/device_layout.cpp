@@ -229,7 +229,10 @@ public:
                 }
                 return controls;
             }()));
-            for (const auto& [index, object] : groups) {
+            for (const auto& group : groups) {
+                // Named, not bound: a lambda below takes them.
+                const auto index = group.first;
+                const auto& object = group.second;
                 // A view of its own with its caption, and the first of its variables.
                 if (!Fits(1, 2)) {
                     Skip({}, {{index, object}});
