@@ -1,5 +1,7 @@
 #include "dtm/device_file_export.h"
 
+#include <vector>
+
 namespace tavrik {
 
 namespace {
@@ -41,6 +43,7 @@ void ConfigureCompact(CDeviceFile* file, const CDeviceDescription& device, const
     DictionaryEntry entry =
         WrittenEntry(*file, section, file->Value(section, kDefaultValue).value_or(QString()));
     int count = 0;
+    std::vector<bool> configured(std::size_t(subIndices) + 1, false);
     for (const CDeviceFile::Entry& line : file->Entries(values)) {
         if (line.key.compare(kNrOfEntries, Qt::CaseInsensitive) == 0) continue;
         ++count;
@@ -49,6 +52,12 @@ void ConfigureCompact(CDeviceFile* file, const CDeviceDescription& device, const
             subIndex->magnitude > std::uint64_t(subIndices)) {
             continue;  // no sub-index of the object: the check says so
         }
+        // A reader takes a sub-index's value from the first entry of its decimal number, as
+        // the description does; another spelling or an entry written again is left as it is,
+        // so that it cannot overwrite the value that counts.
+        const std::size_t sub = std::size_t(subIndex->magnitude);
+        if (line.key != QString::number(sub) || configured[sub]) continue;
+        configured[sub] = true;
         entry.value = line.value;
         file->SetValue(values, line.key, device.ConfiguredValue(entry));
     }
