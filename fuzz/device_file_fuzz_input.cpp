@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 namespace tavrik {
 
@@ -22,11 +23,23 @@ std::string Said(const QString& text) {
     return text.toStdString();
 }
 
-// What an entry says of itself apart from its configured value.
-bool SameEntry(const DictionaryEntry& a, const DictionaryEntry& b) {
-    return a.name == b.name && a.dataType == b.dataType && a.accessType == b.accessType &&
-           a.defaultValue == b.defaultValue && a.pdoMapping == b.pdoMapping &&
-           a.lowLimit == b.lowLimit && a.highLimit == b.highLimit;
+// Whether the reader takes `bytes` for UTF-8 (else Latin-1).
+bool ReadsAsUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    // The decoder works when its result is taken as a text.
+    [[maybe_unused]] const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// What an entry says of itself apart from its configured value. `sameText`: whether both
+// files are read in the same encoding. A file that is no UTF-8 only in what its export
+// leaves out is read as Latin-1 and its export as UTF-8: the bytes of every name stay, their
+// reading changes, so only what is no text is compared then.
+bool SameEntry(const DictionaryEntry& a, const DictionaryEntry& b, bool sameText) {
+    if (a.dataType != b.dataType || a.accessType != b.accessType || a.pdoMapping != b.pdoMapping)
+        return false;
+    return !sameText || (a.name == b.name && a.defaultValue == b.defaultValue &&
+                         a.lowLimit == b.lowLimit && a.highLimit == b.highLimit);
 }
 
 std::string ObjectName(std::uint16_t index, int subIndex = -1) {
@@ -39,12 +52,15 @@ std::string ObjectName(std::uint16_t index, int subIndex = -1) {
 // Empty when `exported` describes `device` as an export of `format` must: the same identity
 // and objects; no configured value in an EDS, each variable's configured value in a DCF.
 std::string CompareDescriptions(const CDeviceDescription& device,
-                                const CDeviceDescription& exported, Format format) {
+                                const CDeviceDescription& exported, Format format,
+                                bool sameText) {
     const std::string prefix = std::string("the ") + FormatName(format) + " export ";
-    if (device.vendorName != exported.vendorName || device.vendorNumber != exported.vendorNumber ||
-        device.productName != exported.productName ||
+    if (device.vendorNumber != exported.vendorNumber ||
         device.productNumber != exported.productNumber ||
-        device.revisionNumber != exported.revisionNumber || device.orderCode != exported.orderCode)
+        device.revisionNumber != exported.revisionNumber ||
+        (sameText && (device.vendorName != exported.vendorName ||
+                      device.productName != exported.productName ||
+                      device.orderCode != exported.orderCode)))
         return prefix + "names another device";
     if (device.baudRates != exported.baudRates) return prefix + "supports other bit rates";
     if (format == Format::Dcf &&
@@ -59,7 +75,7 @@ std::string CompareDescriptions(const CDeviceDescription& device,
             if (b.value) return prefix + "holds a configured value for " + where;
             return {};
         }
-        if (device.ConfiguredValue(a) != exported.ConfiguredValue(b))
+        if (sameText && device.ConfiguredValue(a) != exported.ConfiguredValue(b))
             return prefix + "gives " + where + " the value '" + Said(exported.ConfiguredValue(b)) +
                    "', not '" + Said(device.ConfiguredValue(a)) + "'";
         return {};
@@ -69,10 +85,10 @@ std::string CompareDescriptions(const CDeviceDescription& device,
         const auto& [otherIndex, otherObject] = *other++;
         if (index != otherIndex) return prefix + "has " + ObjectName(otherIndex) + " in place of " + ObjectName(index);
         if (object.objectType != otherObject.objectType ||
-            object.entry.name != otherObject.entry.name)
+            (sameText && object.entry.name != otherObject.entry.name))
             return prefix + "describes " + ObjectName(index) + " otherwise";
         if (!object.HasSubIndices()) {
-            if (!SameEntry(object.entry, otherObject.entry))
+            if (!SameEntry(object.entry, otherObject.entry, sameText))
                 return prefix + "describes " + ObjectName(index) + " otherwise";
             if (std::string problem = compareValue(object.entry, otherObject.entry, ObjectName(index));
                 !problem.empty())
@@ -87,7 +103,7 @@ std::string CompareDescriptions(const CDeviceDescription& device,
         for (const auto& [subIndex, entry] : object.subIndices) {
             const auto& [otherSubIndex, otherEntry] = *otherSub++;
             const std::string where = ObjectName(index, subIndex);
-            if (subIndex != otherSubIndex || !SameEntry(entry, otherEntry))
+            if (subIndex != otherSubIndex || !SameEntry(entry, otherEntry, sameText))
                 return prefix + "describes " + where + " otherwise";
             if (std::string problem = compareValue(entry, otherEntry, where); !problem.empty())
                 return problem;
@@ -128,7 +144,9 @@ std::string CheckExport(const CDeviceFile& source, const CDeviceDescription& dev
     QString reason;
     if (!ToDescription(exportedFile, &exported, &reason))
         return what + " has an error: " + Said(reason);
-    if (std::string problem = CompareDescriptions(device, exported, format); !problem.empty())
+    const bool sameText = ReadsAsUtf8(source.Bytes()) == ReadsAsUtf8(bytes);
+    if (std::string problem = CompareDescriptions(device, exported, format, sameText);
+        !problem.empty())
         return problem;
     if (ComposeDeviceExport(exportedFile, exported, format, fileName) != bytes)
         return what + " exported again gives other bytes";
