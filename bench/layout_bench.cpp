@@ -4,7 +4,7 @@
 // widgets from a .ui document (a label, a 16 x 16 label, a line edit and a unit label per
 // control, absolute geometry) and showing them.
 #include "tavrik/controller/fdt_splitter_window.h"
-#include "tavrik/controller/navigation_area.h"
+#include "tavrik/controller/navigation_area_impl.h"
 #include "tavrik/controller/text_provider.h"
 #include "tavrik/controller/ui_controller.h"
 #include "tavrik/views/application_view.h"

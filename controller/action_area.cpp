@@ -1,4 +1,4 @@
-#include "tavrik/controller/action_area.h"
+#include "tavrik/controller/action_area_impl.h"
 
 #include "tavrik/controller/picture_file_reader.h"
 #include "tavrik/model/action_event.h"

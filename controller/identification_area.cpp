@@ -1,4 +1,4 @@
-#include "tavrik/controller/identification_area.h"
+#include "tavrik/controller/identification_area_impl.h"
 
 #include "tavrik/controller/picture_file_reader.h"
 #include "tavrik/resources/dialog_template.h"

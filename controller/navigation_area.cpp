@@ -1,4 +1,4 @@
-#include "tavrik/controller/navigation_area.h"
+#include "tavrik/controller/navigation_area_impl.h"
 
 #include "tavrik/common/com.h"
 #include "tavrik/common/xml.h"

@@ -1,4 +1,4 @@
-#include "tavrik/controller/status_area.h"
+#include "tavrik/controller/status_area_impl.h"
 
 #include "tavrik/common/xml.h"
 #include "tavrik/controller/resource_library.h"

@@ -1,4 +1,4 @@
-#include "tavrik/controller/toolbar_area.h"
+#include "tavrik/controller/toolbar_area_impl.h"
 
 #include "tavrik/controller/picture_file_reader.h"
 #include "tavrik/controller/text_resource.h"

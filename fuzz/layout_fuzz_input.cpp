@@ -3,7 +3,7 @@
 #include "tavrik/common/string_utils.h"
 #include "tavrik/common/xml.h"
 #include "tavrik/controller/fdt_splitter_window.h"
-#include "tavrik/controller/navigation_area.h"
+#include "tavrik/controller/navigation_area_impl.h"
 #include "tavrik/controller/text_provider.h"
 #include "tavrik/controller/ui_controller.h"
 #include "tavrik/views/application_view.h"

@@ -6,14 +6,14 @@
 
 #include "tavrik/common/com.h"
 #include "tavrik/common/variant.h"
-#include "tavrik/controller/action_area.h"
+#include "tavrik/controller/action_area_impl.h"
 #include "tavrik/controller/fdt_splitter_window.h"
-#include "tavrik/controller/identification_area.h"
+#include "tavrik/controller/identification_area_impl.h"
 #include "tavrik/controller/keyboard_navigation.h"
-#include "tavrik/controller/navigation_area.h"
-#include "tavrik/controller/status_area.h"
+#include "tavrik/controller/navigation_area_impl.h"
+#include "tavrik/controller/status_area_impl.h"
 #include "tavrik/controller/text_provider.h"
-#include "tavrik/controller/toolbar_area.h"
+#include "tavrik/controller/toolbar_area_impl.h"
 #include "tavrik/controller/ui_controller.h"
 
 #include <QObject>

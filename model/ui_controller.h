@@ -42,9 +42,6 @@ public:
     virtual void RemoveView(int viewId) = 0;
     // -1 before the first activation.
     virtual int GetActiveViewId() = 0;
-    // The folder relative image paths of the layout description are joined to: the
-    // component's folder; empty: the library's own folder.
-    virtual QString GetComponentFolder() const { return {}; }
     // The frame areas; null when not attached.
     virtual IIdentificationArea* GetIdentificationArea() = 0;
     virtual IActionArea* GetActionArea() = 0;
@@ -87,6 +84,10 @@ public:
     virtual void SetCustomValidatorFactory(ICustomValidatorFactory* factory) = 0;
     virtual ICustomControlFactory* GetCustomControlFactory() = 0;
     virtual void SetCustomControlFactory(ICustomControlFactory* factory) = 0;
+    // The folder relative image paths of the layout description are joined to: the
+    // component's folder; empty: the library's own folder. Later than the operations above,
+    // so that their slots stay where they were.
+    virtual QString GetComponentFolder() const { return {}; }
 };
 
 }  // namespace tavrik

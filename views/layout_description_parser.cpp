@@ -2,7 +2,7 @@
 
 #include "tavrik/common/string_utils.h"
 #include "tavrik/common/xml.h"
-#include "tavrik/controller/navigation_area.h"
+#include "tavrik/controller/navigation_area_impl.h"
 #include "tavrik/controls/control_factory.h"
 #include "tavrik/controls/fdt_control.h"
 #include "tavrik/controls/label_column.h"

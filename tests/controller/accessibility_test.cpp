@@ -1,8 +1,8 @@
 // What a screen reader is told about the frame areas, read through QAccessible: the status
 // panes describe the state they show, the toolbar buttons their tooltips.
 #include "tavrik/controller/resource_library.h"
-#include "tavrik/controller/status_area.h"
-#include "tavrik/controller/toolbar_area.h"
+#include "tavrik/controller/status_area_impl.h"
+#include "tavrik/controller/toolbar_area_impl.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_text_resource.h"
 #include "tests/support/mock_ui_controller.h"

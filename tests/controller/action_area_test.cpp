@@ -1,7 +1,7 @@
 // The action area: where the layout puts the left and right button groups beside a caption
 // or logo, that adding or removing a button lays out again only when something changed, and
 // that clicks and F1 reach the controller.
-#include "tavrik/controller/action_area.h"
+#include "tavrik/controller/action_area_impl.h"
 
 #include "tavrik/model/action_event.h"
 #include "tests/common/qstring_printer.h"

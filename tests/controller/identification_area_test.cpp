@@ -1,7 +1,7 @@
 // The identification strip: the fitting rule for images, the layout that follows the
 // picture sizes, images from files (good, missing, broken, not regular, too large) and text
 // shown unchanged.
-#include "tavrik/controller/identification_area.h"
+#include "tavrik/controller/identification_area_impl.h"
 
 #include "tavrik/controller/picture_file_reader.h"
 #include "tavrik/resources/dialog_template.h"

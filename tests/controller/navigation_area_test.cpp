@@ -1,7 +1,7 @@
 // The navigation tree: entries that follow their items, selection and help through the
 // controller, the indicator modes with states given or computed from the views, the view
 // states document, and the right-click menu.
-#include "tavrik/controller/navigation_area.h"
+#include "tavrik/controller/navigation_area_impl.h"
 
 #include "tavrik/common/com.h"
 #include "tavrik/controller/resource_library.h"

@@ -1,7 +1,7 @@
 // The status bar: what each numeric state puts into which pane (after clearing what the
 // pane showed before), the state-text mappings, the delayed clear of the communication
 // icon, the DTM state XML and the pane geometry.
-#include "tavrik/controller/status_area.h"
+#include "tavrik/controller/status_area_impl.h"
 
 #include "tavrik/common/com.h"
 #include "tavrik/controller/resource_library.h"

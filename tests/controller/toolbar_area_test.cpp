@@ -1,6 +1,6 @@
 // The toolbar area: the three button types and what a click reports for each, the tooltip
 // rules (the 255-character cut, the disabled-button text), and bitmaps that do not load.
-#include "tavrik/controller/toolbar_area.h"
+#include "tavrik/controller/toolbar_area_impl.h"
 
 #include "tavrik/model/action_event.h"
 #include "tests/common/qstring_printer.h"

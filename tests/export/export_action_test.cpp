@@ -1,7 +1,7 @@
 // The export dialog as the link builds it (real controller, splitter, action area and file
 // browse view) with files in a temporary folder: the OK button's checks in their order, the
 // overwrite question, the export itself, the enabled state at start, and the help.
-#include "tavrik/controller/action_area.h"
+#include "tavrik/controller/action_area_impl.h"
 #include "tavrik/controller/fdt_splitter_window.h"
 #include "tavrik/controller/ui_controller.h"
 #include "export/edit_model.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tavrik/controller/fdt_splitter_window.h"
-#include "tavrik/controller/navigation_area.h"
+#include "tavrik/controller/navigation_area_impl.h"
 #include "tavrik/controller/ui_controller.h"
 #include "tavrik/model/ui_edit_model.h"
 #include "tavrik/model/view_activated_event.h"
