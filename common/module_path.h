@@ -1,16 +1,17 @@
-// Where a loaded module (the executable or a shared library) lives on disk, found from an
-// address inside it, so that files shipped beside a library are found wherever it is installed.
+/// \file
+/// Where a loaded module (the executable or a shared library) lives on disk, found from an
+/// address inside it, so that files shipped beside a library are found wherever it is installed.
 #pragma once
 
 #include <QString>
 
 namespace tavrik {
 
-// The absolute, canonical path of the module file that holds the address; empty when the
-// address lies in no module.
+/// The absolute, canonical path of the module file that holds the address; empty when the
+/// address lies in no module.
 QString GetModulePath(const void* addressInModule);
 
-// The folder of that module file, ending with '/'; empty when the address lies in no module.
+/// The folder of that module file, ending with '/'; empty when the address lies in no module.
 QString GetModuleDirectory(const void* addressInModule);
 
 }  // namespace tavrik

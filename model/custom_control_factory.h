@@ -1,4 +1,3 @@
-// Lets an application supply controls for types the built-in control factory does not know.
 #pragma once
 
 #include <memory>
@@ -10,11 +9,14 @@ class IFdtControl;
 class IUIController;
 class XmlNode;
 
+/// Lets an application supply controls for types the built-in control factory does not know.
+/// A component sets it on the controller (IUIController::SetCustomControlFactory), which
+/// does not own it; the control factory asks it for each element it does not know itself.
 class ICustomControlFactory {
 public:
     virtual ~ICustomControlFactory() = default;
-    // A new control for the control description element, or null when this factory has none.
-    // The caller owns the control.
+    /// A new control for the control description element, or null when this factory has none.
+    /// The caller owns the control.
     virtual std::unique_ptr<IFdtControl> CreateControl(const XmlNode& controlDescription,
                                                        IApplicationView* owner,
                                                        IUIController* controller) = 0;

@@ -1,6 +1,3 @@
-// What leaves a parse that could not build an element of a layout description: the text of
-// the error that stopped it ("Input format is not valid", ...) and the line of the element
-// being built, so that an author finds the place. Line 0 when the line is unknown.
 #pragma once
 
 #include <stdexcept>
@@ -8,11 +5,16 @@
 
 namespace tavrik {
 
+/// What leaves a parse that could not build an element of a layout description: the text of
+/// the error that stopped it ("Input format is not valid", ...) and the line of the element
+/// being built, so that an author finds the place. Line 0 when the line is unknown.
 class CLayoutDescriptionError : public std::runtime_error {
 public:
+    /// Raised by the parser only; `what` is the text of the error that stopped the build.
     CLayoutDescriptionError(const std::string& what, int line)
         : std::runtime_error(what), m_line(line) {}
 
+    /// The line of the element being built, 0 when unknown.
     int Line() const { return m_line; }
 
 private:
