@@ -31,15 +31,11 @@ bool ReadsAsUtf8(const QByteArray& bytes) {
     return !decoder.hasError();
 }
 
-// What an entry says of itself apart from its configured value. `sameText`: whether both
-// files are read in the same encoding. A file that is no UTF-8 only in what its export
-// leaves out is read as Latin-1 and its export as UTF-8: the bytes of every name stay, their
-// reading changes, so only what is no text is compared then.
-bool SameEntry(const DictionaryEntry& a, const DictionaryEntry& b, bool sameText) {
-    if (a.dataType != b.dataType || a.accessType != b.accessType || a.pdoMapping != b.pdoMapping)
-        return false;
-    return !sameText || (a.name == b.name && a.defaultValue == b.defaultValue &&
-                         a.lowLimit == b.lowLimit && a.highLimit == b.highLimit);
+// What an entry says of itself apart from its configured value.
+bool SameEntry(const DictionaryEntry& a, const DictionaryEntry& b) {
+    return a.name == b.name && a.dataType == b.dataType && a.accessType == b.accessType &&
+           a.defaultValue == b.defaultValue && a.pdoMapping == b.pdoMapping &&
+           a.lowLimit == b.lowLimit && a.highLimit == b.highLimit;
 }
 
 std::string ObjectName(std::uint16_t index, int subIndex = -1) {
@@ -52,15 +48,12 @@ std::string ObjectName(std::uint16_t index, int subIndex = -1) {
 // Empty when `exported` describes `device` as an export of `format` must: the same identity
 // and objects; no configured value in an EDS, each variable's configured value in a DCF.
 std::string CompareDescriptions(const CDeviceDescription& device,
-                                const CDeviceDescription& exported, Format format,
-                                bool sameText) {
+                                const CDeviceDescription& exported, Format format) {
     const std::string prefix = std::string("the ") + FormatName(format) + " export ";
-    if (device.vendorNumber != exported.vendorNumber ||
+    if (device.vendorName != exported.vendorName || device.vendorNumber != exported.vendorNumber ||
+        device.productName != exported.productName ||
         device.productNumber != exported.productNumber ||
-        device.revisionNumber != exported.revisionNumber ||
-        (sameText && (device.vendorName != exported.vendorName ||
-                      device.productName != exported.productName ||
-                      device.orderCode != exported.orderCode)))
+        device.revisionNumber != exported.revisionNumber || device.orderCode != exported.orderCode)
         return prefix + "names another device";
     if (device.baudRates != exported.baudRates) return prefix + "supports other bit rates";
     if (format == Format::Dcf &&
@@ -75,7 +68,7 @@ std::string CompareDescriptions(const CDeviceDescription& device,
             if (b.value) return prefix + "holds a configured value for " + where;
             return {};
         }
-        if (sameText && device.ConfiguredValue(a) != exported.ConfiguredValue(b))
+        if (device.ConfiguredValue(a) != exported.ConfiguredValue(b))
             return prefix + "gives " + where + " the value '" + Said(exported.ConfiguredValue(b)) +
                    "', not '" + Said(device.ConfiguredValue(a)) + "'";
         return {};
@@ -85,10 +78,10 @@ std::string CompareDescriptions(const CDeviceDescription& device,
         const auto& [otherIndex, otherObject] = *other++;
         if (index != otherIndex) return prefix + "has " + ObjectName(otherIndex) + " in place of " + ObjectName(index);
         if (object.objectType != otherObject.objectType ||
-            (sameText && object.entry.name != otherObject.entry.name))
+            object.entry.name != otherObject.entry.name)
             return prefix + "describes " + ObjectName(index) + " otherwise";
         if (!object.HasSubIndices()) {
-            if (!SameEntry(object.entry, otherObject.entry, sameText))
+            if (!SameEntry(object.entry, otherObject.entry))
                 return prefix + "describes " + ObjectName(index) + " otherwise";
             if (std::string problem = compareValue(object.entry, otherObject.entry, ObjectName(index));
                 !problem.empty())
@@ -103,7 +96,7 @@ std::string CompareDescriptions(const CDeviceDescription& device,
         for (const auto& [subIndex, entry] : object.subIndices) {
             const auto& [otherSubIndex, otherEntry] = *otherSub++;
             const std::string where = ObjectName(index, subIndex);
-            if (subIndex != otherSubIndex || !SameEntry(entry, otherEntry, sameText))
+            if (subIndex != otherSubIndex || !SameEntry(entry, otherEntry))
                 return prefix + "describes " + where + " otherwise";
             if (std::string problem = compareValue(entry, otherEntry, where); !problem.empty())
                 return problem;
@@ -144,10 +137,14 @@ std::string CheckExport(const CDeviceFile& source, const CDeviceDescription& dev
     QString reason;
     if (!ToDescription(exportedFile, &exported, &reason))
         return what + " has an error: " + Said(reason);
-    const bool sameText = ReadsAsUtf8(source.Bytes()) == ReadsAsUtf8(bytes);
-    if (std::string problem = CompareDescriptions(device, exported, format, sameText);
-        !problem.empty())
-        return problem;
+    // A file that is no UTF-8 only in what the export leaves out is read as Latin-1 and its
+    // export as UTF-8: every byte stays, but any text with other non-ASCII bytes (a name, a
+    // number behind a byte order mark) reads otherwise, so the two are not compared then.
+    if (ReadsAsUtf8(source.Bytes()) == ReadsAsUtf8(bytes)) {
+        if (std::string problem = CompareDescriptions(device, exported, format);
+            !problem.empty())
+            return problem;
+    }
     if (ComposeDeviceExport(exportedFile, exported, format, fileName) != bytes)
         return what + " exported again gives other bytes";
     return {};
