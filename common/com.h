@@ -63,7 +63,8 @@ struct GUID {
 
     /// Parses "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (braces optional, any letter case).
     static bool Parse(const QString& text, GUID* out);
-    /// Compile-time friendly construction from the braced text; an invalid text gives the null GUID.
+    /// Compile-time friendly construction from the braced text; an invalid text gives the
+    /// null GUID.
     static GUID FromString(const char* text);
     /// The braced upper-case form.
     QString ToString() const;

@@ -116,7 +116,8 @@ public:
 
     /// Registers the prefixes of a declaration list such as
     /// "xmlns:func='x-schema:DTMFunctionsSchema.xml' xmlns:a=\"urn:a\"" for every XPath
-    /// evaluated on this document. Answers false (and registers nothing) when the list is malformed.
+    /// evaluated on this document. Answers false (and registers nothing) when the list is
+    /// malformed.
     bool SetSelectionNamespaces(const QString& declarations);
 
     /// The root element; null for a document without one.

@@ -1,4 +1,3 @@
-// A bit-enumerated control's mask changed.
 #pragma once
 
 #include "tavrik/model/ui_event_base.h"
@@ -8,23 +7,32 @@
 
 namespace tavrik {
 
+/// A bit-enumerated control's mask changed. Handled by IUIEventCallback::OnBitEnumSetEvent.
 class CBitEnumSetEvent : public CUIEventBase {
 public:
+    /// The event's kind (CUIEventBase::GetKind).
     static constexpr int kKind = 8;
 
+    /// The raising control's view, id and tag.
+    ///@{
     virtual int GetViewId() const = 0;
     virtual int GetControlId() const = 0;
     virtual QString GetTag() const = 0;
-    // The new bit mask.
+    ///@}
+    /// The new bit mask.
     virtual quint32 GetValue() const = 0;
+    /// The raiser's own verdict on the mask (its validator's result; true without one).
     virtual bool IsValid() const = 0;
 
 protected:
     CBitEnumSetEvent() : CUIEventBase(kKind) {}
 };
 
+/// The event as the library raises it, on the raiser's stack; a control of a component's own
+/// raises it the same way, through IUIController::FireEvent.
 class CBitEnumSetEventImpl : public CBitEnumSetEvent {
 public:
+    /// The raising control's view, id and tag, the new mask and its verdict.
     CBitEnumSetEventImpl(int viewId, int controlId, const QString& tag, quint32 value, bool valid)
         : m_viewId(viewId), m_controlId(controlId), m_tag(tag), m_value(value), m_valid(valid) {}
 

@@ -1,4 +1,3 @@
-// A combo box control's selection changed.
 #pragma once
 
 #include "tavrik/model/choice.h"
@@ -9,24 +8,32 @@
 
 namespace tavrik {
 
+/// A combo box control's selection changed. Handled by IUIEventCallback::OnComboBoxSetEvent.
 class CComboBoxSetEvent : public CUIEventBase {
 public:
+    /// The event's kind (CUIEventBase::GetKind).
     static constexpr int kKind = 6;
 
+    /// The raising control's view, id and tag.
+    ///@{
     virtual int GetViewId() const = 0;
     virtual int GetControlId() const = 0;
     virtual QString GetTag() const = 0;
-    // The list's empty entry when nothing is selected.
+    ///@}
+    /// The selected entry; the list's empty entry when nothing is selected.
     virtual CChoice GetSelectedEntry() const = 0;
-    // -1 when nothing is selected.
+    /// The selected entry's index in the list; -1 when nothing is selected.
     virtual int GetSelectedIndex() const = 0;
 
 protected:
     CComboBoxSetEvent() : CUIEventBase(kKind) {}
 };
 
+/// The event as the library raises it, on the raiser's stack; a control of a component's own
+/// raises it the same way, through IUIController::FireEvent.
 class CComboBoxSetEventImpl : public CComboBoxSetEvent {
 public:
+    /// The raising control's view, id and tag, the selected entry and its index.
     CComboBoxSetEventImpl(int viewId, int controlId, const QString& tag, const CChoice& selected,
                           int selectedIndex)
         : m_viewId(viewId),

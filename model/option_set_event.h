@@ -1,4 +1,3 @@
-// An option control's choice changed.
 #pragma once
 
 #include "tavrik/model/choice.h"
@@ -9,22 +8,30 @@
 
 namespace tavrik {
 
+/// An option control's choice changed. Handled by IUIEventCallback::OnOptionSetEvent.
 class COptionSetEvent : public CUIEventBase {
 public:
+    /// The event's kind (CUIEventBase::GetKind).
     static constexpr int kKind = 12;
 
+    /// The raising control's view, id and tag.
+    ///@{
     virtual int GetViewId() const = 0;
     virtual int GetControlId() const = 0;
     virtual QString GetTag() const = 0;
-    // The list's empty entry when nothing is chosen.
+    ///@}
+    /// The chosen entry; the list's empty entry when nothing is chosen.
     virtual CChoice GetSelectedEntry() const = 0;
 
 protected:
     COptionSetEvent() : CUIEventBase(kKind) {}
 };
 
+/// The event as the library raises it, on the raiser's stack; a control of a component's own
+/// raises it the same way, through IUIController::FireEvent.
 class COptionSetEventImpl : public COptionSetEvent {
 public:
+    /// The raising control's view, id and tag and the chosen entry.
     COptionSetEventImpl(int viewId, int controlId, const QString& tag, const CChoice& selected)
         : m_viewId(viewId), m_controlId(controlId), m_tag(tag), m_selected(selected) {}
 

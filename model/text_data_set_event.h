@@ -1,4 +1,3 @@
-// A text control or IP address control committed a new text.
 #pragma once
 
 #include "tavrik/model/ui_event_base.h"
@@ -8,24 +7,33 @@
 
 namespace tavrik {
 
+/// A text control or IP address control committed a new text. Handled by
+/// IUIEventCallback::OnTextDataSetEvent; a handler that rejects the text fails the event.
 class CTextDataSetEvent : public CUIEventBase {
 public:
+    /// The event's kind (CUIEventBase::GetKind).
     static constexpr int kKind = 2;
 
+    /// The raising control's view, id and tag.
+    ///@{
     virtual int GetViewId() const = 0;
     virtual int GetControlId() const = 0;
     virtual QString GetTag() const = 0;
-    // The text as typed.
+    ///@}
+    /// The text as typed.
     virtual QString GetText() const = 0;
-    // The raiser's own verdict (its validator's result).
+    /// The raiser's own verdict (its validator's result).
     virtual bool IsValid() const = 0;
 
 protected:
     CTextDataSetEvent() : CUIEventBase(kKind) {}
 };
 
+/// The event as the library raises it, on the raiser's stack; a control of a component's own
+/// raises it the same way, through IUIController::FireEvent.
 class CTextDataSetEventImpl : public CTextDataSetEvent {
 public:
+    /// The raising control's view, id and tag, the text and its verdict.
     CTextDataSetEventImpl(int viewId, int controlId, const QString& tag, const QString& text,
                           bool valid)
         : m_viewId(viewId), m_controlId(controlId), m_tag(tag), m_text(text), m_valid(valid) {}

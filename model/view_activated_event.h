@@ -1,4 +1,3 @@
-// A view was shown: by the controller's activation or by a tab switch.
 #pragma once
 
 #include "tavrik/model/ui_event_base.h"
@@ -6,18 +5,25 @@
 
 namespace tavrik {
 
+/// A view was shown: by the controller's activation or by a tab switch. Handled by
+/// IUIEventCallback::OnViewActivatedEvent.
 class CViewActivatedEvent : public CUIEventBase {
 public:
+    /// The event's kind (CUIEventBase::GetKind).
     static constexpr int kKind = 9;
 
+    /// The id of the view shown.
     virtual int GetViewId() const = 0;
 
 protected:
     CViewActivatedEvent() : CUIEventBase(kKind) {}
 };
 
+/// The event as the library raises it, on the raiser's stack (the controller's, or a tabbed
+/// view's); a test of an edit model hands it to ProcessEvent the same way.
 class CViewActivatedEventImpl : public CViewActivatedEvent {
 public:
+    /// The view shown.
     explicit CViewActivatedEventImpl(int viewId) : m_viewId(viewId) {}
 
     bool Accept(IUIEventCallback& callback) override {
