@@ -15,7 +15,20 @@ const QString kObserverLevel = QStringLiteral("observer");
 
 }  // namespace
 
-CEditModelBase::CEditModelBase() = default;
+class CEditModelBase::Private {
+public:
+    IUIController* controller = nullptr;
+    // Declared data first so that destruction releases the services first.
+    ComPtr<IDtmUiData> dtmUiData;
+    ComPtr<IDtmUiServices> dtmUiServices;
+    QString invokeId;
+    ITextResource* textProvider = nullptr;
+    QString functionCall;
+    QString userLevel;
+    QString progId;
+};
+
+CEditModelBase::CEditModelBase() : d(std::make_unique<Private>()) {}
 
 CEditModelBase::~CEditModelBase() = default;
 
@@ -26,17 +39,17 @@ void CEditModelBase::Initialize(IUIController* controller, ITextResource* textPr
                                 const QString& progId) {
     // QueryOptional answers null for a missing interface or a null DTM and throws ComError
     // for any other failure; the DTM reference itself goes when `dtm` leaves scope.
-    m_dtmUiData = QueryOptional<IDtmUiData>(dtm.Get());
-    m_dtmUiServices = QueryOptional<IDtmUiServices>(dtm.Get());
-    m_invokeId = invokeId;
-    m_controller = controller;
-    m_textProvider = textProvider;
-    m_progId = progId;
+    d->dtmUiData = QueryOptional<IDtmUiData>(dtm.Get());
+    d->dtmUiServices = QueryOptional<IDtmUiServices>(dtm.Get());
+    d->invokeId = invokeId;
+    d->controller = controller;
+    d->textProvider = textProvider;
+    d->progId = progId;
 }
 
 void CEditModelBase::ReleaseDtm() {
-    m_dtmUiData = nullptr;
-    m_dtmUiServices = nullptr;
+    d->dtmUiData = nullptr;
+    d->dtmUiServices = nullptr;
 }
 
 bool CEditModelBase::ProcessEvent(CUIEventBase& event) {
@@ -46,16 +59,16 @@ bool CEditModelBase::ProcessEvent(CUIEventBase& event) {
 void CEditModelBase::ShowHelp(int, quint32) {}
 
 void CEditModelBase::SetFunctionCall(const QString& functionCall) {
-    m_functionCall = functionCall;
+    d->functionCall = functionCall;
 }
 
 void CEditModelBase::SetUserLevel(const QString& userLevel) {
-    m_userLevel = userLevel;
+    d->userLevel = userLevel;
 }
 
 bool CEditModelBase::IsEditingAllowed() {
-    if (!m_controller) return false;
-    return m_controller->GetUserLevel() != kObserverLevel && m_controller->IsAccessGranted();
+    if (!d->controller) return false;
+    return d->controller->GetUserLevel() != kObserverLevel && d->controller->IsAccessGranted();
 }
 
 bool CEditModelBase::CanRelease() {
@@ -92,7 +105,7 @@ bool CEditModelBase::OnOptionSetEvent(COptionSetEvent&) {
 quint32 CEditModelBase::GetFunctionId() const {
     // 0 stands for "no usable function id", so every failure on the way ends there.
     try {
-        const XmlDocumentPtr document = LoadXmlDocument(m_functionCall);
+        const XmlDocumentPtr document = LoadXmlDocument(d->functionCall);
         if (!document) return 0;
         document->SetSelectionNamespaces(kFunctionsNamespace);
         const XmlNode attribute = document->SelectSingleNode(kFunctionIdXPath);
@@ -101,6 +114,38 @@ quint32 CEditModelBase::GetFunctionId() const {
     } catch (...) {
         return 0;
     }
+}
+
+ComPtr<IDtmUiServices> CEditModelBase::GetDtmUiServices() const {
+    return d->dtmUiServices;
+}
+
+ComPtr<IDtmUiData> CEditModelBase::GetDtmUiData() const {
+    return d->dtmUiData;
+}
+
+IUIController* CEditModelBase::GetController() const {
+    return d->controller;
+}
+
+ITextResource* CEditModelBase::GetTextProvider() const {
+    return d->textProvider;
+}
+
+const QString& CEditModelBase::GetInvokeId() const {
+    return d->invokeId;
+}
+
+const QString& CEditModelBase::GetProgId() const {
+    return d->progId;
+}
+
+const QString& CEditModelBase::GetFunctionCall() const {
+    return d->functionCall;
+}
+
+const QString& CEditModelBase::GetUserLevel() const {
+    return d->userLevel;
 }
 
 }  // namespace tavrik

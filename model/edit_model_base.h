@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace tavrik {
 
 class CEditModelBase : public IUIEditModel, public IUIEventCallback {
@@ -48,26 +50,22 @@ public:
     // The function id of the function-call XML; 0 when there is no usable one.
     quint32 GetFunctionId() const;
     // Either may be null: a DTM need not implement them.
-    ComPtr<IDtmUiServices> GetDtmUiServices() const { return m_dtmUiServices; }
-    ComPtr<IDtmUiData> GetDtmUiData() const { return m_dtmUiData; }
+    ComPtr<IDtmUiServices> GetDtmUiServices() const;
+    ComPtr<IDtmUiData> GetDtmUiData() const;
 
-    IUIController* GetController() const { return m_controller; }
-    ITextResource* GetTextProvider() const { return m_textProvider; }
-    const QString& GetInvokeId() const { return m_invokeId; }
-    const QString& GetProgId() const { return m_progId; }
-    const QString& GetFunctionCall() const { return m_functionCall; }
-    const QString& GetUserLevel() const { return m_userLevel; }
+    IUIController* GetController() const;
+    ITextResource* GetTextProvider() const;
+    const QString& GetInvokeId() const;
+    const QString& GetProgId() const;
+    const QString& GetFunctionCall() const;
+    const QString& GetUserLevel() const;
 
 private:
-    IUIController* m_controller = nullptr;
-    // Declared data first so that destruction releases the services first.
-    ComPtr<IDtmUiData> m_dtmUiData;
-    ComPtr<IDtmUiServices> m_dtmUiServices;
-    QString m_invokeId;
-    ITextResource* m_textProvider = nullptr;
-    QString m_functionCall;
-    QString m_userLevel;
-    QString m_progId;
+    // A model compiled against one version of the library runs on every later one: the
+    // link context lives behind this pointer, so the object's size and layout never change
+    // with it, and new virtual functions only ever go after the last one.
+    class Private;
+    std::unique_ptr<Private> d;
 };
 
 }  // namespace tavrik
