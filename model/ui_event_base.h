@@ -5,35 +5,36 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace tavrik {
 
 class IUIEventCallback;
 
 class CUIEventBase {
 public:
-    virtual ~CUIEventBase() = default;
+    virtual ~CUIEventBase();
     // Calls the handler of this event's kind and answers its "handled".
     virtual bool Accept(IUIEventCallback& callback) = 0;
 
-    int GetKind() const { return m_kind; }
-    bool IsFailed() const { return m_failed; }
+    int GetKind() const;
+    bool IsFailed() const;
     // The handler's message when the event failed, else empty.
-    QString GetFailureText() const { return m_failed ? m_message : QString(); }
+    QString GetFailureText() const;
     // An empty message still fails the event: the control shows its error with no tooltip.
-    void SetFailed(const QString& message) {
-        m_failed = true;
-        m_message = message;
-    }
+    void SetFailed(const QString& message);
 
 protected:
-    explicit CUIEventBase(int kind) : m_kind(kind) {}
-    CUIEventBase(const CUIEventBase&) = default;
-    CUIEventBase& operator=(const CUIEventBase&) = default;
+    explicit CUIEventBase(int kind);
+    CUIEventBase(const CUIEventBase& other);
+    CUIEventBase& operator=(const CUIEventBase& other);
 
 private:
-    int m_kind;
-    bool m_failed = false;
-    QString m_message;
+    // An event raised by a component's own control reaches the library, and one the library
+    // raises reaches the component: what both read lives behind this pointer, so that the
+    // event's layout is the same on either side whatever version each was built with.
+    class Private;
+    std::unique_ptr<Private> d;
 };
 
 }  // namespace tavrik

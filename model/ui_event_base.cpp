@@ -1,0 +1,42 @@
+#include "tavrik/model/ui_event_base.h"
+
+namespace tavrik {
+
+class CUIEventBase::Private {
+public:
+    explicit Private(int kind) : kind(kind) {}
+
+    int kind;
+    bool failed = false;
+    QString message;
+};
+
+CUIEventBase::CUIEventBase(int kind) : d(std::make_unique<Private>(kind)) {}
+
+CUIEventBase::CUIEventBase(const CUIEventBase& other) : d(std::make_unique<Private>(*other.d)) {}
+
+CUIEventBase& CUIEventBase::operator=(const CUIEventBase& other) {
+    if (this != &other) *d = *other.d;
+    return *this;
+}
+
+CUIEventBase::~CUIEventBase() = default;
+
+int CUIEventBase::GetKind() const {
+    return d->kind;
+}
+
+bool CUIEventBase::IsFailed() const {
+    return d->failed;
+}
+
+QString CUIEventBase::GetFailureText() const {
+    return d->failed ? d->message : QString();
+}
+
+void CUIEventBase::SetFailed(const QString& message) {
+    d->failed = true;
+    d->message = message;
+}
+
+}  // namespace tavrik
