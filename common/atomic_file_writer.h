@@ -5,12 +5,14 @@
 // without being opened, so that a FIFO or a device never blocks or receives the text.
 #pragma once
 
+#include "tavrik/common/private_export.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace tavrik {
 
-class CAtomicFileWriter {
+class TAVRIK_UI_PRIVATE_EXPORT CAtomicFileWriter {
 public:
     // False with the reason ("No space left on device", "it is a folder") when the content
     // could not be written; whatever was at the path is then left byte for byte as it was,

@@ -3,6 +3,8 @@
 /// interfaces and the exception that carries a failed status across our own code.
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -52,7 +54,7 @@ constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 ///@}
 
 /// A 128-bit identifier of an interface (IID) or a class (CLSID), in COM's layout.
-struct GUID {
+struct TAVRIK_UI_EXPORT GUID {
     /// The fields in the order of the text form.
     ///@{
     std::uint32_t data1 = 0;
@@ -73,9 +75,9 @@ struct GUID {
 
     /// Field by field; the order is the one of the fields, for maps.
     ///@{
-    friend bool operator==(const GUID& a, const GUID& b);
+    friend TAVRIK_UI_EXPORT bool operator==(const GUID& a, const GUID& b);
     friend bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
-    friend bool operator<(const GUID& a, const GUID& b);
+    friend TAVRIK_UI_EXPORT bool operator<(const GUID& a, const GUID& b);
     ///@}
 };
 
@@ -85,7 +87,7 @@ using IID = GUID;
 using CLSID = GUID;
 
 /// The identity interface every component object answers.
-class IUnknown {
+class TAVRIK_UI_EXPORT IUnknown {
 public:
     /// The interface's identifier, for QueryInterface.
     static const IID& Iid();
@@ -106,7 +108,7 @@ public:
 };
 
 /// The generic late-binding face; a query for it is answered by the object's chosen dispatch face.
-class IDispatch : public IUnknown {
+class TAVRIK_UI_EXPORT IDispatch : public IUnknown {
 public:
     /// The interface's identifier, for QueryInterface.
     static const IID& Iid();
@@ -132,7 +134,7 @@ private:
 
 /// Raised inside our own code when a COM-style call fails; every operation that faces the
 /// outside catches it and answers its stated default. It never crosses an interface.
-class ComError : public std::runtime_error {
+class TAVRIK_UI_EXPORT ComError : public std::runtime_error {
 public:
     /// The failed status and the text what() gives.
     explicit ComError(HRESULT hr, const char* what = "COM call failed")

@@ -7,12 +7,13 @@
 
 #include "tavrik/common/com.h"
 #include "tavrik/common/variant.h"
+#include "tavrik/tavrik_ui_export.h"
 
 namespace tavrik {
 
 /// FDT: the frame initialises and releases the user-interface control through this. The
 /// library's control object implements it; a component does not.
-class IDtmActiveXControl : public IDispatch {
+class TAVRIK_UI_EXPORT IDtmActiveXControl : public IDispatch {
 public:
     /// The interface's identifier, for QueryInterface.
     static const IID& Iid() {
@@ -31,7 +32,7 @@ protected:
 
 /// The DTM pushes updates to the control through this: kind 1 a DTM information document,
 /// kind 21 a new second identification line; other kinds are passed on unchanged.
-class IUpdateUI : public IDispatch {
+class TAVRIK_UI_EXPORT IUpdateUI : public IDispatch {
 public:
     /// The interface's identifier, for QueryInterface.
     static const IID& Iid() {
@@ -47,7 +48,7 @@ protected:
 
 /// The DTM's side of the registration: a user interface registers when it starts and
 /// unregisters when it is released. Optional; without it the DTM's IDtmUiServices serves.
-class IDtmUiRegistration : public IDispatch {
+class TAVRIK_UI_EXPORT IDtmUiRegistration : public IDispatch {
 public:
     /// The interface's identifier, for QueryInterface.
     static const IID& Iid() {
@@ -69,7 +70,7 @@ protected:
 };
 
 /// The DTM's texts and its information document, reached from its IDtmUiRegistration.
-class IDtmUiData : public IDispatch {
+class TAVRIK_UI_EXPORT IDtmUiData : public IDispatch {
 public:
     /// The interface's identifier, for QueryInterface.
     static const IID& Iid() {
@@ -87,7 +88,7 @@ protected:
 
 /// What the DTM offers every user interface: closing it, its texts, its information
 /// document and its named values, and the registration of a DTM without IDtmUiRegistration.
-class IDtmUiServices : public IDispatch {
+class TAVRIK_UI_EXPORT IDtmUiServices : public IDispatch {
 public:
     /// The interface's identifier, for QueryInterface.
     static const IID& Iid() {
@@ -118,7 +119,7 @@ protected:
 
 /// The DTM shows the user interface's messages and questions: the library never shows a
 /// message box of its own.
-class IDtmUiMessages : public IDispatch {
+class TAVRIK_UI_EXPORT IDtmUiMessages : public IDispatch {
 public:
     /// The interface's identifier, for QueryInterface.
     static const IID& Iid() {
@@ -137,7 +138,7 @@ protected:
 };
 
 /// The DTM writes its device description file: the export component's business.
-class IDtmFileExport : public IDispatch {
+class TAVRIK_UI_EXPORT IDtmFileExport : public IDispatch {
 public:
     /// The interface's identifier, for QueryInterface.
     static const IID& Iid() {
@@ -157,7 +158,7 @@ protected:
 };
 
 /// The DTM's help, reached from its IDtmUiServices; optional.
-class IDtmUiHelp : public IDispatch {
+class TAVRIK_UI_EXPORT IDtmUiHelp : public IDispatch {
 public:
     /// The interface's identifier, for QueryInterface.
     static const IID& Iid() {

@@ -16,6 +16,8 @@
 // "tavrik.registry".
 #pragma once
 
+#include "tavrik/common/private_export.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +28,7 @@ namespace tavrik {
 // The largest store read or written: far above what the components of one system need.
 inline constexpr qint64 kMaxRegistryStoreBytes = qint64(64) << 20;
 
-class RegistryStore {
+class TAVRIK_UI_PRIVATE_EXPORT RegistryStore {
 public:
     class Transaction;
 

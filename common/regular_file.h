@@ -5,6 +5,8 @@
 /// or a folder is refused at once.
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,20 +19,20 @@ namespace tavrik {
 inline constexpr qint64 kMaxOutsideFileBytes = qint64(16) << 20;
 
 /// The system's words for an errno value ("No such file or directory").
-QString SystemReason(int code);
+TAVRIK_UI_EXPORT QString SystemReason(int code);
 
 /// "a folder", "a named pipe", "a socket", "a device", else "not a regular file".
-QString FileKindName(mode_t mode);
+TAVRIK_UI_EXPORT QString FileKindName(mode_t mode);
 
 /// The whole content of the regular file at `path` (a link to one is followed), at most
 /// `maxBytes`. False with `reason` ("No such file or directory", "it is a named pipe", "it is
 /// larger than 16 MiB") otherwise; nothing but a regular file is ever opened for long, and a
 /// read that would wait fails.
-bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* content, QString* reason);
+TAVRIK_UI_EXPORT bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* content, QString* reason);
 
 /// Whether ReadRegularFile would find a regular file of at most `maxBytes` at `path` that it
 /// may read, asked of the file system alone (nothing is opened, so nothing waits): false with
 /// the reason ReadRegularFile would give. What is there may still change before it is read.
-bool IsReadableRegularFile(const QString& path, qint64 maxBytes, QString* reason);
+TAVRIK_UI_EXPORT bool IsReadableRegularFile(const QString& path, qint64 maxBytes, QString* reason);
 
 }  // namespace tavrik

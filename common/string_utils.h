@@ -2,6 +2,8 @@
 // an empty one.
 #pragma once
 
+#include "tavrik/common/private_export.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +26,7 @@ QStringList Split(const QString& text, const QString& separator);
 QString JoinPath(const QString& first, const QString& second);
 // The part before the last '/'; the whole path when there is none. A file right below the
 // root has "/" as its folder, not the empty text.
-QString FolderOf(const QString& path);
+TAVRIK_UI_PRIVATE_EXPORT QString FolderOf(const QString& path);
 
 // The decimal digits at the start of the text, 0 when there are none; never an error.
 // A run of digits beyond the 32-bit range saturates at 4294967295.
@@ -34,6 +36,6 @@ quint32 ParseUnsigned(const QString& text);
 // reading stops at the first character that is not a digit, a text without digits gives 0,
 // a negative number wraps to its unsigned 32-bit value and one beyond the range gives the
 // largest value. Never an error.
-quint32 ParseLenientUnsigned(const QString& text);
+TAVRIK_UI_PRIVATE_EXPORT quint32 ParseLenientUnsigned(const QString& text);
 
 }  // namespace tavrik

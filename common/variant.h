@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -8,7 +10,7 @@
 namespace tavrik {
 
 /// The value type that crosses the outside interfaces (update data, DTM values).
-class Variant {
+class TAVRIK_UI_EXPORT Variant {
 public:
     /// What a variant holds.
     enum class Type { Empty, Bool, Int32, Int64, Double, String };

@@ -3,6 +3,8 @@
 /// selection with registered namespace prefixes, and the few edits the UI makes.
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QString>
 
 #include <memory>
@@ -18,7 +20,7 @@ class XmlDocument;
 /// A handle on a node (element, attribute, text, ...) inside a document; it does not own
 /// the node and is valid while its document lives. A default-constructed handle is null.
 /// Copied by value; keep none beyond the call that handed it over (IFdtControl::Update).
-class XmlNode {
+class TAVRIK_UI_EXPORT XmlNode {
 public:
     /// What kind of node the handle is on; None for a null handle.
     enum class Kind {
@@ -105,7 +107,7 @@ private:
 
 /// An owned libxml2 document.
 /// Made by LoadXmlDocument or Create; its nodes go with it. Not copyable.
-class XmlDocument {
+class TAVRIK_UI_EXPORT XmlDocument {
 public:
     /// A new document without content.
     static std::unique_ptr<XmlDocument> Create();
@@ -158,7 +160,7 @@ public:
 
 private:
     explicit XmlDocument(_xmlDoc* doc);
-    friend std::unique_ptr<XmlDocument> LoadXmlDocument(const QString& text);
+    friend TAVRIK_UI_EXPORT std::unique_ptr<XmlDocument> LoadXmlDocument(const QString& text);
 
     _xmlDoc* m_doc = nullptr;
     quint64 m_serial = 0;
@@ -185,11 +187,11 @@ inline constexpr qsizetype kMaxXmlAttributesPerElement = 256;
 ///@}
 
 /// True when the text stays inside the bounds above; a linear scan, nothing is built.
-bool IsWithinXmlLimits(const QByteArray& utf8);
+TAVRIK_UI_EXPORT bool IsWithinXmlLimits(const QByteArray& utf8);
 
 /// Parses the text; null when it does not parse or is beyond the bounds above (never a
 /// crash, nothing printed, no network, no file, no DTD, no entity substitution).
-XmlDocumentPtr LoadXmlDocument(const QString& text);
+TAVRIK_UI_EXPORT XmlDocumentPtr LoadXmlDocument(const QString& text);
 
 /// Why the text does not load: the parser's line and message of the first error, or a
 /// sentence on the bound it exceeds (line 0). Empty reason when the text loads.
@@ -200,29 +202,29 @@ struct XmlLoadProblem {
     QString reason;
 };
 /// Loads the text to tell why it does not load; for checkers, not for readers.
-XmlLoadProblem DiagnoseXmlText(const QString& text);
+TAVRIK_UI_EXPORT XmlLoadProblem DiagnoseXmlText(const QString& text);
 
 /// The same for a text that is only read: several readers of one DTM text share one parse.
 /// The last text loaded this way on the thread is remembered with its document (or with
 /// its failure to load), so loading it again in a row answers the same document.
-std::shared_ptr<const XmlDocument> LoadSharedXmlDocument(const QString& text);
+TAVRIK_UI_EXPORT std::shared_ptr<const XmlDocument> LoadSharedXmlDocument(const QString& text);
 
 /// The text of the first node the expression selects (an attribute's value for an
 /// attribute), else the default. Reading from no document or node raises ComError(E_POINTER).
 ///@{
-QString SelectValue(const XmlDocument* document, const QString& xpath, const QString& defaultValue);
-QString SelectValue(const XmlNode& node, const QString& xpath, const QString& defaultValue);
+TAVRIK_UI_EXPORT QString SelectValue(const XmlDocument* document, const QString& xpath, const QString& defaultValue);
+TAVRIK_UI_EXPORT QString SelectValue(const XmlNode& node, const QString& xpath, const QString& defaultValue);
 ///@}
 
 /// True when every character may stand in an XML 1.0 document (tab, line feed, carriage
 /// return, U+0020 and above, surrogate pairs; not U+FFFE, U+FFFF or a lone surrogate).
-bool IsXmlText(const QString& text);
+TAVRIK_UI_EXPORT bool IsXmlText(const QString& text);
 /// The text without the characters XML 1.0 cannot carry, escaped or not.
-QString XmlSafeText(const QString& text);
+TAVRIK_UI_EXPORT QString XmlSafeText(const QString& text);
 
 /// Selects the element (the node itself when childXPath is empty, else the first node it
 /// selects) and sets its attribute `name`, creating it when missing; false when no element.
-bool SetAttribute(const XmlNode& node, const QString& childXPath, const QString& name,
+TAVRIK_UI_EXPORT bool SetAttribute(const XmlNode& node, const QString& childXPath, const QString& name,
                   const QString& value);
 
 }  // namespace tavrik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -10,7 +12,7 @@ namespace tavrik {
 /// The row of action buttons (Help, OK, Cancel, ...) with an optional caption or logo.
 /// The frame owns it (IUIController::GetActionArea); the edit model fills it and each click
 /// comes back as a CActionEvent with the button's action id.
-class IActionArea {
+class TAVRIK_UI_EXPORT IActionArea {
 public:
     virtual ~IActionArea() = default;
     /// Enables or disables one button; an unknown id does nothing.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
@@ -10,7 +12,7 @@ namespace tavrik {
 /// left and the maker's logo on the right.
 /// The frame owns it (IUIController::GetIdentificationArea); the DTM link fills the first two
 /// lines from the DTM information, the edit model the rest.
-class IIdentificationArea {
+class TAVRIK_UI_EXPORT IIdentificationArea {
 public:
     virtual ~IIdentificationArea() = default;
     /// The three text lines: the DTM's name (item 108), its device description (item 110)

@@ -3,6 +3,8 @@
 /// entry pointing at a view; selecting an item activates its view.
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -32,7 +34,7 @@ struct NavigationEntry {
 
 /// A context menu of the navigation tree, supplied by the edit model (INavigationArea::
 /// SetContextMenu): the area shows its menu on a right click and hands on the command chosen.
-class INavigationContextMenu {
+class TAVRIK_UI_EXPORT INavigationContextMenu {
 public:
     virtual ~INavigationContextMenu() = default;
     /// The menu to show; null shows none. The handler keeps it.
@@ -44,7 +46,7 @@ public:
 /// The navigation tree on the left of the splitter: one item per navigation entry, each
 /// pointing at a view; selecting an item activates its view. The frame owns it
 /// (IUIController::GetNavigationArea); the layout description parser and the edit model fill it.
-class INavigationArea {
+class TAVRIK_UI_EXPORT INavigationArea {
 public:
     virtual ~INavigationArea() = default;
     /// Expands or collapses every item.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QString>
 
 namespace tavrik {
@@ -9,7 +11,7 @@ namespace tavrik {
 /// a free text.
 /// The frame owns it (IUIController::GetStatusArea); the DTM link sets the connection and data
 /// set states from the DTM information, the edit model the rest.
-class IStatusArea {
+class TAVRIK_UI_EXPORT IStatusArea {
 public:
     virtual ~IStatusArea() = default;
     /// The free text of the last pane.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QString>
 
 namespace tavrik {
@@ -7,7 +9,7 @@ namespace tavrik {
 /// Where every user-visible word comes from: the DTM's texts, with built-in defaults for
 /// the numbered UI texts. The controller hands it to the edit model, the views, the controls
 /// and the validators; none of them owns it.
-class ITextResource {
+class TAVRIK_UI_EXPORT ITextResource {
 public:
     virtual ~ITextResource() = default;
     /// The DTM's text for a key, or "##" + key when it has none.

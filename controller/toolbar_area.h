@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QIcon>
 #include <QString>
 #include <QtGlobal>
@@ -9,7 +11,7 @@ namespace tavrik {
 /// The toolbar above the views: icon buttons of three types with tooltips.
 /// The frame owns it (IUIController::GetToolbarArea); the edit model fills it and each click
 /// comes back as a CActionEvent with the button's command id and check state.
-class IToolbarArea {
+class TAVRIK_UI_EXPORT IToolbarArea {
 public:
     virtual ~IToolbarArea() = default;
     /// type 0: check button, checked; 1: check button; 2: push button; other: disabled push button.

@@ -4,6 +4,8 @@
 // so no message hook is needed here and the relay only keeps its map. UI thread only.
 #pragma once
 
+#include "tavrik/common/private_export.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -22,14 +24,14 @@ void InstallTooltipRelay();
 void ReleaseTooltipRelay();
 
 // False when the holder is already registered (the first window stays).
-bool RegisterTooltipWindow(QWidget* viewWindow, const void* holder);
+TAVRIK_UI_PRIVATE_EXPORT bool RegisterTooltipWindow(QWidget* viewWindow, const void* holder);
 // False when the holder is not registered.
-bool UnregisterTooltipWindow(const void* holder);
+TAVRIK_UI_PRIVATE_EXPORT bool UnregisterTooltipWindow(const void* holder);
 
 // A tooltip that shows `text` exactly as written. Qt takes any tooltip that looks like
 // markup for rich text, and tooltip texts come from the DTM; text that does not look like
 // markup comes back unchanged.
-QString PlainToolTip(const QString& text);
+TAVRIK_UI_PRIVATE_EXPORT QString PlainToolTip(const QString& text);
 
 // Read-only views for tests and diagnostics.
 int TooltipRelayUseCount();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QString>
 
 class QIcon;
@@ -13,7 +15,7 @@ class XmlNode;
 /// bound by its tag to the ControlData element the edit model delivers. The view owns its
 /// controls and deletes them through this interface after Destroy. A control of a
 /// component's own (ICustomControlFactory) derives from CFdtControlBase.
-class IFdtControl {
+class TAVRIK_UI_EXPORT IFdtControl {
 public:
     virtual ~IFdtControl() = default;
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tavrik/controls/fdt_control.h"
+#include "tavrik/tavrik_ui_export.h"
 #include "tavrik/views/layout_item.h"
 
 #include <QFont>
@@ -41,7 +42,7 @@ inline constexpr unsigned int kTextModified = 30;
 // The dynamic property on an indicator window that names the icon it shows, for dumps.
 inline constexpr const char* kIndicatorIconProperty = "tavrikIcon";
 
-class CFdtControlBase : public IFdtControl, public ILayoutItem {
+class TAVRIK_UI_EXPORT CFdtControlBase : public IFdtControl, public ILayoutItem {
 public:
     CFdtControlBase(int controlId, IApplicationView* parentView, IUIController* controller,
                     bool enableIconTooltip);
@@ -267,7 +268,7 @@ private:
 };
 
 // Sums of geometry values from outside stay within what a widget takes.
-int ClampExtent(qint64 value);
-int ClampCoordinate(qint64 value);
+TAVRIK_UI_EXPORT int ClampExtent(qint64 value);
+TAVRIK_UI_EXPORT int ClampCoordinate(qint64 value);
 
 }  // namespace tavrik

@@ -31,7 +31,7 @@ namespace cn = control_names;
 namespace lf = layout_format;
 using Checker = CLayoutDescriptionChecker;
 using Findings = std::vector<Checker::Finding>;
-using application_view_detail::ControlMap;
+using ControlMap = CApplicationViewCommon::ControlMap;
 
 // Elements compared per document: each comparison evaluates XPath from the element, which
 // walks what lies below it, so comparing every element would cost the square of the text.
@@ -369,7 +369,7 @@ void CheckPreviewStore(const QString& controlData, const XmlDocument* data,
     if (!selected) return;
     // The views take from the preview's selection what they take from the author's text.
     ControlMap controls = MakeControls(tags);
-    application_view_detail::ApplyControlData(selection, controls);
+    CApplicationViewCommon::ApplyControlData(selection, controls);
     CheckDelivery(controls, firstOfTag, report);
 
     if (tags.isEmpty()) return;
@@ -396,13 +396,13 @@ void RunControlData(const XmlDocument* layout, const QString& controlData, const
     const QStringList tags = TagsOf(layout, data);
     ControlMap controls = MakeControls(tags);
     try {
-        application_view_detail::ApplyControlData(controlData, controls);
+        CApplicationViewCommon::ApplyControlData(controlData, controls);
     } catch (const std::exception&) {
         report.Require(false, "a control's error left the delivery of control data");
     }
     const FirstElementOfTag firstOfTag = FirstOfEachTag(data);
     CheckDelivery(controls, firstOfTag, report);
-    const QString list = application_view_detail::BuildControlList(7, controls);
+    const QString list = CApplicationViewCommon::BuildControlList(7, controls);
     CheckControlList(list, controls, report);
     CheckPreviewStore(controlData, data, firstOfTag, list, tags, report);
 }

@@ -8,6 +8,7 @@
 
 #include "tavrik/common/com.h"
 #include "tavrik/common/dtm_interfaces.h"
+#include "tavrik/common/private_export.h"
 #include "tavrik/host/component_identity.h"
 #include "tavrik/host/component_interfaces.h"
 #include "tavrik/host/fdt_activex_impl.h"
@@ -23,7 +24,7 @@ namespace tavrik {
 
 class CComponentModule;
 
-class CComponentControl final : public IComponentControl,
+class TAVRIK_UI_PRIVATE_EXPORT CComponentControl final : public IComponentControl,
                                 public IInPlaceControl,
                                 public IUpdateUI,
                                 public IDtmActiveXControl {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tavrik/common/com.h"
+#include "tavrik/tavrik_ui_export.h"
 
 #include <QString>
 
@@ -32,7 +33,7 @@ struct ComponentIdentity {
 
 // The identity with everything derived, as the control object, the class factory and the
 // registration writer use it.
-class CComponentIdentity {
+class TAVRIK_UI_EXPORT CComponentIdentity {
 public:
     CComponentIdentity() = default;
     explicit CComponentIdentity(const ComponentIdentity& declared);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tavrik/common/com.h"
+#include "tavrik/common/private_export.h"
 
 #include <QSize>
 
@@ -11,7 +12,7 @@ class QWidget;
 namespace tavrik {
 
 // Creates instances of one component class.
-class IClassFactory : public IUnknown {
+class TAVRIK_UI_PRIVATE_EXPORT IClassFactory : public IUnknown {
 public:
     static const IID& Iid() {
         static const IID iid = GUID::FromString("{00000001-0000-0000-C000-000000000046}");
@@ -27,7 +28,7 @@ protected:
 
 // In-place activation as a Qt host offers it: the host gives a parent widget, the control
 // creates its window inside it; deactivation destroys that window.
-class IInPlaceControl : public IUnknown {
+class TAVRIK_UI_PRIVATE_EXPORT IInPlaceControl : public IUnknown {
 public:
     static const IID& Iid() {
         static const IID iid = GUID::FromString("{5B0C9E1A-3F7D-4E2B-9A61-0D8C4F2B7E13}");
@@ -45,7 +46,7 @@ protected:
 
 // The control object's own dual interface. It has no operations of its own; each component
 // answers it under the interface identifier of its identity (host/component_identity.h).
-class IComponentControl : public IDispatch {
+class TAVRIK_UI_PRIVATE_EXPORT IComponentControl : public IDispatch {
 protected:
     ~IComponentControl() override = default;
 };

@@ -17,6 +17,7 @@
 #include "tavrik/common/com.h"
 #include "tavrik/host/component_identity.h"
 #include "tavrik/model/ui_edit_model.h"
+#include "tavrik/tavrik_ui_export.h"
 
 #include <QString>
 
@@ -27,7 +28,7 @@ namespace tavrik {
 
 class RegistryStore;
 
-class CComponentModule {
+class TAVRIK_UI_EXPORT CComponentModule {
 public:
     using EditModelFactory = std::unique_ptr<IUIEditModel> (*)();
 

@@ -2,6 +2,7 @@
 
 #include "tavrik/model/ui_event_base.h"
 #include "tavrik/model/ui_event_callback.h"
+#include "tavrik/tavrik_ui_export.h"
 
 #include <QString>
 
@@ -9,7 +10,7 @@ namespace tavrik {
 
 /// A command: an action-area button, a toolbar command, a button or image control click.
 /// Handled by IUIEventCallback::OnActionEvent.
-class CActionEvent : public CUIEventBase {
+class TAVRIK_UI_EXPORT CActionEvent : public CUIEventBase {
 public:
     /// The event's kind (CUIEventBase::GetKind).
     static constexpr int kKind = 3;
@@ -37,7 +38,7 @@ protected:
 
 /// The action event as the library raises it, on the raiser's stack; a control of a
 /// component's own raises it the same way, through IUIController::FireEvent.
-class CActionEventImpl : public CActionEvent {
+class TAVRIK_UI_EXPORT CActionEventImpl : public CActionEvent {
 public:
     /// A command with its check state (a toolbar command's), and no tag.
     explicit CActionEventImpl(int actionId, int checkState = kCheckStateNotCheckable)

@@ -2,13 +2,14 @@
 
 #include "tavrik/model/ui_event_base.h"
 #include "tavrik/model/ui_event_callback.h"
+#include "tavrik/tavrik_ui_export.h"
 
 #include <QString>
 
 namespace tavrik {
 
 /// A bit-enumerated control's mask changed. Handled by IUIEventCallback::OnBitEnumSetEvent.
-class CBitEnumSetEvent : public CUIEventBase {
+class TAVRIK_UI_EXPORT CBitEnumSetEvent : public CUIEventBase {
 public:
     /// The event's kind (CUIEventBase::GetKind).
     static constexpr int kKind = 8;
@@ -30,7 +31,7 @@ protected:
 
 /// The event as the library raises it, on the raiser's stack; a control of a component's own
 /// raises it the same way, through IUIController::FireEvent.
-class CBitEnumSetEventImpl : public CBitEnumSetEvent {
+class TAVRIK_UI_EXPORT CBitEnumSetEventImpl : public CBitEnumSetEvent {
 public:
     /// The raising control's view, id and tag, the new mask and its verdict.
     CBitEnumSetEventImpl(int viewId, int controlId, const QString& tag, quint32 value, bool valid)

@@ -3,6 +3,7 @@
 // checking first. Only At() insists on a valid index.
 #pragma once
 
+#include "tavrik/common/private_export.h"
 #include "tavrik/model/choice.h"
 
 #include <QString>
@@ -11,7 +12,7 @@
 
 namespace tavrik {
 
-class CChoiceCollection {
+class TAVRIK_UI_PRIVATE_EXPORT CChoiceCollection {
 public:
     CChoiceCollection();
 

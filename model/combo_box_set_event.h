@@ -3,13 +3,14 @@
 #include "tavrik/model/choice.h"
 #include "tavrik/model/ui_event_base.h"
 #include "tavrik/model/ui_event_callback.h"
+#include "tavrik/tavrik_ui_export.h"
 
 #include <QString>
 
 namespace tavrik {
 
 /// A combo box control's selection changed. Handled by IUIEventCallback::OnComboBoxSetEvent.
-class CComboBoxSetEvent : public CUIEventBase {
+class TAVRIK_UI_EXPORT CComboBoxSetEvent : public CUIEventBase {
 public:
     /// The event's kind (CUIEventBase::GetKind).
     static constexpr int kKind = 6;
@@ -31,7 +32,7 @@ protected:
 
 /// The event as the library raises it, on the raiser's stack; a control of a component's own
 /// raises it the same way, through IUIController::FireEvent.
-class CComboBoxSetEventImpl : public CComboBoxSetEvent {
+class TAVRIK_UI_EXPORT CComboBoxSetEventImpl : public CComboBoxSetEvent {
 public:
     /// The raising control's view, id and tag, the selected entry and its index.
     CComboBoxSetEventImpl(int viewId, int controlId, const QString& tag, const CChoice& selected,

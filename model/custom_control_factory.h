@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <memory>
 
 namespace tavrik {
@@ -12,7 +14,7 @@ class XmlNode;
 /// Lets an application supply controls for types the built-in control factory does not know.
 /// A component sets it on the controller (IUIController::SetCustomControlFactory), which
 /// does not own it; the control factory asks it for each element it does not know itself.
-class ICustomControlFactory {
+class TAVRIK_UI_EXPORT ICustomControlFactory {
 public:
     virtual ~ICustomControlFactory() = default;
     /// A new control for the control description element, or null when this factory has none.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tavrik/model/validator.h"
+#include "tavrik/tavrik_ui_export.h"
 
 #include <memory>
 
@@ -12,7 +13,7 @@ class XmlNode;
 /// Lets an application supply validators for types the built-in factory does not know.
 /// A component sets it on the controller (IUIController::SetCustomValidatorFactory), which
 /// does not own it; the validator factory asks it for each type it does not know itself.
-class ICustomValidatorFactory {
+class TAVRIK_UI_EXPORT ICustomValidatorFactory {
 public:
     virtual ~ICustomValidatorFactory() = default;
     /// A validator for the control description element, or null when this factory has none.

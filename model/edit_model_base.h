@@ -8,6 +8,7 @@
 #include "tavrik/common/dtm_interfaces.h"
 #include "tavrik/model/ui_edit_model.h"
 #include "tavrik/model/ui_event_callback.h"
+#include "tavrik/tavrik_ui_export.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@
 
 namespace tavrik {
 
-class CEditModelBase : public IUIEditModel, public IUIEventCallback {
+class TAVRIK_UI_EXPORT CEditModelBase : public IUIEditModel, public IUIEventCallback {
 public:
     CEditModelBase();
     ~CEditModelBase() override;

@@ -3,13 +3,14 @@
 #include "tavrik/model/choice.h"
 #include "tavrik/model/ui_event_base.h"
 #include "tavrik/model/ui_event_callback.h"
+#include "tavrik/tavrik_ui_export.h"
 
 #include <QString>
 
 namespace tavrik {
 
 /// An option control's choice changed. Handled by IUIEventCallback::OnOptionSetEvent.
-class COptionSetEvent : public CUIEventBase {
+class TAVRIK_UI_EXPORT COptionSetEvent : public CUIEventBase {
 public:
     /// The event's kind (CUIEventBase::GetKind).
     static constexpr int kKind = 12;
@@ -29,7 +30,7 @@ protected:
 
 /// The event as the library raises it, on the raiser's stack; a control of a component's own
 /// raises it the same way, through IUIController::FireEvent.
-class COptionSetEventImpl : public COptionSetEvent {
+class TAVRIK_UI_EXPORT COptionSetEventImpl : public COptionSetEvent {
 public:
     /// The raising control's view, id and tag and the chosen entry.
     COptionSetEventImpl(int viewId, int controlId, const QString& tag, const CChoice& selected)

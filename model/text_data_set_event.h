@@ -2,6 +2,7 @@
 
 #include "tavrik/model/ui_event_base.h"
 #include "tavrik/model/ui_event_callback.h"
+#include "tavrik/tavrik_ui_export.h"
 
 #include <QString>
 
@@ -9,7 +10,7 @@ namespace tavrik {
 
 /// A text control or IP address control committed a new text. Handled by
 /// IUIEventCallback::OnTextDataSetEvent; a handler that rejects the text fails the event.
-class CTextDataSetEvent : public CUIEventBase {
+class TAVRIK_UI_EXPORT CTextDataSetEvent : public CUIEventBase {
 public:
     /// The event's kind (CUIEventBase::GetKind).
     static constexpr int kKind = 2;
@@ -31,7 +32,7 @@ protected:
 
 /// The event as the library raises it, on the raiser's stack; a control of a component's own
 /// raises it the same way, through IUIController::FireEvent.
-class CTextDataSetEventImpl : public CTextDataSetEvent {
+class TAVRIK_UI_EXPORT CTextDataSetEventImpl : public CTextDataSetEvent {
 public:
     /// The raising control's view, id and tag, the text and its verdict.
     CTextDataSetEventImpl(int viewId, int controlId, const QString& tag, const QString& text,

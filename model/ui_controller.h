@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QString>
 
 class QWidget;
@@ -22,7 +24,7 @@ class IToolbarArea;
 /// the editing permission. Unregistered view ids and missing collaborators are never errors.
 /// The edit model, the views and the controls call it; the library implements it and a
 /// component never derives from it.
-class IUIController {
+class TAVRIK_UI_EXPORT IUIController {
 public:
     virtual ~IUIController() = default;
 

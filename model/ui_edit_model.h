@@ -2,6 +2,7 @@
 
 #include "tavrik/common/com.h"
 #include "tavrik/model/internal_update_ui.h"
+#include "tavrik/tavrik_ui_export.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@ class IUIController;
 /// DTM updates, creates the views, and decides whether the user may edit and whether the UI
 /// may be released. The component's DTM link calls it, in the order of the operations below;
 /// a component derives its edit model from CEditModelBase rather than from this interface.
-class IUIEditModel : public IInternalUpdateUI {
+class TAVRIK_UI_EXPORT IUIEditModel : public IInternalUpdateUI {
 public:
     /// Queries the DTM for its private interfaces and keeps the link context. A DTM that lacks
     /// an interface is normal; any other query failure is raised as ComError. The DTM

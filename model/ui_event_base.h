@@ -3,6 +3,8 @@
 // event failed with a message; the raiser then shows that message as its control's error.
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QString>
 
 #include <memory>
@@ -11,7 +13,7 @@ namespace tavrik {
 
 class IUIEventCallback;
 
-class CUIEventBase {
+class TAVRIK_UI_EXPORT CUIEventBase {
 public:
     virtual ~CUIEventBase();
     // Calls the handler of this event's kind and answers its "handled".

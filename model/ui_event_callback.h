@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 namespace tavrik {
 
 class CUIEventBase;
@@ -16,7 +18,7 @@ class COptionSetEvent;
 /// Accept calls the handler of its kind; CEditModelBase answers false to each, and a
 /// component overrides the ones it handles. A handler that rejects a value fails the event
 /// (CUIEventBase::SetFailed).
-class IUIEventCallback {
+class TAVRIK_UI_EXPORT IUIEventCallback {
 public:
     virtual ~IUIEventCallback() = default;
     /// A command of the action area, the toolbar, a button or an image control.

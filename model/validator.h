@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QString>
 
 namespace tavrik {
@@ -7,7 +9,7 @@ namespace tavrik {
 /// What an editable control asks before it accepts typed text: whether the text is
 /// acceptable and, when it is not, the message to show the user. The control owns its
 /// validator; a validator never changes the text it is given.
-class IValidator {
+class TAVRIK_UI_EXPORT IValidator {
 public:
     virtual ~IValidator() = default;
     /// True when the text is acceptable; on false GetMessage tells why.

@@ -2,12 +2,13 @@
 
 #include "tavrik/model/ui_event_base.h"
 #include "tavrik/model/ui_event_callback.h"
+#include "tavrik/tavrik_ui_export.h"
 
 namespace tavrik {
 
 /// A view was shown: by the controller's activation or by a tab switch. Handled by
 /// IUIEventCallback::OnViewActivatedEvent.
-class CViewActivatedEvent : public CUIEventBase {
+class TAVRIK_UI_EXPORT CViewActivatedEvent : public CUIEventBase {
 public:
     /// The event's kind (CUIEventBase::GetKind).
     static constexpr int kKind = 9;
@@ -21,7 +22,7 @@ protected:
 
 /// The event as the library raises it, on the raiser's stack (the controller's, or a tabbed
 /// view's); a test of an edit model hands it to ProcessEvent the same way.
-class CViewActivatedEventImpl : public CViewActivatedEvent {
+class TAVRIK_UI_EXPORT CViewActivatedEventImpl : public CViewActivatedEvent {
 public:
     /// The view shown.
     explicit CViewActivatedEventImpl(int viewId) : m_viewId(viewId) {}

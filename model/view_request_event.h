@@ -2,12 +2,13 @@
 
 #include "tavrik/model/ui_event_base.h"
 #include "tavrik/model/ui_event_callback.h"
+#include "tavrik/tavrik_ui_export.h"
 
 namespace tavrik {
 
 /// A view was asked for that is not registered: the edit model may create and register it.
 /// Raised by IUIController::ActivateView, handled by IUIEventCallback::OnViewRequestEvent.
-class CViewRequestEvent : public CUIEventBase {
+class TAVRIK_UI_EXPORT CViewRequestEvent : public CUIEventBase {
 public:
     /// The event's kind (CUIEventBase::GetKind).
     static constexpr int kKind = 4;
@@ -21,7 +22,7 @@ protected:
 
 /// The event as the library raises it, on the raiser's stack (the controller's, or a tabbed
 /// view's); a test of an edit model hands it to ProcessEvent the same way.
-class CViewRequestEventImpl : public CViewRequestEvent {
+class TAVRIK_UI_EXPORT CViewRequestEventImpl : public CViewRequestEvent {
 public:
     /// The view asked for.
     explicit CViewRequestEventImpl(int viewId) : m_viewId(viewId) {}

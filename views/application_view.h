@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QString>
 
 class QWidget;
@@ -11,7 +13,7 @@ class IUIController;
 /// One page of content in the right-hand pane; the controller keeps views by id and shows
 /// one at a time. The layout description parser and the edit model create views; once
 /// IUIController::AddView took one, only the controller destroys it.
-class IApplicationView {
+class TAVRIK_UI_EXPORT IApplicationView {
 public:
     virtual ~IApplicationView() = default;
     /// The id the view is registered under.
@@ -52,6 +54,6 @@ public:
 
 /// Deletes the view's window, then the view (while the window exists it may still call into
 /// its view). The events Qt still holds for the window's widgets are answered first.
-void DestroyApplicationView(IApplicationView* view);
+TAVRIK_UI_EXPORT void DestroyApplicationView(IApplicationView* view);
 
 }  // namespace tavrik

@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-namespace tavrik::application_view_detail {
+namespace tavrik {
 namespace {
 
 constexpr int kToolTipMaxWidth = 300;
@@ -231,23 +231,23 @@ int ViewIndicatorCode(int controlState) {
 
 }  // namespace
 
-QWidget* CreateViewPanel(int templateId, QWidget* parent) {
+QWidget* CApplicationViewCommon::CreateViewPanel(int templateId, QWidget* parent) {
     QWidget* panel = CreateDialogFromTemplate(templateId, parent);
     if (!panel) return nullptr;
     new ViewPanelScroller(panel);
     return panel;
 }
 
-void SetViewPanelScrollSize(QWidget* panel, int width, int height) {
+void CApplicationViewCommon::SetViewPanelScrollSize(QWidget* panel, int width, int height) {
     if (ViewPanelScroller* scroller = FindScroller(panel)) scroller->SetScrollSize(width, height);
 }
 
-void SetViewPanelHelpHandler(QWidget* panel, std::function<void()> handler) {
+void CApplicationViewCommon::SetViewPanelHelpHandler(QWidget* panel, std::function<void()> handler) {
     if (ViewPanelScroller* scroller = FindScroller(panel))
         scroller->SetHelpHandler(std::move(handler));
 }
 
-quint32 ReadBrowserMajorVersion() {
+quint32 CApplicationViewCommon::ReadBrowserMajorVersion() {
     const QString version = ReadRegistryString(
         QStringLiteral("HKEY_LOCAL_MACHINE"),
         QStringLiteral("SOFTWARE\\Microsoft\\Internet Explorer"), QStringLiteral("Version"));
@@ -258,7 +258,7 @@ quint32 ReadBrowserMajorVersion() {
     }
 }
 
-QString ToolTipMarkup(const QString& text) {
+QString CApplicationViewCommon::ToolTipMarkup(const QString& text) {
     // Always rich text, escaped: a DTM text that looks like markup must show as written.
     QString escaped = text.toHtmlEscaped();
     escaped.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
@@ -273,7 +273,7 @@ QString ToolTipMarkup(const QString& text) {
         .arg(escaped);
 }
 
-void ApplyControlData(const QString& controlDataXml, const ControlMap& controls) {
+void CApplicationViewCommon::ApplyControlData(const QString& controlDataXml, const ControlMap& controls) {
     const XmlDocumentPtr document = LoadXmlDocument(controlDataXml);
     if (!document) return;
     std::vector<XmlNode> elements;
@@ -304,7 +304,7 @@ void ApplyControlData(const QString& controlDataXml, const ControlMap& controls)
     }
 }
 
-QString BuildControlList(int viewId, const ControlMap& controls) {
+QString CApplicationViewCommon::BuildControlList(int viewId, const ControlMap& controls) {
     XmlDocumentPtr document = LoadXmlDocument(QStringLiteral("<ListOfControls/>"));
     if (!document) return QString();
     const XmlNode list = document->SelectSingleNode(QStringLiteral("//ListOfControls"));
@@ -318,11 +318,11 @@ QString BuildControlList(int viewId, const ControlMap& controls) {
     return document->DocumentElement().Xml();
 }
 
-int AggregateIndicatorCode(const ControlMap& controls) {
+int CApplicationViewCommon::AggregateIndicatorCode(const ControlMap& controls) {
     int highest = Normal;
     for (const auto& [id, control] : controls)
         highest = std::max(highest, control->GetIndicatorState());
     return ViewIndicatorCode(highest);
 }
 
-}  // namespace tavrik::application_view_detail
+}  // namespace tavrik

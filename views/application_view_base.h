@@ -14,6 +14,7 @@
 #pragma once
 
 #include "tavrik/common/auto_flag.h"
+#include "tavrik/common/private_export.h"
 #include "tavrik/controller/tooltip_relay.h"
 #include "tavrik/controls/fdt_control.h"
 #include "tavrik/model/ui_controller.h"
@@ -35,30 +36,30 @@ namespace tavrik {
 
 class ITextResource;
 
-// The non-template parts of CApplicationViewBase.
-namespace application_view_detail {
+// The non-template parts of CApplicationViewBase, which the views of a component (the export
+// component's file browse view) reach from their own library.
+class TAVRIK_UI_PRIVATE_EXPORT CApplicationViewCommon {
+public:
+    using ControlMap = std::map<int, std::unique_ptr<IFdtControl>>;
 
-using ControlMap = std::map<int, std::unique_ptr<IFdtControl>>;
+    // The template's panel with its scroller and help key handling; null for an unknown id.
+    static QWidget* CreateViewPanel(int templateId, QWidget* parent);
+    static void SetViewPanelScrollSize(QWidget* panel, int width, int height);
+    // The handler runs on F1 anywhere inside the panel; an empty one switches help off.
+    static void SetViewPanelHelpHandler(QWidget* panel, std::function<void()> handler);
 
-// The template's panel with its scroller and help key handling; null for an unknown id.
-QWidget* CreateViewPanel(int templateId, QWidget* parent);
-void SetViewPanelScrollSize(QWidget* panel, int width, int height);
-// The handler runs on F1 anywhere inside the panel; an empty one switches help off.
-void SetViewPanelHelpHandler(QWidget* panel, std::function<void()> handler);
+    // The major version of the installed web browser component; 0 when unknown.
+    static quint32 ReadBrowserMajorVersion();
+    // Rich text that shows `text` literally and wraps it at 300 pixels.
+    static QString ToolTipMarkup(const QString& text);
 
-// The major version of the installed web browser component; 0 when unknown.
-quint32 ReadBrowserMajorVersion();
-// Rich text that shows `text` literally and wraps it at 300 pixels.
-QString ToolTipMarkup(const QString& text);
-
-// Hands every control, in id order, the first ControlData element whose tag attribute equals
-// the control's tag. Text that is not XML changes nothing.
-void ApplyControlData(const QString& controlDataXml, const ControlMap& controls);
-QString BuildControlList(int viewId, const ControlMap& controls);
-// The highest IndicatorState of the controls mapped to the code the navigation tree shows.
-int AggregateIndicatorCode(const ControlMap& controls);
-
-}  // namespace application_view_detail
+    // Hands every control, in id order, the first ControlData element whose tag attribute
+    // equals the control's tag. Text that is not XML changes nothing.
+    static void ApplyControlData(const QString& controlDataXml, const ControlMap& controls);
+    static QString BuildControlList(int viewId, const ControlMap& controls);
+    // The highest IndicatorState of the controls mapped to the code the navigation tree shows.
+    static int AggregateIndicatorCode(const ControlMap& controls);
+};
 
 enum class ViewTooltipStyle { None, Plain, Balloon };
 
@@ -76,7 +77,7 @@ public:
         // A dead view must not stay in the relay: its holder address could come back with
         // the next view and refuse that one's registration.
         if (m_active) UnregisterTooltipWindow(&m_tooltip);
-        if (m_window) application_view_detail::SetViewPanelHelpHandler(m_window, {});
+        if (m_window) CApplicationViewCommon::SetViewPanelHelpHandler(m_window, {});
         m_tooltip = ViewTooltipStyle::None;
         for (auto& [id, control] : m_controls) {
             if (control) control->Destroy();
@@ -89,12 +90,12 @@ public:
     // existing panel. Null when the template is unknown.
     QWidget* Create(QWidget* parent) {
         if (m_window) return m_window;
-        m_window = application_view_detail::CreateViewPanel(kTemplateId, parent);
+        m_window = CApplicationViewCommon::CreateViewPanel(kTemplateId, parent);
         if (!m_window) return nullptr;
-        application_view_detail::SetViewPanelHelpHandler(m_window, [this] { OnHelp(); });
+        CApplicationViewCommon::SetViewPanelHelpHandler(m_window, [this] { OnHelp(); });
         OnInitDialog();
         if (m_tooltip == ViewTooltipStyle::None) {
-            m_tooltip = application_view_detail::ReadBrowserMajorVersion() >= 5
+            m_tooltip = CApplicationViewCommon::ReadBrowserMajorVersion() >= 5
                             ? ViewTooltipStyle::Balloon
                             : ViewTooltipStyle::Plain;
         }
@@ -121,14 +122,14 @@ public:
         // hears of the final state, which is all it keeps.
         {
             const CAutoFlag applying(m_applyingData);
-            application_view_detail::ApplyControlData(controlDataXml, m_controls);
+            CApplicationViewCommon::ApplyControlData(controlDataXml, m_controls);
         }
         if (std::exchange(m_indicatorPending, false)) UpdateIndicatorState();
     }
     void SetController(IUIController* controller) override { m_controller = controller; }
     void SetToolTip(QWidget* controlWindow, const QString& text) override {
         if (!controlWindow) return;
-        controlWindow->setToolTip(application_view_detail::ToolTipMarkup(text));
+        controlWindow->setToolTip(CApplicationViewCommon::ToolTipMarkup(text));
     }
     void RemoveToolTip(QWidget* controlWindow) override {
         // Setting even an empty tip sends the window an event.
@@ -141,7 +142,7 @@ public:
             m_indicatorPending = true;
             return;
         }
-        const int code = application_view_detail::AggregateIndicatorCode(m_controls);
+        const int code = CApplicationViewCommon::AggregateIndicatorCode(m_controls);
         if (code == m_indicator) return;
         m_indicator = code;
         m_controller->NotifyViewStateChanged(m_viewId);
@@ -149,7 +150,7 @@ public:
     int GetIndicatorState() override { return m_indicator; }
     void UpdateUI(int /*kind*/, const QString& /*xml*/) override {}
     QString GetControlList() override {
-        return application_view_detail::BuildControlList(m_viewId, m_controls);
+        return CApplicationViewCommon::BuildControlList(m_viewId, m_controls);
     }
     void OnUserLevelChanged() override {
         for (auto& [id, control] : m_controls) control->RefreshEnabledState();
@@ -162,7 +163,7 @@ public:
     }
     void SetScrollSize(int width, int height) override {
         if (!m_window) return;
-        application_view_detail::SetViewPanelScrollSize(m_window, width, height);
+        CApplicationViewCommon::SetViewPanelScrollSize(m_window, width, height);
     }
 
     void SetViewId(int viewId) { m_viewId = viewId; }
@@ -212,7 +213,7 @@ protected:
     virtual void OnHelp() {
         if (m_controller) m_controller->ShowHelp(m_viewId, m_helpContextId);
     }
-    const application_view_detail::ControlMap& GetControls() const { return m_controls; }
+    const CApplicationViewCommon::ControlMap& GetControls() const { return m_controls; }
 
 private:
     QPointer<QWidget> m_window;
@@ -223,7 +224,7 @@ private:
     int m_viewId = 0;
     std::unique_ptr<ILayoutManager> m_layoutManager;
     ITextResource* m_textResource = nullptr;
-    application_view_detail::ControlMap m_controls;
+    CApplicationViewCommon::ControlMap m_controls;
     bool m_active = false;
     int m_indicator = 0;
     quint32 m_helpContextId = 0;

@@ -3,13 +3,14 @@
 // items live in and the parent for any window a manager adds (the column divider).
 #pragma once
 
+#include "tavrik/common/private_export.h"
 #include "tavrik/views/layout_manager.h"
 
 #include <memory>
 
 namespace tavrik {
 
-class IApplicationViewLayout {
+class TAVRIK_UI_PRIVATE_EXPORT IApplicationViewLayout {
 public:
     virtual ~IApplicationViewLayout() = default;
     // Null when the view has none.

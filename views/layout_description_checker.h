@@ -10,6 +10,8 @@
 // format refuses); everything else is a warning. What the format defines is never told.
 #pragma once
 
+#include "tavrik/common/private_export.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,7 @@
 
 namespace tavrik {
 
-class CLayoutDescriptionChecker {
+class TAVRIK_UI_PRIVATE_EXPORT CLayoutDescriptionChecker {
 public:
     enum class Severity { Warning, Error };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -8,7 +10,7 @@ namespace tavrik {
 /// What leaves a parse that could not build an element of a layout description: the text of
 /// the error that stopped it ("Input format is not valid", ...) and the line of the element
 /// being built, so that an author finds the place. Line 0 when the line is unknown.
-class CLayoutDescriptionError : public std::runtime_error {
+class TAVRIK_UI_EXPORT CLayoutDescriptionError : public std::runtime_error {
 public:
     /// Raised by the parser only; `what` is the text of the error that stopped the build.
     CLayoutDescriptionError(const std::string& what, int line)

@@ -3,6 +3,8 @@
 // flags are read. The parser and anything that writes or checks descriptions share them.
 #pragma once
 
+#include "tavrik/common/private_export.h"
+
 #include <QString>
 
 namespace tavrik {
@@ -69,7 +71,8 @@ int CountControlParts(const XmlNode& control);
 
 // The attribute `name` of the element as "./@name" reads it: the value when present (empty
 // included), else the default.
-QString AttributeOr(const XmlNode& element, const QString& name, const QString& defaultValue);
+TAVRIK_UI_PRIVATE_EXPORT QString AttributeOr(const XmlNode& element, const QString& name,
+                                          const QString& defaultValue);
 
 // True for an element that the child step "./name" selects: that local name in no namespace.
 bool IsChildStep(const XmlNode& node, const QString& name);

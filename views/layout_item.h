@@ -3,12 +3,14 @@
 // control description; size and position are each control's own.
 #pragma once
 
+#include "tavrik/tavrik_ui_export.h"
+
 #include <QPoint>
 #include <QSize>
 
 namespace tavrik {
 
-class ILayoutItem {
+class TAVRIK_UI_EXPORT ILayoutItem {
 public:
     virtual ~ILayoutItem() = default;
 

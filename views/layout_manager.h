@@ -2,12 +2,14 @@
 // be. Items are not owned (the view owns its controls) and keep the order they were added.
 #pragma once
 
+#include "tavrik/common/private_export.h"
+
 namespace tavrik {
 
 class IApplicationViewLayout;
 class ILayoutItem;
 
-class ILayoutManager {
+class TAVRIK_UI_PRIVATE_EXPORT ILayoutManager {
 public:
     virtual ~ILayoutManager() = default;
     // A null item is ignored.

@@ -13,6 +13,8 @@
 // only the case and the prefix rules still answer.
 #pragma once
 
+#include "tavrik/common/private_export.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +24,7 @@
 
 namespace tavrik {
 
-class CNearNames {
+class TAVRIK_UI_PRIVATE_EXPORT CNearNames {
 public:
     static constexpr int kLongestCompared = 256;
     static constexpr std::int64_t kSearchBudget = 200'000'000;

@@ -16,16 +16,16 @@ CTabbedApplicationViewBase::CTabbedApplicationViewBase(int templateId) : m_templ
 }
 
 CTabbedApplicationViewBase::~CTabbedApplicationViewBase() {
-    if (m_window) application_view_detail::SetViewPanelHelpHandler(m_window, {});
+    if (m_window) CApplicationViewCommon::SetViewPanelHelpHandler(m_window, {});
     m_tabs.SetTabChangedHandler(nullptr);
 }
 
 QWidget* CTabbedApplicationViewBase::Create(QWidget* parent) {
     if (m_window) return m_window;
     // The view panel of the plain views, for its help key; a container never scrolls.
-    m_window = application_view_detail::CreateViewPanel(m_templateId, parent);
+    m_window = CApplicationViewCommon::CreateViewPanel(m_templateId, parent);
     if (!m_window) return nullptr;
-    application_view_detail::SetViewPanelHelpHandler(m_window, [this] { OnHelp(); });
+    CApplicationViewCommon::SetViewPanelHelpHandler(m_window, [this] { OnHelp(); });
     m_tabs.Create(m_window);
     NameWindows();
     return m_window;
@@ -66,7 +66,7 @@ void CTabbedApplicationViewBase::UpdateUI(int kind, const QString& xml) {
 QString CTabbedApplicationViewBase::GetControlList() {
     if (IApplicationView* page = m_tabs.GetCurrentPage()) return page->GetControlList();
     // Whoever asks still gets a list to read: the container's, with nothing in it.
-    return application_view_detail::BuildControlList(m_viewId, {});
+    return CApplicationViewCommon::BuildControlList(m_viewId, {});
 }
 
 void CTabbedApplicationViewBase::OnUserLevelChanged() {

@@ -388,7 +388,7 @@ TEST_F(ApplicationViewTest, TheBrowserVersionPicksTheTooltipStyle) {
         if (c.version) {
             ASSERT_TRUE(store.WriteString(root, key, S("Version"), S(c.version)));
         }
-        EXPECT_EQ(application_view_detail::ReadBrowserMajorVersion(), c.major);
+        EXPECT_EQ(CApplicationViewCommon::ReadBrowserMajorVersion(), c.major);
 
         TestView view;
         EXPECT_EQ(view.GetTooltipStyle(), ViewTooltipStyle::None);
