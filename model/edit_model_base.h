@@ -1,7 +1,3 @@
-// The reusable base of every edit model: keeps the link context a concrete model needs to
-// talk to the DTM, answers every operation with a neutral default (no event handled, never
-// vetoes a release), reads the function id of the function call and applies the "observer"
-// editing rule.
 #pragma once
 
 #include "tavrik/common/com.h"
@@ -16,16 +12,25 @@
 
 namespace tavrik {
 
+/// The reusable base of every edit model: keeps the link context a concrete model needs to
+/// talk to the DTM, answers every operation with a neutral default (no event handled, never
+/// vetoes a release), reads the function id of the function call and applies the "observer"
+/// editing rule.
+/// A component's edit model derives from it, overrides CreateViews and the event handlers
+/// it needs, and is declared with TAVRIK_COMPONENT; the component's DTM link calls its
+/// IUIEditModel operations. The getters hand on what Initialize and SetFunctionCall kept.
 class TAVRIK_UI_EXPORT CEditModelBase : public IUIEditModel, public IUIEventCallback {
 public:
+    /// An edit model without a link; the class factory makes one for each control object.
     CEditModelBase();
+    /// Lets go of every DTM interface still held.
     ~CEditModelBase() override;
     CEditModelBase(const CEditModelBase&) = delete;
     CEditModelBase& operator=(const CEditModelBase&) = delete;
 
-    // IInternalUpdateUI
+    /// IInternalUpdateUI
     void UpdateUI(int kind, const QString& xml) override;
-    // IUIEditModel; CreateViews stays for the concrete model.
+    /// IUIEditModel; CreateViews stays for the concrete model.
     void Initialize(IUIController* controller, ITextResource* textProvider, ComPtr<IUnknown> dtm,
                     const QString& invokeId, const QString& progId) override;
     void ReleaseDtm() override;
@@ -33,12 +38,12 @@ public:
     void ShowHelp(int origin, quint32 helpContextId) override;
     void SetFunctionCall(const QString& functionCall) override;
     void SetUserLevel(const QString& userLevel) override;
-    // Not for user level "observer" (exact comparison), and only when access was granted.
+    /// Not for user level "observer" (exact comparison), and only when access was granted.
     bool IsEditingAllowed() override;
     bool CanRelease() override;
     void OnViewStateChanged(int viewId) override;
 
-    // IUIEventCallback: nothing is handled.
+    /// IUIEventCallback: nothing is handled.
     bool OnActionEvent(CActionEvent& event) override;
     bool OnViewActivatedEvent(CViewActivatedEvent& event) override;
     bool OnViewRequestEvent(CViewRequestEvent& event) override;
@@ -48,18 +53,25 @@ public:
     bool OnReservedEvent(CUIEventBase& event) override;
     bool OnOptionSetEvent(COptionSetEvent& event) override;
 
-    // The function id of the function-call XML; 0 when there is no usable one.
+    /// The function id of the function-call XML; 0 when there is no usable one.
     quint32 GetFunctionId() const;
-    // Either may be null: a DTM need not implement them.
+    /// The DTM's services and data interfaces, queried by Initialize. Either may be null: a
+    /// DTM need not implement them.
+    ///@{
     ComPtr<IDtmUiServices> GetDtmUiServices() const;
     ComPtr<IDtmUiData> GetDtmUiData() const;
+    ///@}
 
+    /// The controller, the text provider and the link context Initialize was given, and the
+    /// function call and the user level last set; null and empty before Initialize.
+    ///@{
     IUIController* GetController() const;
     ITextResource* GetTextProvider() const;
     const QString& GetInvokeId() const;
     const QString& GetProgId() const;
     const QString& GetFunctionCall() const;
     const QString& GetUserLevel() const;
+    ///@}
 
 private:
     // A model compiled against one version of the library runs on every later one: the

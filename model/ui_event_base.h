@@ -1,6 +1,3 @@
-// A UI event: built on the raiser's stack, handed through the controller to the edit model,
-// which dispatches it to the handler of its kind. A handler that rejects the value marks the
-// event failed with a message; the raiser then shows that message as its control's error.
 #pragma once
 
 #include "tavrik/tavrik_ui_export.h"
@@ -13,23 +10,34 @@ namespace tavrik {
 
 class IUIEventCallback;
 
+/// A UI event: built on the raiser's stack, handed through the controller to the edit model,
+/// which dispatches it to the handler of its kind. A handler that rejects the value marks the
+/// event failed with a message; the raiser then shows that message as its control's error.
+/// Not copied or kept beyond the FireEvent that carries it.
 class TAVRIK_UI_EXPORT CUIEventBase {
 public:
+    /// Events are destroyed where they were raised.
     virtual ~CUIEventBase();
-    // Calls the handler of this event's kind and answers its "handled".
+    /// Calls the handler of this event's kind and answers its "handled".
     virtual bool Accept(IUIEventCallback& callback) = 0;
 
+    /// The event's kind: each event class's kKind.
     int GetKind() const;
+    /// True once a handler called SetFailed.
     bool IsFailed() const;
-    // The handler's message when the event failed, else empty.
+    /// The handler's message when the event failed, else empty.
     QString GetFailureText() const;
-    // An empty message still fails the event: the control shows its error with no tooltip.
+    /// An empty message still fails the event: the control shows its error with no tooltip.
     void SetFailed(const QString& message);
 
 protected:
+    /// For the event classes, each with its kind.
     explicit CUIEventBase(int kind);
+    /// Copies kind, failure and message, for the event classes' own copies.
+    ///@{
     CUIEventBase(const CUIEventBase& other);
     CUIEventBase& operator=(const CUIEventBase& other);
+    ///@}
 
 private:
     // An event raised by a component's own control reaches the library, and one the library
