@@ -2,6 +2,10 @@
 
 #include <QUuid>
 
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
 namespace tavrik {
 
 namespace {
@@ -41,50 +45,130 @@ bool ResolveId(const char* given, const CLSID& clsid, const char* role, GUID* ou
 
 }  // namespace
 
-CComponentIdentity::CComponentIdentity(const ComponentIdentity& declared) {
-    m_progId = QString::fromLatin1(declared.progId ? declared.progId : "");
-    if (!IsProgId(m_progId)) {
-        m_problem = QStringLiteral("the ProgID '%1' is not Vendor.Name").arg(m_progId);
+class CComponentIdentity::Private {
+public:
+    QString problem = QStringLiteral("no identity was declared");
+    QString progId;
+    QString versionedProgId;
+    QString className;
+    QString interfaceName;
+    QString appName;
+    QString version;
+    QString typeLibHelpText;
+    CLSID clsid;
+    IID interfaceId;
+    GUID typeLibId;
+    GUID appId;
+
+    void Derive(const ComponentIdentity& declared);
+};
+
+CComponentIdentity::CComponentIdentity() : d(std::make_unique<Private>()) {}
+
+CComponentIdentity::CComponentIdentity(const ComponentIdentity& declared, std::size_t declaredSize)
+    : d(std::make_unique<Private>()) {
+    // A component built before a field was added hands a shorter declaration; what it lacks
+    // keeps its default, "not given".
+    static_assert(std::is_trivially_copyable_v<ComponentIdentity>);
+    ComponentIdentity read;
+    std::memcpy(static_cast<void*>(&read), &declared, std::min(declaredSize, sizeof read));
+    d->Derive(read);
+}
+
+CComponentIdentity::CComponentIdentity(const CComponentIdentity& other)
+    : d(std::make_unique<Private>(*other.d)) {}
+
+CComponentIdentity& CComponentIdentity::operator=(const CComponentIdentity& other) {
+    if (this != &other) *d = *other.d;
+    return *this;
+}
+
+CComponentIdentity::~CComponentIdentity() = default;
+
+bool CComponentIdentity::IsValid() const {
+    return d->problem.isEmpty();
+}
+const QString& CComponentIdentity::Problem() const {
+    return d->problem;
+}
+const QString& CComponentIdentity::ProgId() const {
+    return d->progId;
+}
+const QString& CComponentIdentity::VersionedProgId() const {
+    return d->versionedProgId;
+}
+const QString& CComponentIdentity::ClassName() const {
+    return d->className;
+}
+const QString& CComponentIdentity::InterfaceName() const {
+    return d->interfaceName;
+}
+const QString& CComponentIdentity::AppName() const {
+    return d->appName;
+}
+const QString& CComponentIdentity::Version() const {
+    return d->version;
+}
+const QString& CComponentIdentity::TypeLibHelpText() const {
+    return d->typeLibHelpText;
+}
+const CLSID& CComponentIdentity::Clsid() const {
+    return d->clsid;
+}
+const IID& CComponentIdentity::InterfaceId() const {
+    return d->interfaceId;
+}
+const GUID& CComponentIdentity::TypeLibId() const {
+    return d->typeLibId;
+}
+const GUID& CComponentIdentity::AppId() const {
+    return d->appId;
+}
+
+void CComponentIdentity::Private::Derive(const ComponentIdentity& declared) {
+    progId = QString::fromLatin1(declared.progId ? declared.progId : "");
+    if (!IsProgId(progId)) {
+        problem = QStringLiteral("the ProgID '%1' is not Vendor.Name").arg(progId);
         return;
     }
-    if (!declared.clsid || !GUID::Parse(QString::fromLatin1(declared.clsid), &m_clsid) ||
-        m_clsid.IsNull()) {
-        m_problem = QStringLiteral("the class identifier of %1 is not a GUID").arg(m_progId);
+    if (!declared.clsid || !GUID::Parse(QString::fromLatin1(declared.clsid), &clsid) ||
+        clsid.IsNull()) {
+        problem = QStringLiteral("the class identifier of %1 is not a GUID").arg(progId);
         return;
     }
     const struct {
         const char* given;
         const char* role;
         GUID* out;
-    } ids[] = {{declared.interfaceId, "interface", &m_interfaceId},
-               {declared.typeLibId, "type library", &m_typeLibId},
-               {declared.appId, "application", &m_appId}};
+    } ids[] = {{declared.interfaceId, "interface", &interfaceId},
+               {declared.typeLibId, "type library", &typeLibId},
+               {declared.appId, "application", &appId}};
     for (const auto& id : ids) {
-        if (!ResolveId(id.given, m_clsid, id.role, id.out) || id.out->IsNull()) {
-            m_problem = QStringLiteral("the %1 identifier of %2 is not a GUID")
-                            .arg(QLatin1String(id.role), m_progId);
+        if (!ResolveId(id.given, clsid, id.role, id.out) || id.out->IsNull()) {
+            problem = QStringLiteral("the %1 identifier of %2 is not a GUID")
+                          .arg(QLatin1String(id.role), progId);
             return;
         }
     }
     if (declared.versionMajor < 0 || declared.versionMinor < 0) {
-        m_problem = QStringLiteral("the version of %1 is negative").arg(m_progId);
+        problem = QStringLiteral("the version of %1 is negative").arg(progId);
         return;
     }
-    const qsizetype dot = m_progId.indexOf(u'.');
+    const qsizetype dot = progId.indexOf(u'.');
     const QString name = declared.name && *declared.name ? QString::fromLatin1(declared.name)
-                                                         : m_progId.mid(m_progId.lastIndexOf(u'.') + 1);
+                                                         : progId.mid(progId.lastIndexOf(u'.') + 1);
     if (!IsName(name)) {
-        m_problem = QStringLiteral("the name '%1' of %2 is not letters, digits and '_'")
-                        .arg(name, m_progId);
+        problem =
+            QStringLiteral("the name '%1' of %2 is not letters, digits and '_'").arg(name, progId);
         return;
     }
-    m_appName = m_progId.left(dot);
-    m_versionedProgId = m_progId + u'.' + QString::number(declared.versionMajor);
-    m_className = name + QStringLiteral(" Class");
-    m_interfaceName = u'I' + name;
-    m_version = QStringLiteral("%1.%2").arg(declared.versionMajor).arg(declared.versionMinor);
-    m_typeLibHelpText = QStringLiteral("%1 %2 Type Library").arg(m_appName, m_version);
-    m_problem.clear();
+    appName = progId.left(dot);
+    versionedProgId = progId + u'.' + QString::number(declared.versionMajor);
+    className = name + QStringLiteral(" Class");
+    interfaceName = u'I' + name;
+    version = QStringLiteral("%1.%2").arg(declared.versionMajor).arg(declared.versionMinor);
+    typeLibHelpText = QStringLiteral("%1 %2 Type Library").arg(appName, version);
+    problem.clear();
 }
 
 }  // namespace tavrik

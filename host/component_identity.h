@@ -8,11 +8,16 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <memory>
+
 namespace tavrik {
 
 // What a component's author writes, for example
 //   {.progId = "Acme.NodeUI", .clsid = "{0F6B...}"}
-// Texts are ASCII; identifiers are braced GUID texts.
+// Texts are ASCII; identifiers are braced GUID texts. The declaration is constant data in the
+// component, read by the library through its size (TAVRIK_COMPONENT passes it): new fields
+// only ever go at the end, and a library reads those an older component lacks as not given.
 struct ComponentIdentity {
     // The version-independent ProgID, "Vendor.Name": a frame creates the component by it.
     const char* progId = nullptr;
@@ -35,42 +40,41 @@ struct ComponentIdentity {
 // registration writer use it.
 class TAVRIK_UI_EXPORT CComponentIdentity {
 public:
-    CComponentIdentity() = default;
-    explicit CComponentIdentity(const ComponentIdentity& declared);
+    CComponentIdentity();
+    // Inline, so that the size is that of the declaration the caller was compiled with.
+    explicit CComponentIdentity(const ComponentIdentity& declared)
+        : CComponentIdentity(declared, sizeof(ComponentIdentity)) {}
+    // Reads the first `declaredSize` bytes of the declaration; later fields are not given.
+    CComponentIdentity(const ComponentIdentity& declared, std::size_t declaredSize);
+    CComponentIdentity(const CComponentIdentity& other);
+    CComponentIdentity& operator=(const CComponentIdentity& other);
+    ~CComponentIdentity();
 
     // False when the ProgID is not "Vendor.Name" (ASCII letters, digits and single dots,
     // starting with a letter, not ending with a dot, at most 39 characters), the name is not
     // letters, digits and '_', an identifier is missing or not a GUID, or the version is
     // negative; Problem() then says which. Nothing is registered or created for such an
     // identity: its names become registry key names.
-    bool IsValid() const { return m_problem.isEmpty(); }
-    const QString& Problem() const { return m_problem; }
+    bool IsValid() const;
+    const QString& Problem() const;
 
-    const QString& ProgId() const { return m_progId; }           // "Tavrik.UICtrl"
-    const QString& VersionedProgId() const { return m_versionedProgId; }  // "Tavrik.UICtrl.1"
-    const QString& ClassName() const { return m_className; }      // "UICtrl Class"
-    const QString& InterfaceName() const { return m_interfaceName; }  // "IUICtrl"
-    const QString& AppName() const { return m_appName; }          // "Tavrik"
-    const QString& Version() const { return m_version; }          // "1.0"
-    const QString& TypeLibHelpText() const { return m_typeLibHelpText; }  // "Tavrik 1.0 Type Library"
-    const CLSID& Clsid() const { return m_clsid; }
-    const IID& InterfaceId() const { return m_interfaceId; }
-    const GUID& TypeLibId() const { return m_typeLibId; }
-    const GUID& AppId() const { return m_appId; }
+    const QString& ProgId() const;           // "Tavrik.UICtrl"
+    const QString& VersionedProgId() const;  // "Tavrik.UICtrl.1"
+    const QString& ClassName() const;        // "UICtrl Class"
+    const QString& InterfaceName() const;    // "IUICtrl"
+    const QString& AppName() const;          // "Tavrik"
+    const QString& Version() const;          // "1.0"
+    const QString& TypeLibHelpText() const;  // "Tavrik 1.0 Type Library"
+    const CLSID& Clsid() const;
+    const IID& InterfaceId() const;
+    const GUID& TypeLibId() const;
+    const GUID& AppId() const;
 
 private:
-    QString m_problem = QStringLiteral("no identity was declared");
-    QString m_progId;
-    QString m_versionedProgId;
-    QString m_className;
-    QString m_interfaceName;
-    QString m_appName;
-    QString m_version;
-    QString m_typeLibHelpText;
-    CLSID m_clsid;
-    IID m_interfaceId;
-    GUID m_typeLibId;
-    GUID m_appId;
+    // The derived names and identifiers stay inside the library, so that deriving one more
+    // changes no layout a component was compiled with.
+    class Private;
+    std::unique_ptr<Private> d;
 };
 
 }  // namespace tavrik

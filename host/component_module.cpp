@@ -9,23 +9,75 @@
 
 namespace tavrik {
 
-CComponentModule::CComponentModule(const ComponentIdentity& identity,
+class CComponentModule::Private {
+public:
+    Private(const ComponentIdentity& declared, std::size_t declaredSize,
+            EditModelFactory createEditModel, const void* addressInLibrary)
+        : identity(declared, declaredSize),
+          createEditModel(createEditModel),
+          addressInLibrary(addressInLibrary) {}
+
+    CComponentIdentity identity;
+    EditModelFactory createEditModel;
+    const void* addressInLibrary;
+    std::uint32_t objectCount = 0;
+    std::uint32_t lockCount = 0;
+};
+
+CComponentModule::CComponentModule(const ComponentIdentity& identity, std::size_t identitySize,
                                    EditModelFactory createEditModel, const void* addressInLibrary)
-    : m_identity(identity), m_createEditModel(createEditModel),
-      m_addressInLibrary(addressInLibrary) {}
+    : d(std::make_unique<Private>(identity, identitySize, createEditModel, addressInLibrary)) {}
+
+CComponentModule::~CComponentModule() = default;
+
+std::unique_ptr<CComponentModule> CComponentModule::Create(const ComponentIdentity& identity,
+                                                           std::size_t identitySize,
+                                                           EditModelFactory createEditModel,
+                                                           const void* addressInLibrary) {
+    return std::make_unique<CComponentModule>(identity, identitySize, createEditModel,
+                                              addressInLibrary);
+}
+
+const CComponentIdentity& CComponentModule::Identity() const {
+    return d->identity;
+}
 
 std::unique_ptr<IUIEditModel> CComponentModule::CreateEditModel() const {
-    return m_createEditModel ? m_createEditModel() : nullptr;
+    return d->createEditModel ? d->createEditModel() : nullptr;
 }
 
 QString CComponentModule::LibraryPath() const {
-    return m_addressInLibrary ? GetModulePath(m_addressInLibrary) : QString();
+    return d->addressInLibrary ? GetModulePath(d->addressInLibrary) : QString();
+}
+
+void CComponentModule::ObjectCreated() {
+    ++d->objectCount;
+}
+
+void CComponentModule::ObjectDestroyed() {
+    if (d->objectCount > 0) --d->objectCount;
+}
+
+void CComponentModule::Lock() {
+    ++d->lockCount;
+}
+
+void CComponentModule::Unlock() {
+    if (d->lockCount > 0) --d->lockCount;
+}
+
+std::uint32_t CComponentModule::ObjectCount() const {
+    return d->objectCount;
+}
+
+std::uint32_t CComponentModule::LockCount() const {
+    return d->lockCount;
 }
 
 HRESULT CComponentModule::GetClassObject(const CLSID& clsid, const IID& iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (!m_identity.IsValid() || !m_createEditModel || clsid != m_identity.Clsid())
+    if (!d->identity.IsValid() || !d->createEditModel || clsid != d->identity.Clsid())
         return CLASS_E_CLASSNOTAVAILABLE;
     try {
         ComPtr<CComponentClassFactory> factory(new CComponentClassFactory(*this));
@@ -36,24 +88,24 @@ HRESULT CComponentModule::GetClassObject(const CLSID& clsid, const IID& iid, voi
 }
 
 HRESULT CComponentModule::CanUnloadNow() const {
-    return m_objectCount == 0 && m_lockCount == 0 ? S_OK : S_FALSE;
+    return d->objectCount == 0 && d->lockCount == 0 ? S_OK : S_FALSE;
 }
 
 HRESULT CComponentModule::RegisterServer() {
-    if (!m_identity.IsValid()) return E_FAIL;
+    if (!d->identity.IsValid()) return E_FAIL;
     try {
         RegistryStore store;
-        return RegisterComponent(store, m_identity, LibraryPath());
+        return RegisterComponent(store, d->identity, LibraryPath());
     } catch (...) {
         return E_FAIL;
     }
 }
 
 HRESULT CComponentModule::UnregisterServer() {
-    if (!m_identity.IsValid()) return E_FAIL;
+    if (!d->identity.IsValid()) return E_FAIL;
     try {
         RegistryStore store;
-        return UnregisterComponent(store, m_identity, LibraryPath());
+        return UnregisterComponent(store, d->identity, LibraryPath());
     } catch (...) {
         return E_FAIL;
     }

@@ -21,6 +21,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -33,13 +34,26 @@ public:
     using EditModelFactory = std::unique_ptr<IUIEditModel> (*)();
 
     // `addressInLibrary`: any address inside the component library, by which the library
-    // finds its own file for the registry.
+    // finds its own file for the registry. Inline, so that the size is that of the
+    // declaration the caller was compiled with.
     CComponentModule(const ComponentIdentity& identity, EditModelFactory createEditModel,
-                     const void* addressInLibrary);
+                     const void* addressInLibrary)
+        : CComponentModule(identity, sizeof(ComponentIdentity), createEditModel, addressInLibrary) {
+    }
+    CComponentModule(const ComponentIdentity& identity, std::size_t identitySize,
+                     EditModelFactory createEditModel, const void* addressInLibrary);
+    ~CComponentModule();
     CComponentModule(const CComponentModule&) = delete;
     CComponentModule& operator=(const CComponentModule&) = delete;
 
-    const CComponentIdentity& Identity() const { return m_identity; }
+    // The module of a TAVRIK_COMPONENT declaration, made inside the library: the component
+    // keeps only its declaration (constant data) and the pointer.
+    static std::unique_ptr<CComponentModule> Create(const ComponentIdentity& identity,
+                                                    std::size_t identitySize,
+                                                    EditModelFactory createEditModel,
+                                                    const void* addressInLibrary);
+
+    const CComponentIdentity& Identity() const;
     // A new edit model for a new control object.
     std::unique_ptr<IUIEditModel> CreateEditModel() const;
     // The path of the component library file; empty when it cannot be found.
@@ -47,16 +61,12 @@ public:
 
     // Every live object the library handed out (controls and class objects) counts, so
     // that the library is never unloaded under a reference a host still holds.
-    void ObjectCreated() { ++m_objectCount; }
-    void ObjectDestroyed() {
-        if (m_objectCount > 0) --m_objectCount;
-    }
-    void Lock() { ++m_lockCount; }
-    void Unlock() {
-        if (m_lockCount > 0) --m_lockCount;
-    }
-    std::uint32_t ObjectCount() const { return m_objectCount; }
-    std::uint32_t LockCount() const { return m_lockCount; }
+    void ObjectCreated();
+    void ObjectDestroyed();
+    void Lock();
+    void Unlock();
+    std::uint32_t ObjectCount() const;
+    std::uint32_t LockCount() const;
 
     // CLASS_E_CLASSNOTAVAILABLE for any class but the component's, and for a component
     // whose identity is not valid.
@@ -69,11 +79,9 @@ public:
     HRESULT UnregisterServer();
 
 private:
-    CComponentIdentity m_identity;
-    EditModelFactory m_createEditModel;
-    const void* m_addressInLibrary;
-    std::uint32_t m_objectCount = 0;
-    std::uint32_t m_lockCount = 0;
+    // What the module counts and keeps changes with the library, never in a component.
+    class Private;
+    std::unique_ptr<Private> d;
 };
 
 }  // namespace tavrik
@@ -94,16 +102,21 @@ TAVRIK_EXPORT tavrik::HRESULT DllUnregisterServer();
 #define TAVRIK_COMPONENT_LOCAL_EXPORT __attribute__((visibility("protected")))
 
 // Declares the component of this library: `accessor` names the function that returns its
-// module, `EditModel` is the edit model class, and the rest is the ComponentIdentity.
+// module, `EditModel` is the edit model class, and the rest is the ComponentIdentity. What
+// this compiles into the component never changes with the library: the declaration as
+// constant data with its size, the edit model's factory and a pointer to the module the
+// library makes of them.
 #define TAVRIK_COMPONENT(accessor, EditModel, ...)                                                 \
     TAVRIK_COMPONENT_LOCAL_EXPORT ::tavrik::CComponentModule& accessor() {                         \
-        static ::tavrik::CComponentModule module(                                                  \
-            ::tavrik::ComponentIdentity(__VA_ARGS__),                                              \
-            []() -> std::unique_ptr<::tavrik::IUIEditModel> {                                      \
-                return std::make_unique<EditModel>();                                              \
-            },                                                                                     \
-            reinterpret_cast<const void*>(&accessor));                                             \
-        return module;                                                                             \
+        static const ::tavrik::ComponentIdentity identity(__VA_ARGS__);                            \
+        static const std::unique_ptr<::tavrik::CComponentModule> module =                          \
+            ::tavrik::CComponentModule::Create(                                                    \
+                identity, sizeof(identity),                                                        \
+                []() -> std::unique_ptr<::tavrik::IUIEditModel> {                                  \
+                    return std::make_unique<EditModel>();                                          \
+                },                                                                                 \
+                reinterpret_cast<const void*>(&accessor));                                         \
+        return *module;                                                                            \
     }                                                                                              \
     extern "C" {                                                                                   \
     TAVRIK_EXPORT ::tavrik::HRESULT DllGetClassObject(const ::tavrik::CLSID& clsid,                \
