@@ -1,9 +1,13 @@
-// The export component's identity: what tavrik-frame, tavrik-regsvr and the tests know of
-// it. The library itself declares it in ui_ctrl.cpp; a host needs only these texts.
+// The export component's control object CUICtrl, its own interface IUICtrl and its identity.
+// tavrik-frame, tavrik-regsvr and the tests know the component by the identity's texts; the
+// module (export/tavrik_module.h) hands out CUICtrl objects.
 #pragma once
 
 #include "tavrik/common/com.h"
+#include "tavrik/host/component_control.h"
 #include "tavrik/host/component_identity.h"
+
+#include <cstdint>
 
 namespace tavrik {
 
@@ -30,7 +34,35 @@ inline const IID& IidUICtrl() {
     return iid;
 }
 
-}  // namespace tavrik
+// The control's own dual interface; it has no operations of its own.
+class IUICtrl : public IComponentControl {
+public:
+    static const IID& Iid() { return IidUICtrl(); }
 
-// The module of libTavrik.so (for the tests that link it).
-tavrik::CComponentModule& TavrikUICtrlModule();
+protected:
+    ~IUICtrl() override = default;
+};
+
+// The ActiveX control UICtrl: the library's control object with the export edit model, which
+// answers IUICtrl as its own face. Everything else, the forwarding to the link included, is
+// the library's control object's.
+class CUICtrl final : public CComponentControl, public IUICtrl {
+public:
+    // A new control with its first reference and a new edit model of `module`, which counts it.
+    static ComPtr<CComponentControl> Create(CComponentModule& module);
+    // The control behind an identity a CUICtrl handed out, else null.
+    static CUICtrl* FromIdentity(IUnknown* identity);
+
+    // IUnknown, for both faces: the library's control object answers.
+    HRESULT QueryInterface(const IID& iid, void** object) override;
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+
+private:
+    explicit CUICtrl(CComponentModule& module);
+    ~CUICtrl() override = default;
+
+    IComponentControl* OwnInterface() override { return static_cast<IUICtrl*>(this); }
+};
+
+}  // namespace tavrik

@@ -42,8 +42,7 @@ HRESULT CComponentClassFactory::CreateInstance(IUnknown* outer, const IID& iid, 
     if (outer) return CLASS_E_NOAGGREGATION;
     try {
         // The temporary reference makes a failed query delete the new object.
-        ComPtr<CComponentControl> control =
-            CComponentControl::Create(&m_module, m_module.Identity(), m_module.CreateEditModel());
+        ComPtr<CComponentControl> control = m_module.CreateControl();
         return control->QueryInterface(iid, object);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -76,7 +76,7 @@ HRESULT CComponentControl::QueryInterface(const IID& iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (iid == m_identity.InterfaceId())
-        *object = static_cast<IComponentControl*>(this);
+        *object = OwnInterface();
     else if (iid == IDispatch::Iid())
         *object = static_cast<IDispatch*>(static_cast<IUpdateUI*>(this));
     else if (iid == IInPlaceControl::Iid())

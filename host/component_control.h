@@ -1,7 +1,9 @@
 // The control object of a component: a thin shell around the DTM link and the component's
 // edit model. It supplies the window (template 104) in which the link builds the frame, and
 // forwards the FDT and update calls to the link. Every component built on this library
-// hands out this object from its class factory, with its own identity and edit model.
+// hands out this object from its class factory, with its own identity and edit model; a
+// component of this tree may hand out a class of its own derived from it, which answers
+// its own interface (OwnInterface) and adds nothing to the forwarding.
 //
 // Not aggregatable: the class factory refuses an outer unknown (CLASS_E_NOAGGREGATION).
 #pragma once
@@ -24,7 +26,7 @@ namespace tavrik {
 
 class CComponentModule;
 
-class TAVRIK_UI_PRIVATE_EXPORT CComponentControl final : public IComponentControl,
+class TAVRIK_UI_PRIVATE_EXPORT CComponentControl : public IComponentControl,
                                 public IInPlaceControl,
                                 public IUpdateUI,
                                 public IDtmActiveXControl {
@@ -72,6 +74,15 @@ public:
     QWidget* GetWindow() const { return m_composite.window; }
     bool IsActive() const { return m_composite.active && m_composite.window; }
 
+protected:
+    CComponentControl(CComponentModule* module, const CComponentIdentity& identity,
+                      std::unique_ptr<IUIEditModel> editModel);
+    ~CComponentControl() override;
+
+    // What a query for the identity's interface identifier answers: the generic own face,
+    // or the derived class's own interface on it.
+    virtual IComponentControl* OwnInterface() { return this; }
+
 private:
     // The link with the two operations only the control can supply.
     class CLink final : public CFdtActiveXImpl {
@@ -90,10 +101,6 @@ private:
         QSize extent;
         bool active = false;
     };
-
-    CComponentControl(CComponentModule* module, const CComponentIdentity& identity,
-                      std::unique_ptr<IUIEditModel> editModel);
-    ~CComponentControl() override;
 
     IUnknown* Identity() { return static_cast<IComponentControl*>(this); }
     // Held by every outside call for its duration: the link calls into the DTM, and the

@@ -3,6 +3,7 @@
 #include "tavrik/common/module_path.h"
 #include "tavrik/common/registry_store.h"
 #include "tavrik/host/class_factory.h"
+#include "tavrik/host/component_control.h"
 #include "tavrik/host/registration.h"
 
 #include <new>
@@ -20,6 +21,7 @@ public:
     CComponentIdentity identity;
     EditModelFactory createEditModel;
     const void* addressInLibrary;
+    ControlFactory createControl = nullptr;
     std::uint32_t objectCount = 0;
     std::uint32_t lockCount = 0;
 };
@@ -85,6 +87,15 @@ HRESULT CComponentModule::GetClassObject(const CLSID& clsid, const IID& iid, voi
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+}
+
+void CComponentModule::SetControlFactory(ControlFactory createControl) {
+    d->createControl = createControl;
+}
+
+ComPtr<CComponentControl> CComponentModule::CreateControl() {
+    if (d->createControl) return d->createControl(*this);
+    return CComponentControl::Create(this, Identity(), CreateEditModel());
 }
 
 HRESULT CComponentModule::CanUnloadNow() const {

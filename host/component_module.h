@@ -27,6 +27,7 @@
 
 namespace tavrik {
 
+class CComponentControl;
 class RegistryStore;
 
 class TAVRIK_UI_EXPORT CComponentModule {
@@ -78,7 +79,17 @@ public:
     HRESULT RegisterServer();
     HRESULT UnregisterServer();
 
+protected:
+    // A module of this tree whose class factory makes a control of the component's own
+    // class (derived from CComponentControl) instead of the generic one.
+    using ControlFactory = ComPtr<CComponentControl> (*)(CComponentModule& module);
+    void SetControlFactory(ControlFactory createControl);
+
 private:
+    friend class CComponentClassFactory;
+    // A new control object with a new edit model, counted by this module.
+    ComPtr<CComponentControl> CreateControl();
+
     // What the module counts and keeps changes with the library, never in a component.
     class Private;
     std::unique_ptr<Private> d;
@@ -118,6 +129,11 @@ TAVRIK_EXPORT tavrik::HRESULT DllUnregisterServer();
                 reinterpret_cast<const void*>(&accessor));                                         \
         return *module;                                                                            \
     }                                                                                              \
+    TAVRIK_COMPONENT_ENTRY_POINTS(accessor)
+
+// The four entry points of TAVRIK_COMPONENT alone, for a component of this tree whose module
+// is a class of its own: `accessor` names the function that returns it.
+#define TAVRIK_COMPONENT_ENTRY_POINTS(accessor)                                                    \
     extern "C" {                                                                                   \
     TAVRIK_EXPORT ::tavrik::HRESULT DllGetClassObject(const ::tavrik::CLSID& clsid,                \
                                                       const ::tavrik::IID& iid, void** object) {   \

@@ -1,3 +1,4 @@
+#include "export/tavrik_module.h"
 #include "export/ui_ctrl.h"
 #include "tavrik/host/component_control.h"
 #include "tavrik/host/component_module.h"
@@ -79,13 +80,16 @@ TEST(UICtrlTest, QueriesAnswerTheirFacesInOrderWithOneIdentity) {
     ComPtr<IUnknown> identity = CreateControl();
     ASSERT_TRUE(identity);
     CComponentControl* control = AsControl(identity.Get());
+    // The class object makes the export component's own control class.
+    CUICtrl* uiCtrl = CUICtrl::FromIdentity(identity.Get());
+    ASSERT_EQ(uiCtrl, control);
     struct Case {
         const char* name;
         const IID& iid;
         void* face;
     };
     const Case cases[] = {
-        {"IUICtrl", IidUICtrl(), static_cast<IComponentControl*>(control)},
+        {"IUICtrl", IUICtrl::Iid(), static_cast<IUICtrl*>(uiCtrl)},
         // Late binding through the generic dispatch face reaches UpdateUI.
         {"IDispatch", IDispatch::Iid(), static_cast<IUpdateUI*>(control)},
         {"IInPlaceControl", IInPlaceControl::Iid(), static_cast<IInPlaceControl*>(control)},
@@ -202,7 +206,7 @@ TEST(UICtrlTest, InPlaceActivationCreatesAndDestroysTheWindow) {
 }
 
 TEST(UICtrlTest, LastReleaseTearsDownWindowAndLetsGoOfTheDtm) {
-    const std::uint32_t objectsBefore = TavrikUICtrlModule().ObjectCount();
+    const std::uint32_t objectsBefore = TavrikModule().ObjectCount();
     QWidget parent;
     ComPtr<FakeDtm> dtm = FakeDtm::Create();
     dtm->dtmInformation = S("<DTMInfo tag='T'/>");
@@ -217,13 +221,13 @@ TEST(UICtrlTest, LastReleaseTearsDownWindowAndLetsGoOfTheDtm) {
                       ->Init(S("id-2"), kFunctionCall, dtm.Get(), &result),
                   S_OK);
         EXPECT_GT(dtm->RefCountForTest(), 1u);
-        EXPECT_GT(TavrikUICtrlModule().ObjectCount(), objectsBefore);
+        EXPECT_GT(TavrikModule().ObjectCount(), objectsBefore);
         // Released while active and linked: no deactivation, no PrepareToRelease.
     }
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(parent.findChildren<QWidget*>().isEmpty());
     EXPECT_EQ(dtm->RefCountForTest(), 1u);
-    EXPECT_EQ(TavrikUICtrlModule().ObjectCount(), objectsBefore);
+    EXPECT_EQ(TavrikModule().ObjectCount(), objectsBefore);
 }
 
 // The export dialog hides the navigation tree, which therefore cannot take the focus; it goes
@@ -267,7 +271,7 @@ TEST(UICtrlTest, AHostThatReleasesTheControlInsideADtmCallOfTheOkAction) {
         QFile old(dir.filePath(S("old.eds")));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     }
-    const std::uint32_t objectsBefore = TavrikUICtrlModule().ObjectCount();
+    const std::uint32_t objectsBefore = TavrikModule().ObjectCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.operation << " " << c.typed);
         QWidget parent;
@@ -291,7 +295,7 @@ TEST(UICtrlTest, AHostThatReleasesTheControlInsideADtmCallOfTheOkAction) {
         ok->click();
         EXPECT_TRUE(released);
         EXPECT_TRUE(window.isNull());
-        EXPECT_EQ(TavrikUICtrlModule().ObjectCount(), objectsBefore);
+        EXPECT_EQ(TavrikModule().ObjectCount(), objectsBefore);
         EXPECT_EQ(dtm->RefCountForTest(), 1u);
     }
 }
@@ -299,7 +303,7 @@ TEST(UICtrlTest, AHostThatReleasesTheControlInsideADtmCallOfTheOkAction) {
 // The same for a host that releases the control while the DTM pushes an update into it: the
 // update asks the DTM for texts, and the host lets go on the first such call.
 TEST(UICtrlTest, AHostThatReleasesTheControlInsideAnUpdate) {
-    const std::uint32_t objectsBefore = TavrikUICtrlModule().ObjectCount();
+    const std::uint32_t objectsBefore = TavrikModule().ObjectCount();
     QWidget parent;
     ComPtr<FakeDtm> dtm = FakeDtm::Create();
     dtm->dtmInformation = S("<DTMInfo tag='T'/>");
@@ -317,7 +321,7 @@ TEST(UICtrlTest, AHostThatReleasesTheControlInsideAnUpdate) {
     raw->UpdateUI(1, Variant(S("<DTMInfo state='Online' dataSetState='Modified'/>")));
     dtm->OnCall(S("GetText"), nullptr);
     ASSERT_TRUE(released) << dtm->CallNames().join(S(", ")).toStdString();
-    EXPECT_EQ(TavrikUICtrlModule().ObjectCount(), objectsBefore);
+    EXPECT_EQ(TavrikModule().ObjectCount(), objectsBefore);
 }
 
 TEST(UICtrlTest, TwoControlsHaveTheirOwnLinksAndEditModels) {
@@ -375,7 +379,7 @@ TEST(ModuleTest, ClassObjectOnlyForUICtrl) {
 }
 
 TEST(ModuleTest, FactoryRefusesAggregationAndUnknownInterfaces) {
-    const std::uint32_t objectsBefore = TavrikUICtrlModule().ObjectCount();
+    const std::uint32_t objectsBefore = TavrikModule().ObjectCount();
     ComPtr<IClassFactory> factory;
     ASSERT_EQ(
         DllGetClassObject(ClsidUICtrl(), IClassFactory::Iid(), factory.ReleaseAndGetVoidAddress()),
@@ -391,7 +395,7 @@ TEST(ModuleTest, FactoryRefusesAggregationAndUnknownInterfaces) {
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(factory->CreateInstance(nullptr, IUnknown::Iid(), nullptr), E_POINTER);
     factory = nullptr;
-    EXPECT_EQ(TavrikUICtrlModule().ObjectCount(), objectsBefore);
+    EXPECT_EQ(TavrikModule().ObjectCount(), objectsBefore);
 }
 
 TEST(ModuleTest, UnloadOnlyWithoutObjectsAndLocks) {
@@ -439,7 +443,7 @@ protected:
 };
 
 TEST_F(RegistrationTest, RegisterWritesTheEntriesAndUnregisterRemovesExactlyThem) {
-    const QString path = TavrikUICtrlModule().LibraryPath();
+    const QString path = TavrikModule().LibraryPath();
     ASSERT_FALSE(path.isEmpty());
     ASSERT_TRUE(QFileInfo(path).isAbsolute());
     const QString clsid = S("CLSID\\{67DA9568-6A15-4B62-8E94-82BDB8C2790A}");
@@ -555,7 +559,7 @@ TEST_F(RegistrationTest, AStoreThatCannotBeWrittenFailsTheRegistration) {
     qputenv("TAVRIK_REGISTRY", m_dir.filePath(S("blocker/registry.ini")).toLocal8Bit());
     EXPECT_TRUE(FAILED(DllRegisterServer()));
     RegistryStore store(m_file);
-    EXPECT_EQ(RegisterComponent(store, TavrikUICtrlModule().Identity(), QString()), E_INVALIDARG);
+    EXPECT_EQ(RegisterComponent(store, TavrikModule().Identity(), QString()), E_INVALIDARG);
     EXPECT_FALSE(store.KeyExists(kClassesRoot, S("Tavrik.UICtrl")));
 }
 

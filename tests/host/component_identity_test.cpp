@@ -1,5 +1,6 @@
 // A component's declared identity, what follows from it, and a second component beside the
 // export component in one process: its own class object, its own entries, its own count.
+#include "export/tavrik_module.h"
 #include "export/ui_ctrl.h"
 #include "tavrik/common/registry_store.h"
 #include "tavrik/host/component_control.h"
@@ -121,7 +122,7 @@ TEST(ComponentModuleTest, ASecondComponentHandsOutItsOwnControlsAndWritesItsOwnE
     CComponentModule module(ComponentIdentity{.progId = "Acme.NodeSettings",
                                               .clsid = "{3E9A61C4-7B25-4D8E-A0F3-C61D2B84E957}"},
                             &CreateCountingModel, &anchor);
-    const std::uint32_t exportObjects = TavrikUICtrlModule().ObjectCount();
+    const std::uint32_t exportObjects = TavrikModule().ObjectCount();
 
     // Only its own class; the export component's class id is not its business.
     void* object = &object;
@@ -138,7 +139,7 @@ TEST(ComponentModuleTest, ASecondComponentHandsOutItsOwnControlsAndWritesItsOwnE
               S_OK);
     EXPECT_EQ(CCountingEditModel::s_created, modelsBefore + 1);
     EXPECT_EQ(module.ObjectCount(), 2u);  // the class object and the control
-    EXPECT_EQ(TavrikUICtrlModule().ObjectCount(), exportObjects);
+    EXPECT_EQ(TavrikModule().ObjectCount(), exportObjects);
     EXPECT_EQ(module.CanUnloadNow(), S_FALSE);
 
     // Its own face answers under its own interface id, not under the export component's.
