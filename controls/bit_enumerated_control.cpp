@@ -37,7 +37,7 @@ CFdtBitEnumeratedControl::CFdtBitEnumeratedControl(int controlId, IApplicationVi
                                                    bool enableIconTooltip)
     : CFdtControlBase(controlId, parentView, controller, enableIconTooltip) {
     UseLabelGeometry();
-    m_controlHeight = 16;
+    SetControlHeight(16);
 }
 
 CFdtBitEnumeratedControl::~CFdtBitEnumeratedControl() {
@@ -67,11 +67,11 @@ void CFdtBitEnumeratedControl::Create() {
         box->setText(enumerator.GetLabel());
         // Qt would name the box after its text with the '&' taken as a mnemonic mark.
         box->setAccessibleName(enumerator.GetLabel());
-        box->setGeometry(0, ClampCoordinate(y), width, ClampExtent(m_controlHeight));
+        box->setGeometry(0, ClampCoordinate(y), width, ClampExtent(GetControlHeight()));
         enumerator.SetCheckBox(box);
-        if (!enumerator.GetTooltip().isEmpty() && m_parentView)
-            m_parentView->SetToolTip(box, enumerator.GetTooltip());
-        y += qint64(m_controlHeight) + m_checkBoxSpacing;
+        if (!enumerator.GetTooltip().isEmpty() && ParentView())
+            ParentView()->SetToolTip(box, enumerator.GetTooltip());
+        y += qint64(GetControlHeight()) + m_checkBoxSpacing;
     }
     m_box->FitToButtons();
     DescribeInputs();
@@ -108,7 +108,7 @@ QString CFdtBitEnumeratedControl::GetTypeName() {
 }
 
 void CFdtBitEnumeratedControl::Update(const XmlNode& data) {
-    CBlockEvents block(m_blockEvents);
+    CBlockEvents block(BlockEventsFlag());
     IUIController* controller = Controller();
     SetValidator(CreateValidator(data, TextResource(),
                                  controller ? controller->GetCustomValidatorFactory() : nullptr));
@@ -117,7 +117,7 @@ void CFdtBitEnumeratedControl::Update(const XmlNode& data) {
     ReadRefreshing(data);
     ReadAvailable(data);
     const QString value(control_names::kValue);
-    if (!m_available) {
+    if (!IsAvailable()) {
         m_value = 0;
         ShowValue();
     } else if (data.HasAttribute(value)) {
@@ -129,8 +129,7 @@ void CFdtBitEnumeratedControl::Update(const XmlNode& data) {
         }
     }
     const QString inconsistent(control_names::kInconsistentFlag);
-    m_hasSemanticError = data.HasAttribute(inconsistent);
-    m_semanticErrorText = m_hasSemanticError ? data.Attribute(inconsistent) : QString();
+    SetSemanticError(data.HasAttribute(inconsistent), data.Attribute(inconsistent));
     ReadEnabled(data);
     RefreshEnabledState();
     ReadModified(data);
@@ -188,8 +187,9 @@ void CFdtBitEnumeratedControl::OnBitClick(quint32 mask, bool checked) {
     const quint32 newValue = checked ? (m_value | mask) : (m_value & ~mask);
     if (newValue != m_value && IsInputEditable()) {
         m_value = newValue;
-        if (IUIController* controller = Controller(); controller && !m_blockEvents) {
-            CBitEnumSetEventImpl event(m_viewId, m_controlId, m_tag, m_value, IsInputValid());
+        if (IUIController* controller = Controller(); controller && !EventsBlocked()) {
+            CBitEnumSetEventImpl event(GetViewId(), GetControlId(), GetTag(), m_value,
+                                       IsInputValid());
             controller->FireEvent(event);
             if (!callback.ControlAlive()) return;
             if (event.IsFailed()) TakeEventFailure(event.GetFailureText());

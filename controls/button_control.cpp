@@ -11,8 +11,8 @@ namespace tavrik {
 CFdtButtonControl::CFdtButtonControl(int controlId, IApplicationView* parentView,
                                      IUIController* controller)
     : CFdtControlBase(controlId, parentView, controller, false) {
-    m_controlWidth = 150;
-    m_controlHeight = 28;
+    SetControlWidth(150);
+    SetControlHeight(28);
 }
 
 CFdtButtonControl::~CFdtButtonControl() {
@@ -26,7 +26,7 @@ void CFdtButtonControl::Create() {
     const QFont font = DefaultGuiFont();
     if (parent->font() != font) m_button->setFont(font);
     m_button->setFocusPolicy(Qt::StrongFocus);
-    m_button->setGeometry(0, 0, ClampExtent(m_controlWidth), ClampExtent(m_controlHeight));
+    m_button->setGeometry(0, 0, ClampExtent(GetControlWidth()), ClampExtent(GetControlHeight()));
     m_clickConnection =
         QObject::connect(m_button, &QPushButton::clicked, m_button, [this] { OnClicked(); });
     NameWindows();
@@ -55,7 +55,7 @@ QString CFdtButtonControl::GetTypeName() {
 }
 
 void CFdtButtonControl::Update(const XmlNode& data) {
-    CBlockEvents block(m_blockEvents);
+    CBlockEvents block(BlockEventsFlag());
     ApplyTooltipAttribute(data, m_button);
     ReadEnabled(data);
     const QString label(control_names::kLabel);
@@ -73,10 +73,10 @@ void CFdtButtonControl::ApplyDescriptionEnabled(bool enabled) {
 
 void CFdtButtonControl::OnClicked() {
     IUIController* controller = Controller();
-    if (!controller || m_blockEvents || !IsInputEditable()) return;
+    if (!controller || EventsBlocked() || !IsInputEditable()) return;
     const CWidgetCallback callback(*this);
     CActionEventImpl event(m_actionId);
-    event.SetTag(m_tag);
+    event.SetTag(GetTag());
     // What comes back is not looked at; and Qt must never see an exception come out of a
     // signal it emits.
     try {

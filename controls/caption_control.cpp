@@ -14,8 +14,8 @@ namespace tavrik {
 CFdtCaptionControl::CFdtCaptionControl(int controlId, IApplicationView* parentView,
                                        IUIController* controller)
     : CFdtControlBase(controlId, parentView, controller, false) {
-    m_controlWidth = 400;
-    m_controlHeight = 20;
+    SetControlWidth(400);
+    SetControlHeight(20);
 }
 
 CFdtCaptionControl::~CFdtCaptionControl() {
@@ -29,7 +29,7 @@ void CFdtCaptionControl::Create() {
     m_font.setWeight(QFont::Bold);
     m_window = new CEllipsisLabel(parent);
     m_window->setFont(m_font);
-    m_window->setGeometry(0, 0, ClampExtent(m_controlWidth), ClampExtent(m_controlHeight));
+    m_window->setGeometry(0, 0, ClampExtent(GetControlWidth()), ClampExtent(GetControlHeight()));
     NameWindows();
     m_window->show();
 }

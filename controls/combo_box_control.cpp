@@ -51,8 +51,8 @@ void CFdtComboBoxControl::Create() {
     UseDefaultGuiFont(m_combo);
     m_combo->setEditable(false);
     m_combo->setMaxVisibleItems(m_visibleItems);
-    m_combo->setGeometry(ClampCoordinate(comboX), 0, ClampExtent(m_controlWidth),
-                         ClampExtent(m_controlHeight));
+    m_combo->setGeometry(ClampCoordinate(comboX), 0, ClampExtent(GetControlWidth()),
+                         ClampExtent(GetControlHeight()));
     m_selectionConnection = QObject::connect(m_combo, &QComboBox::currentIndexChanged, m_combo,
                                              [this](int) { OnSelectionChange(); });
 
@@ -60,8 +60,8 @@ void CFdtComboBoxControl::Create() {
     UseDefaultGuiFont(m_unitWindow);
     m_unitWindow->setTextFormat(Qt::PlainText);
     m_unitWindow->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_unitWindow->setGeometry(ClampCoordinate(comboX + m_controlWidth + m_unitGap), 0,
-                              ClampExtent(m_unitWidth), ClampExtent(m_unitHeight));
+    m_unitWindow->setGeometry(ClampCoordinate(comboX + GetControlWidth() + GetUnitGap()), 0,
+                              ClampExtent(GetUnitWidth()), ClampExtent(GetUnitHeight()));
 
     Refill();
     NameWindows();
@@ -93,14 +93,14 @@ QString CFdtComboBoxControl::GetTypeName() {
 }
 
 void CFdtComboBoxControl::Update(const XmlNode& data) {
-    CBlockEvents block(m_blockEvents);
-    m_refreshing = false;
+    CBlockEvents block(BlockEventsFlag());
+    SetRefreshing(false);
     if (const XmlNode collection = FindChoiceCollection(data)) {
         const CChoiceCollection choices = ReadChoices(collection);
         if (!choices.Equals(m_choices)) SetChoices(choices);
     }
     ReadAvailable(data);
-    if (!m_available) ShowIndex(-1);
+    if (!IsAvailable()) ShowIndex(-1);
     const QString value(control_names::kValue);
     if (data.HasAttribute(value))
         ShowIndex(m_choices.SelectByTag(data.Attribute(value)));
@@ -167,7 +167,7 @@ void CFdtComboBoxControl::RefreshIndicator() {
 }
 
 void CFdtComboBoxControl::OnSelectionChange() {
-    if (m_blockEvents || !m_combo) return;
+    if (EventsBlocked() || !m_combo) return;
     if (!IsInputEditable()) {
         ShowIndex(m_shownIndex);
         return;
@@ -176,7 +176,8 @@ void CFdtComboBoxControl::OnSelectionChange() {
     const CWidgetCallback callback(*this);
     if (IUIController* controller = Controller()) {
         const int index = m_shownIndex;
-        CComboBoxSetEventImpl event(m_viewId, m_controlId, m_tag, m_choices.GetAt(index), index);
+        CComboBoxSetEventImpl event(GetViewId(), GetControlId(), GetTag(), m_choices.GetAt(index),
+                                    index);
         controller->FireEvent(event);
         if (!callback.ControlAlive()) return;
         if (event.IsFailed()) TakeEventFailure(event.GetFailureText());

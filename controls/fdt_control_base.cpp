@@ -77,30 +77,227 @@ int ClampCoordinate(qint64 value) {
     return static_cast<int>(std::clamp<qint64>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
+class CFdtControlBase::Private {
+public:
+    Private(int controlId, IApplicationView* parentView, IUIController* controller,
+            bool enableIconTooltip)
+        : parentView(parentView),
+          controller(controller),
+          controlId(controlId),
+          enableIconTooltip(enableIconTooltip),
+          lifetime(std::make_shared<char>()) {}
+
+    IApplicationView* parentView;
+    IUIController* controller;
+    int controlId;
+    int viewId = 0;
+    QString tag;
+    bool hasSemanticError = false;
+    QString semanticErrorText;
+    bool modified = false;
+    bool available = true;
+    bool refreshing = false;
+    bool enabled = true;
+    bool disabledByDescription = false;
+    int labelWidth = 0;
+    int labelHeight = 0;
+    int labelGap = 0;
+    int iconGap = 0;
+    int controlWidth = 0;
+    int controlHeight = 0;
+    int unitGap = 0;
+    int unitWidth = 0;
+    int unitHeight = 0;
+    unsigned int labelLines = 1;
+    int groupType = 0;
+    bool newRow = true;
+    int column = 0;
+    int indicatorState = 0;
+    // The indicator window whose picture was set last, and that picture's id: an update that
+    // leaves it as it was costs no look-up of the window's property.
+    QPointer<QWidget> iconWindow;
+    unsigned int iconShown = 0;
+    bool enableIconTooltip;
+    bool blockEvents = false;
+    // What the indicator tells a screen reader now; empty in the normal state.
+    QString stateText;
+    int callbackDepth = 0;
+    std::shared_ptr<void> lifetime;
+};
+
 CFdtControlBase::CFdtControlBase(int controlId, IApplicationView* parentView,
                                  IUIController* controller, bool enableIconTooltip)
-    : m_parentView(parentView),
-      m_controller(controller),
-      m_controlId(controlId),
-      m_enableIconTooltip(enableIconTooltip),
-      m_lifetime(std::make_shared<char>()) {}
+    : d(std::make_unique<Private>(controlId, parentView, controller, enableIconTooltip)) {}
 
 CFdtControlBase::~CFdtControlBase() = default;
+
+int CFdtControlBase::GetControlId() {
+    return d->controlId;
+}
+
+QString CFdtControlBase::GetTag() {
+    return d->tag;
+}
+
+void CFdtControlBase::SetViewId(int viewId) {
+    d->viewId = viewId;
+}
+
+int CFdtControlBase::GetIndicatorState() {
+    return d->indicatorState;
+}
+
+void CFdtControlBase::SetControlWidth(int width) {
+    d->controlWidth = width;
+}
+
+void CFdtControlBase::SetControlHeight(int height) {
+    d->controlHeight = height;
+}
+
+void CFdtControlBase::SetGroupType(int groupType) {
+    d->groupType = groupType;
+}
+
+int CFdtControlBase::GetGroupType() {
+    return d->groupType;
+}
+
+bool CFdtControlBase::GetNewRow() {
+    return d->newRow;
+}
+
+void CFdtControlBase::SetNewRow(bool newRow) {
+    d->newRow = newRow;
+}
+
+int CFdtControlBase::GetColumn() {
+    return d->column;
+}
+
+void CFdtControlBase::SetColumn(int column) {
+    d->column = column;
+}
+
+int CFdtControlBase::GetViewId() const {
+    return d->viewId;
+}
+
+bool CFdtControlBase::HasSemanticError() const {
+    return d->hasSemanticError;
+}
+
+QString CFdtControlBase::GetSemanticErrorText() const {
+    return d->semanticErrorText;
+}
+
+bool CFdtControlBase::IsAvailable() const {
+    return d->available;
+}
+
+bool CFdtControlBase::IsRefreshing() const {
+    return d->refreshing;
+}
+
+bool CFdtControlBase::IsModified() const {
+    return d->modified;
+}
+
+bool CFdtControlBase::IsEnabled() const {
+    return d->enabled;
+}
+
+bool CFdtControlBase::IsDisabledByDescription() const {
+    return d->disabledByDescription;
+}
+
+bool CFdtControlBase::IsIconTooltipEnabled() const {
+    return d->enableIconTooltip;
+}
+
+unsigned int CFdtControlBase::GetLabelLines() const {
+    return d->labelLines;
+}
+
+int CFdtControlBase::GetLabelWidth() const {
+    return d->labelWidth;
+}
+
+int CFdtControlBase::GetLabelHeight() const {
+    return d->labelHeight;
+}
+
+int CFdtControlBase::GetControlWidth() const {
+    return d->controlWidth;
+}
+
+int CFdtControlBase::GetControlHeight() const {
+    return d->controlHeight;
+}
+
+IApplicationView* CFdtControlBase::ParentView() const {
+    return d->parentView;
+}
+
+IUIController* CFdtControlBase::Controller() const {
+    return d->controller;
+}
+
+int CFdtControlBase::GetUnitGap() const {
+    return d->unitGap;
+}
+
+int CFdtControlBase::GetUnitWidth() const {
+    return d->unitWidth;
+}
+
+int CFdtControlBase::GetUnitHeight() const {
+    return d->unitHeight;
+}
+
+void CFdtControlBase::SetSemanticError(bool hasError, const QString& text) {
+    d->hasSemanticError = hasError;
+    d->semanticErrorText = hasError ? text : QString();
+}
+
+void CFdtControlBase::SetRefreshing(bool refreshing) {
+    d->refreshing = refreshing;
+}
+
+bool& CFdtControlBase::BlockEventsFlag() {
+    return d->blockEvents;
+}
+
+bool CFdtControlBase::EventsBlocked() const {
+    return d->blockEvents;
+}
+
+std::weak_ptr<void> CFdtControlBase::Lifetime() const {
+    return d->lifetime;
+}
+
+void CFdtControlBase::EnterCallback() {
+    ++d->callbackDepth;
+}
+
+void CFdtControlBase::LeaveCallback() {
+    --d->callbackDepth;
+}
 
 void CFdtControlBase::Update(const XmlNode& /*controlData*/) {}
 
 void CFdtControlBase::RefreshEnabledState() {
-    if (m_disabledByDescription) return;
+    if (d->disabledByDescription) return;
     SetInputEditable(IsEditable());
 }
 
 bool CFdtControlBase::IsInputEditable() {
-    return !m_disabledByDescription && IsEditable();
+    return !d->disabledByDescription && IsEditable();
 }
 
 bool CFdtControlBase::IsEditable() {
-    const bool allowed = m_controller ? m_controller->IsEditingAllowed() : true;
-    return m_enabled && allowed;
+    const bool allowed = d->controller ? d->controller->IsEditingAllowed() : true;
+    return d->enabled && allowed;
 }
 
 void CFdtControlBase::ShowIndicatorIcon(QWidget* window, const QIcon& icon) {
@@ -148,15 +345,15 @@ void CFdtControlBase::SetPosition(int x, int y) {
 
 void CFdtControlBase::SetLabelLines(unsigned int lines) {
     if (lines <= 1) return;
-    m_labelLines = lines;
+    d->labelLines = lines;
     QWidget* window = ParentWindow();
     const QFontMetrics metrics(window ? window->font() : QApplication::font());
     const int lineHeight = metrics.size(Qt::TextSingleLine, QStringLiteral("(")).height();
-    m_labelHeight = ClampExtent(qint64(lines) * lineHeight);
+    d->labelHeight = ClampExtent(qint64(lines) * lineHeight);
 }
 
 void CFdtControlBase::ApplyDescriptionEnabled(bool enabled) {
-    m_disabledByDescription = !enabled;
+    d->disabledByDescription = !enabled;
     if (enabled)
         RefreshEnabledState();
     else
@@ -164,15 +361,15 @@ void CFdtControlBase::ApplyDescriptionEnabled(bool enabled) {
 }
 
 QWidget* CFdtControlBase::ParentWindow() const {
-    return m_parentView ? m_parentView->GetWindow() : nullptr;
+    return d->parentView ? d->parentView->GetWindow() : nullptr;
 }
 
 ITextResource* CFdtControlBase::TextResource() const {
-    return m_controller ? m_controller->GetTextResource() : nullptr;
+    return d->controller ? d->controller->GetTextResource() : nullptr;
 }
 
 void CFdtControlBase::SetTag(const QString& tag) {
-    m_tag = tag;
+    d->tag = tag;
     NameWindows();
 }
 
@@ -209,33 +406,33 @@ QLabel* CFdtControlBase::CreateIndicatorWindow(QWidget* parent, int x) {
 
 void CFdtControlBase::CreateLabelAndIndicator(QWidget* parent, QPointer<QLabel>& label,
                                               QPointer<QLabel>& indicator) {
-    label = CreateLabelWindow(parent, m_labelWidth, m_labelHeight);
-    indicator = CreateIndicatorWindow(parent, ClampCoordinate(qint64(m_labelWidth) + m_labelGap));
+    label = CreateLabelWindow(parent, d->labelWidth, d->labelHeight);
+    indicator = CreateIndicatorWindow(parent, ClampCoordinate(qint64(d->labelWidth) + d->labelGap));
     ShowIndicatorIconId(indicator, kIconNormal);
 }
 
 void CFdtControlBase::UseLabelGeometry() {
-    m_labelWidth = GetLabelColumnWidth();
-    m_labelHeight = 32;
-    m_labelGap = 0;
-    m_iconGap = 10;
+    d->labelWidth = GetLabelColumnWidth();
+    d->labelHeight = 32;
+    d->labelGap = 0;
+    d->iconGap = 10;
 }
 
 void CFdtControlBase::UseLabelledInputGeometry() {
     UseLabelGeometry();
-    m_controlWidth = 150;
-    m_controlHeight = 24;
-    m_unitGap = 10;
-    m_unitWidth = 50;
-    m_unitHeight = 24;
+    d->controlWidth = 150;
+    d->controlHeight = 24;
+    d->unitGap = 10;
+    d->unitWidth = 50;
+    d->unitHeight = 24;
 }
 
 qint64 CFdtControlBase::InputX() const {
-    return qint64(m_labelWidth) + m_labelGap + kIndicatorSize + m_iconGap;
+    return qint64(d->labelWidth) + d->labelGap + kIndicatorSize + d->iconGap;
 }
 
 QString CFdtControlBase::WindowName() const {
-    return m_tag.isEmpty() ? QStringLiteral("control%1").arg(m_controlId) : m_tag;
+    return d->tag.isEmpty() ? QStringLiteral("control%1").arg(d->controlId) : d->tag;
 }
 
 namespace {
@@ -253,25 +450,25 @@ bool BoolAttribute(const XmlNode& data, QLatin1String name) {
 }  // namespace
 
 void CFdtControlBase::ReadModified(const XmlNode& data) {
-    m_modified = AttributeIs(data, control_names::kModified, QLatin1String("1"));
+    d->modified = AttributeIs(data, control_names::kModified, QLatin1String("1"));
 }
 
 void CFdtControlBase::ReadAvailable(const XmlNode& data) {
-    m_available = !AttributeIs(data, control_names::kAvailable, QLatin1String("0"));
+    d->available = !AttributeIs(data, control_names::kAvailable, QLatin1String("0"));
 }
 
 void CFdtControlBase::ReadRefreshing(const XmlNode& data) {
-    m_refreshing = AttributeIs(data, control_names::kRefreshing, QLatin1String("1"));
+    d->refreshing = AttributeIs(data, control_names::kRefreshing, QLatin1String("1"));
 }
 
 void CFdtControlBase::ReadSemanticError(const XmlNode& data) {
-    m_hasSemanticError = data.HasAttribute(control_names::kSemanticError);
-    m_semanticErrorText =
-        m_hasSemanticError ? data.Attribute(control_names::kSemanticError) : QString();
+    d->hasSemanticError = data.HasAttribute(control_names::kSemanticError);
+    d->semanticErrorText =
+        d->hasSemanticError ? data.Attribute(control_names::kSemanticError) : QString();
 }
 
 void CFdtControlBase::ReadEnabled(const XmlNode& data) {
-    m_enabled = BoolAttribute(data, control_names::kEnabled);
+    d->enabled = BoolAttribute(data, control_names::kEnabled);
 }
 
 void CFdtControlBase::ApplyTextAttribute(const XmlNode& data, QLatin1String name, QWidget* window) {
@@ -335,7 +532,7 @@ QString CFdtControlBase::LabelText(const QLabel* label) {
 
 QString CFdtControlBase::InputDescription(const QString& own, const QString& unit) const {
     QStringList parts;
-    for (const QString& part : {own, unit, m_stateText})
+    for (const QString& part : {own, unit, d->stateText})
         if (!part.isEmpty()) parts.append(part);
     return parts.join(QStringLiteral("; "));
 }
@@ -346,12 +543,12 @@ void CFdtControlBase::SetAccessibleDescription(QWidget* window, const QString& d
 }
 
 void CFdtControlBase::ApplyTooltipAttribute(const XmlNode& data, QWidget* window) {
-    if (!window || !m_parentView || !data.HasAttribute(control_names::kTooltip)) return;
+    if (!window || !d->parentView || !data.HasAttribute(control_names::kTooltip)) return;
     const QString text = data.Attribute(control_names::kTooltip);
     if (text.isEmpty())
-        m_parentView->RemoveToolTip(window);
+        d->parentView->RemoveToolTip(window);
     else
-        m_parentView->SetToolTip(window, text);
+        d->parentView->SetToolTip(window, text);
     // The tooltip itself is markup; a screen reader gets the DTM's words.
     window->setAccessibleDescription(text);
 }
@@ -395,56 +592,56 @@ CFdtControlBase::IndicatorOutcome CFdtControlBase::EvaluateIndicator(const Indic
 
 CFdtControlBase::IndicatorInputs CFdtControlBase::StateInputs() const {
     IndicatorInputs inputs;
-    inputs.available = m_available;
-    inputs.refreshing = m_refreshing;
-    inputs.hasSemanticError = m_hasSemanticError;
-    inputs.semanticErrorText = m_semanticErrorText;
-    inputs.modified = m_modified;
+    inputs.available = d->available;
+    inputs.refreshing = d->refreshing;
+    inputs.hasSemanticError = d->hasSemanticError;
+    inputs.semanticErrorText = d->semanticErrorText;
+    inputs.modified = d->modified;
     return inputs;
 }
 
 void CFdtControlBase::ShowIndicator(QWidget* indicatorWindow, const IndicatorInputs& inputs) {
     const IndicatorOutcome outcome = EvaluateIndicator(
-        inputs, m_enableIconTooltip, m_enableIconTooltip ? TextResource() : nullptr);
-    if (m_parentView && indicatorWindow) {
+        inputs, d->enableIconTooltip, d->enableIconTooltip ? TextResource() : nullptr);
+    if (d->parentView && indicatorWindow) {
         if (outcome.tooltip.isEmpty())
-            m_parentView->RemoveToolTip(indicatorWindow);
+            d->parentView->RemoveToolTip(indicatorWindow);
         else
-            m_parentView->SetToolTip(indicatorWindow, outcome.tooltip);
+            d->parentView->SetToolTip(indicatorWindow, outcome.tooltip);
     }
-    if (outcome.state != m_indicatorState) {
-        m_indicatorState = outcome.state;
-        if (m_parentView) m_parentView->UpdateIndicatorState();
+    if (outcome.state != d->indicatorState) {
+        d->indicatorState = outcome.state;
+        if (d->parentView) d->parentView->UpdateIndicatorState();
     }
     ShowIndicatorIconId(indicatorWindow, outcome.icon);
-    m_stateText = IndicatorStateText(outcome, TextResource());
-    SetAccessibleDescription(indicatorWindow, m_stateText);
+    d->stateText = IndicatorStateText(outcome, TextResource());
+    SetAccessibleDescription(indicatorWindow, d->stateText);
     // Named by the state it shows, so that a reader meets no picture without a name there.
-    if (indicatorWindow && indicatorWindow->accessibleName() != m_stateText)
-        indicatorWindow->setAccessibleName(m_stateText);
+    if (indicatorWindow && indicatorWindow->accessibleName() != d->stateText)
+        indicatorWindow->setAccessibleName(d->stateText);
     DescribeInputs();
 }
 
 void CFdtControlBase::ShowIndicatorIconId(QWidget* window, unsigned int icon) {
     if (!window) return;
     // An update that leaves the picture as it was changes nothing.
-    if (window == m_iconWindow && icon == m_iconShown) return;
+    if (window == d->iconWindow && icon == d->iconShown) return;
     const QVariant shown = window->property(kIndicatorIconProperty);
-    m_iconWindow = window;
-    m_iconShown = icon;
+    d->iconWindow = window;
+    d->iconShown = icon;
     if (shown.isValid() && shown.toInt() == static_cast<int>(icon)) return;
     window->setProperty(kIndicatorIconProperty, static_cast<int>(icon));
     ShowIndicatorIcon(window, GetIcon(icon));
 }
 
 void CFdtControlBase::TakeEventFailure(const QString& failureText) {
-    m_hasSemanticError = true;
-    m_semanticErrorText = failureText;
+    d->hasSemanticError = true;
+    d->semanticErrorText = failureText;
 }
 
 void CFdtControlBase::DestroyWidget(QWidget* window) {
     if (!window) return;
-    if (m_callbackDepth > 0) {
+    if (d->callbackDepth > 0) {
         window->hide();
         window->deleteLater();
     } else {

@@ -51,12 +51,12 @@ public:
     CFdtControlBase& operator=(const CFdtControlBase&) = delete;
 
     // IFdtControl
-    int GetControlId() override { return m_controlId; }
-    QString GetTag() override { return m_tag; }
-    void SetViewId(int viewId) override { m_viewId = viewId; }
+    int GetControlId() override;
+    QString GetTag() override;
+    void SetViewId(int viewId) override;
     // The base has nothing to apply.
     void Update(const XmlNode& controlData) override;
-    int GetIndicatorState() override { return m_indicatorState; }
+    int GetIndicatorState() override;
     // Unless the description disabled the control for good, the input element is made
     // editable exactly when IsEditable(). The types run it when their windows are created
     // and on every update; the views on every change of the rights.
@@ -68,6 +68,11 @@ public:
     QSize GetSize() override;
     QPoint GetPosition() override;
     void SetPosition(int x, int y) override;
+    int GetGroupType() override;
+    bool GetNewRow() override;
+    void SetNewRow(bool newRow) override;
+    int GetColumn() override;
+    void SetColumn(int column) override;
 
     // The union of the existing windows in the parent window's client coordinates.
     QRect GetBoundingRect();
@@ -75,8 +80,10 @@ public:
     // Description steps of the factory.
     // The windows are named after the tag, so they are renamed with it.
     void SetTag(const QString& tag);
-    void SetControlWidth(int width) { m_controlWidth = width; }
-    void SetControlHeight(int height) { m_controlHeight = height; }
+    void SetControlWidth(int width);
+    void SetControlHeight(int height);
+    // Not part of the layout managers' view of an item: the factory sets the group once.
+    void SetGroupType(int groupType);
     // More than 1 sizes the label for that many lines of the parent window's font.
     void SetLabelLines(unsigned int lines);
     // Applies the description's enabled flag to the input element: false disables it and
@@ -87,19 +94,21 @@ public:
     // control and IsEditable(). No control raises a value event otherwise.
     bool IsInputEditable();
 
-    int GetViewId() const { return m_viewId; }
-    bool HasSemanticError() const { return m_hasSemanticError; }
-    QString GetSemanticErrorText() const { return m_semanticErrorText; }
-    bool IsAvailable() const { return m_available; }
-    bool IsRefreshing() const { return m_refreshing; }
-    bool IsEnabled() const { return m_enabled; }
-    bool IsDisabledByDescription() const { return m_disabledByDescription; }
-    bool IsIconTooltipEnabled() const { return m_enableIconTooltip; }
-    unsigned int GetLabelLines() const { return m_labelLines; }
-    int GetLabelWidth() const { return m_labelWidth; }
-    int GetLabelHeight() const { return m_labelHeight; }
-    int GetControlWidth() const { return m_controlWidth; }
-    int GetControlHeight() const { return m_controlHeight; }
+    int GetViewId() const;
+    bool HasSemanticError() const;
+    QString GetSemanticErrorText() const;
+    bool IsAvailable() const;
+    bool IsRefreshing() const;
+    // The modified flag of the last control data.
+    bool IsModified() const;
+    bool IsEnabled() const;
+    bool IsDisabledByDescription() const;
+    bool IsIconTooltipEnabled() const;
+    unsigned int GetLabelLines() const;
+    int GetLabelWidth() const;
+    int GetLabelHeight() const;
+    int GetControlWidth() const;
+    int GetControlHeight() const;
 
     // The state of the indicator for the given inputs, by the first rule that matches.
     struct IndicatorInputs {
@@ -128,8 +137,8 @@ protected:
 
     // The parent view's window; null when there is no view or it has no window.
     QWidget* ParentWindow() const;
-    IApplicationView* ParentView() const { return m_parentView; }
-    IUIController* Controller() const { return m_controller; }
+    IApplicationView* ParentView() const;
+    IUIController* Controller() const;
     ITextResource* TextResource() const;
     // The object name of the input element: the tag, else "control" + the id.
     QString WindowName() const;
@@ -155,6 +164,10 @@ protected:
     // Where the input element starts: after the label, its gap, the indicator and its gap.
     qint64 InputX() const;
     static constexpr int kIndicatorSize = 16;
+    // The unit window beside the input of the labelled input types.
+    int GetUnitGap() const;
+    int GetUnitWidth() const;
+    int GetUnitHeight() const;
 
     // State attribute readers of control data.
     void ReadModified(const XmlNode& data);
@@ -194,6 +207,13 @@ protected:
     static void SetAccessibleDescription(QWidget* window, const QString& description);
     // An event came back failed: its text becomes the semantic error.
     void TakeEventFailure(const QString& failureText);
+    // A type that reads its semantic error from an attribute of its own.
+    void SetSemanticError(bool hasError, const QString& text);
+    void SetRefreshing(bool refreshing);
+    // Set while Update runs (CBlockEvents), so that what the update does to the windows
+    // raises no events.
+    bool& BlockEventsFlag();
+    bool EventsBlocked() const;
 
     // Widgets are deleted at once, unless a callback from one of them is running: then it is
     // hidden and goes when control returns to the event loop.
@@ -210,11 +230,11 @@ protected:
     class CWidgetCallback {
     public:
         explicit CWidgetCallback(CFdtControlBase& control)
-            : m_control(control), m_alive(control.m_lifetime) {
-            ++m_control.m_callbackDepth;
+            : m_control(control), m_alive(control.Lifetime()) {
+            m_control.EnterCallback();
         }
         ~CWidgetCallback() {
-            if (!m_alive.expired()) --m_control.m_callbackDepth;
+            if (!m_alive.expired()) m_control.LeaveCallback();
         }
         CWidgetCallback(const CWidgetCallback&) = delete;
         CWidgetCallback& operator=(const CWidgetCallback&) = delete;
@@ -226,45 +246,17 @@ protected:
     };
     // Expires when the control is deleted, for code that runs on after handing control to
     // the edit model (which may delete the view and its controls).
-    std::weak_ptr<void> Lifetime() const { return m_lifetime; }
-
-    IApplicationView* m_parentView;
-    IUIController* m_controller;
-    int m_controlId;
-    int m_viewId = 0;
-    QString m_tag;
-    bool m_hasSemanticError = false;
-    QString m_semanticErrorText;
-    bool m_modified = false;
-    bool m_available = true;
-    bool m_refreshing = false;
-    bool m_enabled = true;
-    bool m_disabledByDescription = false;
-    int m_labelWidth = 0;
-    int m_labelHeight = 0;
-    int m_labelGap = 0;
-    int m_iconGap = 0;
-    int m_controlWidth = 0;
-    int m_controlHeight = 0;
-    int m_unitGap = 0;
-    int m_unitWidth = 0;
-    int m_unitHeight = 0;
-    unsigned int m_labelLines = 1;
-    int m_indicatorState = 0;
-    // The indicator window whose picture was set last, and that picture's id: an update that
-    // leaves it as it was costs no look-up of the window's property.
-    QPointer<QWidget> m_iconWindow;
-    unsigned int m_iconShown = 0;
-    bool m_enableIconTooltip;
-    // Set while Update runs (CBlockEvents), so that what the update does to the windows
-    // raises no events.
-    bool m_blockEvents = false;
+    std::weak_ptr<void> Lifetime() const;
 
 private:
-    // What the indicator tells a screen reader now; empty in the normal state.
-    QString m_stateText;
-    int m_callbackDepth = 0;
-    std::shared_ptr<void> m_lifetime;
+    void EnterCallback();
+    void LeaveCallback();
+
+    // A component's own control types derive from this class: its state lives behind this
+    // pointer, so that their objects keep their size and layout whatever the library adds,
+    // and new virtual functions only ever go after the last one.
+    class Private;
+    std::unique_ptr<Private> d;
 };
 
 // Sums of geometry values from outside stay within what a widget takes.

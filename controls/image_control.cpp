@@ -199,7 +199,7 @@ void CFdtImageControl::NameWindow() {
     if (!m_window) return;
     QString name = m_window->toolTip();
     if (name.isEmpty()) name = m_label;
-    if (name.isEmpty() && m_actionId != -1) name = m_tag;
+    if (name.isEmpty() && m_actionId != -1) name = GetTag();
     m_window->setAccessibleName(name);
 }
 
@@ -208,9 +208,9 @@ QString CFdtImageControl::GetTypeName() {
 }
 
 void CFdtImageControl::Update(const XmlNode& data) {
-    CBlockEvents block(m_blockEvents);
+    CBlockEvents block(BlockEventsFlag());
     try {
-        m_refreshing = false;
+        SetRefreshing(false);
         ReadAvailable(data);
         ReadSemanticError(data);
         ReadRefreshing(data);
@@ -293,7 +293,7 @@ bool CFdtImageControl::LoadPicture() {
 
 bool CFdtImageControl::OnClicked() {
     IUIController* controller = Controller();
-    if (!controller || m_actionId == -1 || m_blockEvents || !IsInputEditable()) return false;
+    if (!controller || m_actionId == -1 || EventsBlocked() || !IsInputEditable()) return false;
     const CWidgetCallback callback(*this);
     CActionEventImpl event(m_actionId);
     // Qt must never see an exception come out of an event handler.

@@ -39,8 +39,8 @@ void CFdtIPAddressControl::Create() {
     const qint64 addressX = InputX();
     m_address = new CIPAddressField(parent);
     UseDefaultGuiFont(m_address);
-    m_address->setGeometry(ClampCoordinate(addressX), 0, ClampExtent(m_controlWidth),
-                           ClampExtent(m_controlHeight));
+    m_address->setGeometry(ClampCoordinate(addressX), 0, ClampExtent(GetControlWidth()),
+                           ClampExtent(GetControlHeight()));
     m_focusConnection = QObject::connect(
         m_address, &CIPAddressField::partFocusLost, m_address,
         [this](QWidget* focusNow, Qt::FocusReason reason) { OnFieldKillFocus(focusNow, reason); });
@@ -89,8 +89,8 @@ QString CFdtIPAddressControl::GetTypeName() {
 }
 
 void CFdtIPAddressControl::Update(const XmlNode& data) {
-    CBlockEvents block(m_blockEvents);
-    m_refreshing = false;
+    CBlockEvents block(BlockEventsFlag());
+    SetRefreshing(false);
     m_lastValue = kNoAddress;
     ReadAvailable(data);
     ReadSemanticError(data);
@@ -165,10 +165,10 @@ bool CFdtIPAddressControl::HasChanged() const {
 
 void CFdtIPAddressControl::Commit() {
     IUIController* controller = Controller();
-    if (!controller || m_blockEvents || !IsInputEditable()) return;
+    if (!controller || EventsBlocked() || !IsInputEditable()) return;
     const QString text = GetAddressText();
     m_lastValue = text;
-    CTextDataSetEventImpl event(m_viewId, m_controlId, m_tag, text, true);
+    CTextDataSetEventImpl event(GetViewId(), GetControlId(), GetTag(), text, true);
     const auto alive = Lifetime();
     controller->FireEvent(event);
     if (alive.expired() || !event.IsFailed()) return;

@@ -14,8 +14,8 @@ CFdtOptionControl::CFdtOptionControl(int controlId, IApplicationView* parentView
                                      IUIController* controller, bool enableIconTooltip)
     : CFdtControlBase(controlId, parentView, controller, enableIconTooltip) {
     UseLabelGeometry();
-    m_controlWidth = 160;
-    m_controlHeight = 16;
+    SetControlWidth(160);
+    SetControlHeight(16);
 }
 
 CFdtOptionControl::~CFdtOptionControl() {
@@ -39,13 +39,13 @@ void CFdtOptionControl::Create() {
         button->setText(choice.GetCaption());
         // Qt would name the button after its text with the '&' taken as a mnemonic mark.
         button->setAccessibleName(choice.GetCaption());
-        button->setGeometry(0, ClampCoordinate(y), ClampExtent(m_controlWidth),
-                            ClampExtent(m_controlHeight));
+        button->setGeometry(0, ClampCoordinate(y), ClampExtent(GetControlWidth()),
+                            ClampExtent(GetControlHeight()));
         // Only the first button is a tab stop.
         if (i > 0) button->setFocusPolicy(Qt::ClickFocus);
         m_group->addButton(button, i);
         m_buttons.emplace_back(button);
-        y += qint64(m_controlHeight) + m_buttonSpacing;
+        y += qint64(GetControlHeight()) + m_buttonSpacing;
     }
     m_box->FitToButtons();
     ShowSelection();
@@ -77,7 +77,7 @@ QString CFdtOptionControl::GetTypeName() {
 }
 
 void CFdtOptionControl::Update(const XmlNode& data) {
-    CBlockEvents block(m_blockEvents);
+    CBlockEvents block(BlockEventsFlag());
     ApplyTooltipAttribute(data, m_labelWindow);
     ApplyLabelAttribute(data);
     ReadAvailable(data);
@@ -130,8 +130,8 @@ void CFdtOptionControl::OnOptionClick(const QString& tag) {
     }
     const CWidgetCallback callback(*this);
     m_choices.SelectByTag(tag);
-    if (IUIController* controller = Controller(); controller && !m_blockEvents) {
-        COptionSetEventImpl event(m_viewId, m_controlId, m_tag, m_choices.GetSelected());
+    if (IUIController* controller = Controller(); controller && !EventsBlocked()) {
+        COptionSetEventImpl event(GetViewId(), GetControlId(), GetTag(), m_choices.GetSelected());
         controller->FireEvent(event);
         if (!callback.ControlAlive()) return;
         if (event.IsFailed()) TakeEventFailure(event.GetFailureText());

@@ -8,8 +8,8 @@ namespace tavrik {
 CFdtStaticTextControl::CFdtStaticTextControl(int controlId, IApplicationView* parentView,
                                              IUIController* controller)
     : CFdtControlBase(controlId, parentView, controller, false) {
-    m_controlWidth = 400;
-    m_controlHeight = 20;
+    SetControlWidth(400);
+    SetControlHeight(20);
 }
 
 CFdtStaticTextControl::~CFdtStaticTextControl() {
@@ -25,7 +25,7 @@ void CFdtStaticTextControl::Create() {
     m_window->setTextFormat(Qt::PlainText);
     m_window->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_window->setWordWrap(true);
-    m_window->setGeometry(0, 0, ClampExtent(m_controlWidth), ClampExtent(m_controlHeight));
+    m_window->setGeometry(0, 0, ClampExtent(GetControlWidth()), ClampExtent(GetControlHeight()));
     NameWindows();
     m_window->show();
 }

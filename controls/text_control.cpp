@@ -46,22 +46,22 @@ void CFdtTextControl::Create() {
     if (m_autoSize) {
         const int w = QFontMetrics(DefaultGuiFont()).horizontalAdvance(QLatin1Char('W'));
         const qint64 wanted = qint64(m_limit) * w + kAutoSizeMargin;
-        if (wanted > m_controlWidth) m_controlWidth = ClampExtent(wanted);
+        if (wanted > GetControlWidth()) SetControlWidth(ClampExtent(wanted));
     }
 
     const qint64 editX = InputX();
     m_edit = new CFdtEdit(this, parent);
     UseDefaultGuiFont(m_edit);
-    m_edit->setGeometry(ClampCoordinate(editX), 0, ClampExtent(m_controlWidth),
-                        ClampExtent(m_controlHeight));
+    m_edit->setGeometry(ClampCoordinate(editX), 0, ClampExtent(GetControlWidth()),
+                        ClampExtent(GetControlHeight()));
     if (m_limit >= 0) m_edit->setMaxLength(EditLimit(m_limit));
 
     m_unitWindow = new QLabel(parent);
     UseDefaultGuiFont(m_unitWindow);
     m_unitWindow->setTextFormat(Qt::PlainText);
     m_unitWindow->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_unitWindow->setGeometry(ClampCoordinate(editX + m_controlWidth + m_unitGap), 0,
-                              ClampExtent(m_unitWidth), ClampExtent(m_unitHeight));
+    m_unitWindow->setGeometry(ClampCoordinate(editX + GetControlWidth() + GetUnitGap()), 0,
+                              ClampExtent(GetUnitWidth()), ClampExtent(GetUnitHeight()));
 
     NameWindows();
     RefreshEnabledState();
@@ -93,7 +93,7 @@ QString CFdtTextControl::GetTypeName() {
 }
 
 void CFdtTextControl::Update(const XmlNode& data) {
-    CBlockEvents block(m_blockEvents);
+    CBlockEvents block(BlockEventsFlag());
     IUIController* controller = Controller();
     SetValidator(CreateValidator(data, TextResource(),
                                  controller ? controller->GetCustomValidatorFactory() : nullptr));
@@ -149,7 +149,7 @@ void CFdtTextControl::OnKillFocus() {
 }
 
 void CFdtTextControl::OnChange() {
-    if (m_blockEvents) return;
+    if (EventsBlocked()) return;
     const CWidgetCallback callback(*this);
     RefreshIndicator();
 }
@@ -212,12 +212,12 @@ void CFdtTextControl::RefreshIndicator() {
 
 void CFdtTextControl::Commit() {
     IUIController* controller = Controller();
-    if (!controller || m_blockEvents || !m_edit || !m_edit->isModified()) return;
+    if (!controller || EventsBlocked() || !m_edit || !m_edit->isModified()) return;
     if (!IsInputEditable()) return;
     const QString text = m_edit->text();
     m_edit->setModified(false);
     const bool valid = IsInputValid();
-    CTextDataSetEventImpl event(m_viewId, m_controlId, m_tag, text, valid);
+    CTextDataSetEventImpl event(GetViewId(), GetControlId(), GetTag(), text, valid);
     const auto alive = Lifetime();
     controller->FireEvent(event);
     if (alive.expired() || !event.IsFailed()) return;

@@ -50,8 +50,6 @@ public:
     // The edit's text by the validator (true without one); keeps the validator's message.
     bool IsInputValid();
     void RefreshIndicator();
-    // The modified flag of the last control data.
-    bool IsModified() const { return m_modified; }
     QString GetValidationMessage() const { return m_validationMessage; }
     // Hands the typed text to the edit model once per change of the edit.
     void Commit();

@@ -1,6 +1,7 @@
 // What a layout manager places: one control with all its windows taken as one rectangle
-// in the client coordinates of the view's panel. The three stored values come from the
-// control description; size and position are each control's own.
+// in the client coordinates of the view's panel. The group, row and column an item keeps
+// come from the control description; size and position are each control's own. A pure
+// interface: the control base a component derives from holds no data of it.
 #pragma once
 
 #include "tavrik/tavrik_ui_export.h"
@@ -21,20 +22,12 @@ public:
     // Moves every window by the same offset so that the union's corner lands on (x, y).
     virtual void SetPosition(int x, int y) = 0;
     // 0: not grouped; consecutive items of one non-zero group share a row.
-    virtual int GetGroupType() { return m_groupType; }
-    virtual bool GetNewRow() { return m_newRow; }
-    virtual void SetNewRow(bool newRow) { m_newRow = newRow; }
+    virtual int GetGroupType() = 0;
+    virtual bool GetNewRow() = 0;
+    virtual void SetNewRow(bool newRow) = 0;
     // 0: the left column.
-    virtual int GetColumn() { return m_column; }
-    virtual void SetColumn(int column) { m_column = column; }
-
-    // Not part of the managers' view of an item: the control factory sets the group once.
-    void SetGroupType(int groupType) { m_groupType = groupType; }
-
-protected:
-    int m_groupType = 0;
-    bool m_newRow = true;
-    int m_column = 0;
+    virtual int GetColumn() = 0;
+    virtual void SetColumn(int column) = 0;
 };
 
 }  // namespace tavrik

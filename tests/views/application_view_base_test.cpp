@@ -61,6 +61,11 @@ public:
     QSize GetSize() override { return {}; }
     QPoint GetPosition() override { return {}; }
     void SetPosition(int, int) override {}
+    int GetGroupType() override { return 0; }
+    bool GetNewRow() override { return true; }
+    void SetNewRow(bool) override {}
+    int GetColumn() override { return 0; }
+    void SetColumn(int) override {}
 
     int m_id;
     QString m_tag;

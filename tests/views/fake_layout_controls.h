@@ -62,10 +62,19 @@ public:
     void SetPosition(int x, int y) override {
         if (m_window) m_window->move(x, y);
     }
+    int GetGroupType() override { return m_groupType; }
+    void SetGroupType(int groupType) { m_groupType = groupType; }
+    bool GetNewRow() override { return m_newRow; }
+    void SetNewRow(bool newRow) override { m_newRow = newRow; }
+    int GetColumn() override { return m_column; }
+    void SetColumn(int column) override { m_column = column; }
 
     int m_id;
     QString m_tag;
     int m_labelColumnWidth;
+    int m_groupType = 0;
+    bool m_newRow = true;
+    int m_column = 0;
     FakeControlLog* m_log;
     QPointer<QWidget> m_window;
     int m_viewId = -1;

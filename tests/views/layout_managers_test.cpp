@@ -22,17 +22,25 @@ namespace {
 class FakeItem : public ILayoutItem {
 public:
     FakeItem(QSize size, QPoint position, int group, int column, bool newRow)
-        : m_size(size), m_position(position) {
-        m_groupType = group;
-        m_column = column;
-        m_newRow = newRow;
-    }
+        : m_size(size),
+          m_position(position),
+          m_groupType(group),
+          m_newRow(newRow),
+          m_column(column) {}
     QSize GetSize() override { return m_size; }
     QPoint GetPosition() override { return m_position; }
     void SetPosition(int x, int y) override { m_position = QPoint(x, y); }
+    int GetGroupType() override { return m_groupType; }
+    bool GetNewRow() override { return m_newRow; }
+    void SetNewRow(bool newRow) override { m_newRow = newRow; }
+    int GetColumn() override { return m_column; }
+    void SetColumn(int column) override { m_column = column; }
 
     QSize m_size;
     QPoint m_position;
+    int m_groupType;
+    bool m_newRow;
+    int m_column;
 };
 
 class FakeViewLayout : public IApplicationViewLayout {
