@@ -1,17 +1,20 @@
-// A component library as a whole: it counts the objects and locks that keep it loaded, hands
-// out the class object of its one creatable class and writes or removes its registry
-// entries. A component library declares itself once, in one of its source files:
-//
-//   #include <tavrik/host/component_module.h>
-//   #include "node_edit_model.h"
-//
-//   TAVRIK_COMPONENT(NodeComponent, CNodeEditModel,
-//                    {.progId = "Acme.NodeUI", .clsid = "{0F6B3C2A-...}"})
-//
-// which defines the module (reached as NodeComponent()) and the four entry points a host
-// looks up with dlsym: DllGetClassObject, DllCanUnloadNow, DllRegisterServer and
-// DllUnregisterServer. The edit model class needs a default constructor; every control
-// object the class factory makes gets a new one.
+/// \file
+/// A component library as a whole: it counts the objects and locks that keep it loaded, hands
+/// out the class object of its one creatable class and writes or removes its registry
+/// entries. A component library declares itself once, in one of its source files:
+///
+/// \code
+///   #include <tavrik/host/component_module.h>
+///   #include "node_edit_model.h"
+///
+///   TAVRIK_COMPONENT(NodeComponent, CNodeEditModel,
+///                    {.progId = "Acme.NodeUI", .clsid = "{0F6B3C2A-...}"})
+/// \endcode
+///
+/// which defines the module (reached as NodeComponent()) and the four entry points a host
+/// looks up with dlsym: DllGetClassObject, DllCanUnloadNow, DllRegisterServer and
+/// DllUnregisterServer. The edit model class needs a default constructor; every control
+/// object the class factory makes gets a new one.
 #pragma once
 
 #include "tavrik/common/com.h"
@@ -30,60 +33,77 @@ namespace tavrik {
 class CComponentControl;
 class RegistryStore;
 
+/// The module of a component library, made by its TAVRIK_COMPONENT declaration and reached
+/// through the declared accessor; the entry points, the class factory and the control objects
+/// call it. One per library.
 class TAVRIK_UI_EXPORT CComponentModule {
 public:
+    /// Makes the edit model of a new control object.
     using EditModelFactory = std::unique_ptr<IUIEditModel> (*)();
 
-    // `addressInLibrary`: any address inside the component library, by which the library
-    // finds its own file for the registry. Inline, so that the size is that of the
-    // declaration the caller was compiled with.
+    /// `addressInLibrary`: any address inside the component library, by which the library
+    /// finds its own file for the registry. Inline, so that the size is that of the
+    /// declaration the caller was compiled with.
     CComponentModule(const ComponentIdentity& identity, EditModelFactory createEditModel,
                      const void* addressInLibrary)
         : CComponentModule(identity, sizeof(ComponentIdentity), createEditModel, addressInLibrary) {
     }
+    /// Reads the first `identitySize` bytes of the declaration; later fields are not given.
     CComponentModule(const ComponentIdentity& identity, std::size_t identitySize,
                      EditModelFactory createEditModel, const void* addressInLibrary);
+    /// Lives as long as the library.
     ~CComponentModule();
     CComponentModule(const CComponentModule&) = delete;
     CComponentModule& operator=(const CComponentModule&) = delete;
 
-    // The module of a TAVRIK_COMPONENT declaration, made inside the library: the component
-    // keeps only its declaration (constant data) and the pointer.
+    /// The module of a TAVRIK_COMPONENT declaration, made inside the library: the component
+    /// keeps only its declaration (constant data) and the pointer.
     static std::unique_ptr<CComponentModule> Create(const ComponentIdentity& identity,
                                                     std::size_t identitySize,
                                                     EditModelFactory createEditModel,
                                                     const void* addressInLibrary);
 
+    /// The component's identity, everything derived.
     const CComponentIdentity& Identity() const;
-    // A new edit model for a new control object.
+    /// A new edit model for a new control object.
     std::unique_ptr<IUIEditModel> CreateEditModel() const;
-    // The path of the component library file; empty when it cannot be found.
+    /// The path of the component library file; empty when it cannot be found.
     QString LibraryPath() const;
 
-    // Every live object the library handed out (controls and class objects) counts, so
-    // that the library is never unloaded under a reference a host still holds.
+    /// Every live object the library handed out (controls and class objects) counts, so
+    /// that the library is never unloaded under a reference a host still holds.
+    /// ObjectCreated and ObjectDestroyed are called by each such object; Lock and Unlock by the
+    /// class factory's LockServer; the counts never go below 0.
+    ///@{
     void ObjectCreated();
     void ObjectDestroyed();
     void Lock();
     void Unlock();
     std::uint32_t ObjectCount() const;
     std::uint32_t LockCount() const;
+    ///@}
 
-    // CLASS_E_CLASSNOTAVAILABLE for any class but the component's, and for a component
-    // whose identity is not valid.
+    /// CLASS_E_CLASSNOTAVAILABLE for any class but the component's, and for a component
+    /// whose identity is not valid.
+    /// What DllGetClassObject answers: the class factory for the component's class.
     HRESULT GetClassObject(const CLSID& clsid, const IID& iid, void** object);
-    // S_OK when no object and no lock remain, else S_FALSE.
+    /// S_OK when no object and no lock remain, else S_FALSE.
     HRESULT CanUnloadNow() const;
-    // Into the registry store of the process (TAVRIK_REGISTRY, else the user's); E_FAIL
-    // for an identity that is not valid, E_INVALIDARG when the library's file is not found.
+    /// Into the registry store of the process (TAVRIK_REGISTRY, else the user's); E_FAIL
+    /// for an identity that is not valid, E_INVALIDARG when the library's file is not found.
+    /// What DllRegisterServer and DllUnregisterServer answer.
+    ///@{
     HRESULT RegisterServer();
     HRESULT UnregisterServer();
+    ///@}
 
 protected:
-    // A module of this tree whose class factory makes a control of the component's own
-    // class (derived from CComponentControl) instead of the generic one.
+    /// A module of this tree whose class factory makes a control of the component's own
+    /// class (derived from CComponentControl) instead of the generic one.
+    ///@{
     using ControlFactory = ComPtr<CComponentControl> (*)(CComponentModule& module);
     void SetControlFactory(ControlFactory createControl);
+    ///@}
 
 private:
     friend class CComponentClassFactory;
@@ -97,26 +117,32 @@ private:
 
 }  // namespace tavrik
 
+/// Exports a symbol of the component library from it: the entry points.
 #define TAVRIK_EXPORT __attribute__((visibility("default")))
 
-// The entry points of the component library this is included in, defined by its
-// TAVRIK_COMPONENT declaration.
+/// The entry points of the component library this is included in, defined by its
+/// TAVRIK_COMPONENT declaration.
+/// DllGetClassObject is what a host calls to create the component; the other three answer
+/// CComponentModule::CanUnloadNow, RegisterServer and UnregisterServer.
+///@{
 extern "C" {
 TAVRIK_EXPORT tavrik::HRESULT DllGetClassObject(const tavrik::CLSID& clsid, const tavrik::IID& iid,
                                                 void** object);
 TAVRIK_EXPORT tavrik::HRESULT DllCanUnloadNow();
 TAVRIK_EXPORT tavrik::HRESULT DllRegisterServer();
 TAVRIK_EXPORT tavrik::HRESULT DllUnregisterServer();
+///@}
 }
-// Exported, for tests and tools that link the component, but always bound inside it: two
-// component libraries in one process each reach their own module.
+/// Exported, for tests and tools that link the component, but always bound inside it: two
+/// component libraries in one process each reach their own module.
 #define TAVRIK_COMPONENT_LOCAL_EXPORT __attribute__((visibility("protected")))
 
-// Declares the component of this library: `accessor` names the function that returns its
-// module, `EditModel` is the edit model class, and the rest is the ComponentIdentity. What
-// this compiles into the component never changes with the library: the declaration as
-// constant data with its size, the edit model's factory and a pointer to the module the
-// library makes of them.
+/// Declares the component of this library: `accessor` names the function that returns its
+/// module, `EditModel` is the edit model class, and the rest is the ComponentIdentity. What
+/// this compiles into the component never changes with the library: the declaration as
+/// constant data with its size, the edit model's factory and a pointer to the module the
+/// library makes of them.
+/// Written once, at file scope of one source file of the component, ending with a semicolon.
 #define TAVRIK_COMPONENT(accessor, EditModel, ...)                                                 \
     TAVRIK_COMPONENT_LOCAL_EXPORT ::tavrik::CComponentModule& accessor() {                         \
         static const ::tavrik::ComponentIdentity identity(__VA_ARGS__);                            \
@@ -131,8 +157,8 @@ TAVRIK_EXPORT tavrik::HRESULT DllUnregisterServer();
     }                                                                                              \
     TAVRIK_COMPONENT_ENTRY_POINTS(accessor)
 
-// The four entry points of TAVRIK_COMPONENT alone, for a component of this tree whose module
-// is a class of its own: `accessor` names the function that returns it.
+/// The four entry points of TAVRIK_COMPONENT alone, for a component of this tree whose module
+/// is a class of its own: `accessor` names the function that returns it.
 #define TAVRIK_COMPONENT_ENTRY_POINTS(accessor)                                                    \
     extern "C" {                                                                                   \
     TAVRIK_EXPORT ::tavrik::HRESULT DllGetClassObject(const ::tavrik::CLSID& clsid,                \
