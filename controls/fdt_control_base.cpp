@@ -77,7 +77,8 @@ int ClampCoordinate(qint64 value) {
     return static_cast<int>(std::clamp<qint64>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
-class CFdtControlBase::Private {
+// The private data is the library's own: none of it is exported, whatever the class is.
+class TAVRIK_UI_NO_EXPORT CFdtControlBase::Private {
 public:
     Private(int controlId, IApplicationView* parentView, IUIController* controller,
             bool enableIconTooltip)

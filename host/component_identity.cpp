@@ -45,7 +45,8 @@ bool ResolveId(const char* given, const CLSID& clsid, const char* role, GUID* ou
 
 }  // namespace
 
-class CComponentIdentity::Private {
+// The private data is the library's own: none of it is exported, whatever the class is.
+class TAVRIK_UI_NO_EXPORT CComponentIdentity::Private {
 public:
     QString problem = QStringLiteral("no identity was declared");
     QString progId;

@@ -10,7 +10,8 @@
 
 namespace tavrik {
 
-class CComponentModule::Private {
+// The private data is the library's own: none of it is exported, whatever the class is.
+class TAVRIK_UI_NO_EXPORT CComponentModule::Private {
 public:
     Private(const ComponentIdentity& declared, std::size_t declaredSize,
             EditModelFactory createEditModel, const void* addressInLibrary)

@@ -15,7 +15,8 @@ const QString kObserverLevel = QStringLiteral("observer");
 
 }  // namespace
 
-class CEditModelBase::Private {
+// The private data is the library's own: none of it is exported, whatever the class is.
+class TAVRIK_UI_NO_EXPORT CEditModelBase::Private {
 public:
     IUIController* controller = nullptr;
     // Declared data first so that destruction releases the services first.

@@ -2,7 +2,8 @@
 
 namespace tavrik {
 
-class CUIEventBase::Private {
+// The private data is the library's own: none of it is exported, whatever the class is.
+class TAVRIK_UI_NO_EXPORT CUIEventBase::Private {
 public:
     explicit Private(int kind) : kind(kind) {}
 
