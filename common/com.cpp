@@ -16,6 +16,26 @@ int HexValue(QChar c) {
 
 }  // namespace
 
+// The private data is the library's own: none of it is exported, whatever the class is.
+class TAVRIK_UI_NO_EXPORT ComError::Private : public QSharedData {
+public:
+    explicit Private(HRESULT hr) : hr(hr) {}
+
+    HRESULT hr;
+};
+
+ComError::ComError(HRESULT hr, const char* what) : std::runtime_error(what), d(new Private(hr)) {}
+
+ComError::ComError(const ComError& other) noexcept = default;
+
+ComError& ComError::operator=(const ComError& other) noexcept = default;
+
+ComError::~ComError() = default;
+
+HRESULT ComError::Code() const {
+    return d->hr;
+}
+
 bool GUID::Parse(const QString& text, GUID* out) {
     QString t = text;
     if (t.startsWith(QLatin1Char('{')) && t.endsWith(QLatin1Char('}'))) t = t.mid(1, t.size() - 2);

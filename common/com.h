@@ -5,6 +5,7 @@
 
 #include "tavrik/tavrik_ui_export.h"
 
+#include <QSharedDataPointer>
 #include <QString>
 
 #include <cstdint>
@@ -137,13 +138,21 @@ private:
 class TAVRIK_UI_EXPORT ComError : public std::runtime_error {
 public:
     /// The failed status and the text what() gives.
-    explicit ComError(HRESULT hr, const char* what = "COM call failed")
-        : std::runtime_error(what), m_hr(hr) {}
+    explicit ComError(HRESULT hr, const char* what = "COM call failed");
+    /// Copies share the status, as an exception's copies must not fail.
+    ///@{
+    ComError(const ComError& other) noexcept;
+    ComError& operator=(const ComError& other) noexcept;
+    ~ComError() override;
+    ///@}
     /// The failed status.
-    HRESULT Code() const { return m_hr; }
+    HRESULT Code() const;
 
 private:
-    HRESULT m_hr;
+    // A component raises it too (ThrowIfFailed): what it carries stays inside the library,
+    // so that one more field changes no layout a component was compiled with.
+    class Private;
+    QSharedDataPointer<Private> d;
 };
 
 /// Throws ComError for a failed status; answers the status otherwise.

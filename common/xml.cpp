@@ -420,6 +420,26 @@ QString Serialise(xmlNodePtr node) {
 // ---------------------------------------------------------------------------------------------
 // XmlNode
 
+XmlNode::XmlNode() = default;
+
+XmlNode::XmlNode(_xmlNode* node) : m_node(node) {}
+
+bool XmlNode::IsNull() const {
+    return m_node == nullptr;
+}
+
+XmlNode::operator bool() const {
+    return m_node != nullptr;
+}
+
+_xmlNode* XmlNode::Raw() const {
+    return m_node;
+}
+
+bool operator==(const XmlNode& a, const XmlNode& b) {
+    return a.m_node == b.m_node;
+}
+
 XmlNode::Kind XmlNode::GetKind() const {
     if (!m_node) return Kind::None;
     switch (m_node->type) {
@@ -567,6 +587,18 @@ XmlDocument::~XmlDocument() {
         if (!node->parent) loose.push_back(node);
     for (xmlNodePtr node : loose) xmlFreeNode(node);
     xmlFreeDoc(m_doc);
+}
+
+_xmlDoc* XmlDocument::Raw() const {
+    return m_doc;
+}
+
+quint64 XmlDocument::Serial() const {
+    return m_serial;
+}
+
+const std::vector<std::pair<QString, QString>>& XmlDocument::Namespaces() const {
+    return m_namespaces;
 }
 
 std::unique_ptr<XmlDocument> XmlDocument::Create() {

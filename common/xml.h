@@ -36,14 +36,14 @@ public:
     };
 
     /// A null handle.
-    XmlNode() = default;
+    XmlNode();
     /// A handle on a libxml2 node, for the library's own code.
-    explicit XmlNode(_xmlNode* node) : m_node(node) {}
+    explicit XmlNode(_xmlNode* node);
 
     /// True for a null handle; operator bool answers the opposite.
     ///@{
-    bool IsNull() const { return m_node == nullptr; }
-    explicit operator bool() const { return m_node != nullptr; }
+    bool IsNull() const;
+    explicit operator bool() const;
     ///@}
     /// What kind of node this is.
     Kind GetKind() const;
@@ -97,9 +97,9 @@ public:
     QString Xml() const;
 
     /// The libxml2 node, for the library's own code; never free it.
-    _xmlNode* Raw() const { return m_node; }
+    _xmlNode* Raw() const;
     /// The same node (or both null).
-    friend bool operator==(const XmlNode& a, const XmlNode& b) { return a.m_node == b.m_node; }
+    friend TAVRIK_UI_EXPORT bool operator==(const XmlNode& a, const XmlNode& b);
 
 private:
     _xmlNode* m_node = nullptr;
@@ -151,12 +151,12 @@ public:
     QString Xml() const;
 
     /// The libxml2 document, for the library's own code; never free it.
-    _xmlDoc* Raw() const { return m_doc; }
+    _xmlDoc* Raw() const;
     /// Unique among the documents of the process, unlike an address, which a later document
     /// may get again: what is worked out once per document can be remembered under it.
-    quint64 Serial() const { return m_serial; }
+    quint64 Serial() const;
     /// The prefixes SetSelectionNamespaces registered, each with its URI.
-    const std::vector<std::pair<QString, QString>>& Namespaces() const { return m_namespaces; }
+    const std::vector<std::pair<QString, QString>>& Namespaces() const;
 
 private:
     explicit XmlDocument(_xmlDoc* doc);

@@ -13,11 +13,16 @@ namespace tavrik {
 class TAVRIK_UI_EXPORT CLayoutDescriptionError : public std::runtime_error {
 public:
     /// Raised by the parser only; `what` is the text of the error that stopped the build.
-    CLayoutDescriptionError(const std::string& what, int line)
-        : std::runtime_error(what), m_line(line) {}
+    CLayoutDescriptionError(const std::string& what, int line);
+    /// Copies of the text and the line.
+    ///@{
+    CLayoutDescriptionError(const CLayoutDescriptionError& other) noexcept;
+    CLayoutDescriptionError& operator=(const CLayoutDescriptionError& other) noexcept;
+    ~CLayoutDescriptionError() override;
+    ///@}
 
     /// The line of the element being built, 0 when unknown.
-    int Line() const { return m_line; }
+    int Line() const;
 
 private:
     int m_line;

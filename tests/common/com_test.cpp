@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 namespace tavrik {
 namespace {
 
@@ -26,6 +29,29 @@ TEST(Variant, ConvertsEveryKindToText) {
               QStringLiteral("9007199254740993"));
     EXPECT_EQ(Variant(0.5).ToString(), QStringLiteral("0.5"));
     EXPECT_EQ(Variant(QStringLiteral("<DTMInfo/>")).ToString(), QStringLiteral("<DTMInfo/>"));
+}
+
+TEST(Variant, ComparesTypeAndValueOfCopiesAndLeavesAVariantMovedFromEmpty) {
+    EXPECT_EQ(Variant(std::int32_t(1)), Variant(std::int32_t(1)));
+    EXPECT_FALSE(Variant(std::int32_t(1)) == Variant(std::int64_t(1)));
+    EXPECT_EQ(Variant(), Variant());
+    EXPECT_EQ(Variant("caf\xc3\xa9"), Variant(QStringLiteral("caf\u00e9")));
+    // A copy shares the value, yet a NaN stays unequal to itself.
+    const Variant nan(std::numeric_limits<double>::quiet_NaN());
+    const Variant copy = nan;
+    EXPECT_FALSE(copy == nan);
+
+    Variant text(QStringLiteral("state"));
+    Variant other = text;
+    other = Variant(true);
+    EXPECT_EQ(text.ToString(), QStringLiteral("state"));
+    const Variant taken = std::move(text);
+    EXPECT_EQ(taken.GetType(), Variant::Type::String);
+    EXPECT_TRUE(text.IsEmpty());  // NOLINT(bugprone-use-after-move): what is left is stated
+    Variant assigned;
+    assigned = std::move(other);
+    EXPECT_EQ(assigned, Variant(true));
+    EXPECT_TRUE(other.IsEmpty());  // NOLINT(bugprone-use-after-move)
 }
 
 class Counted : public IUnknown {

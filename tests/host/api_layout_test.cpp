@@ -2,9 +2,13 @@
 // declaration's field offsets. A component built against one version of the library runs on
 // every later one only while these stay as they are; a new member goes behind the class's
 // private pointer, and a new declaration field at the end.
+#include "tavrik/common/com.h"
+#include "tavrik/common/variant.h"
+#include "tavrik/common/xml.h"
 #include "tavrik/controls/fdt_control_base.h"
 #include "tavrik/host/component_identity.h"
 #include "tavrik/host/component_module.h"
+#include "tavrik/model/choice.h"
 #include "tavrik/model/edit_model_base.h"
 #include "tavrik/model/ui_event_base.h"
 #include "tests/common/qstring_printer.h"
@@ -12,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <stdexcept>
 
 namespace tavrik {
 namespace {
@@ -30,8 +35,14 @@ TEST(ApiLayoutTest, ClassesAComponentDerivesFromOrHoldsKeepTheirSize) {
         {"CUIEventBase", sizeof(CUIEventBase), 2},
         {"CComponentIdentity", sizeof(CComponentIdentity), 1},
         {"CComponentModule", sizeof(CComponentModule), 1},
+        {"CChoice", sizeof(CChoice), 1},
+        {"Variant", sizeof(Variant), 1},
+        // A handle is the node's address alone.
+        {"XmlNode", sizeof(XmlNode), 1},
     };
     for (const auto& c : cases) EXPECT_EQ(c.size, c.pointers * kPointer) << c.name;
+    // A component raises it (ThrowIfFailed): the standard exception and the private pointer.
+    EXPECT_EQ(sizeof(ComError), sizeof(std::runtime_error) + kPointer);
 }
 
 TEST(ApiLayoutTest, TheDeclarationsFieldsKeepTheirPlaces) {
