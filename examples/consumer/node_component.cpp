@@ -2,8 +2,6 @@
 // gives the library its class factory and the four entry points a frame looks up.
 #include "node_edit_model.h"
 
-#include <tavrik/host/component_module.h>
-
 // [guide:declaration]
 TAVRIK_COMPONENT(NodeSettingsComponent, CNodeEditModel,
                  {.progId = "Acme.NodeSettings",

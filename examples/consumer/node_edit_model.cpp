@@ -1,21 +1,5 @@
 #include "node_edit_model.h"
 
-#include <tavrik/common/com.h>
-#include <tavrik/common/dtm_interfaces.h>
-#include <tavrik/common/module_path.h>
-#include <tavrik/common/regular_file.h>
-#include <tavrik/controller/action_area.h>
-#include <tavrik/controller/text_resource.h>
-#include <tavrik/model/action_event.h>
-#include <tavrik/model/bit_enum_set_event.h>
-#include <tavrik/model/combo_box_set_event.h>
-#include <tavrik/model/option_set_event.h>
-#include <tavrik/model/text_data_set_event.h>
-#include <tavrik/model/ui_controller.h>
-#include <tavrik/model/view_activated_event.h>
-#include <tavrik/views/application_view.h>
-#include <tavrik/views/layout_description_error.h>
-
 namespace {
 
 // [guide:ids]

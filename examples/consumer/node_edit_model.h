@@ -3,12 +3,12 @@
 // takes what the user commits, and on OK tells the DTM what was set and closes.
 #pragma once
 
-#include <tavrik/model/edit_model_base.h>
-
 #include <QMap>
 #include <QString>
 
 // [guide:class]
+#include <tavrik/component.h>
+
 class CNodeEditModel : public tavrik::CEditModelBase {
 public:
     CNodeEditModel();
