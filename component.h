@@ -29,6 +29,7 @@
 #include "tavrik/model/bit_enum_set_event.h"
 #include "tavrik/model/choice.h"
 #include "tavrik/model/combo_box_set_event.h"
+#include "tavrik/model/control_data_writer.h"
 #include "tavrik/model/custom_control_factory.h"
 #include "tavrik/model/custom_validator_factory.h"
 #include "tavrik/model/edit_model_base.h"

@@ -149,4 +149,9 @@ const QString& CEditModelBase::GetUserLevel() const {
     return d->userLevel;
 }
 
+IApplicationView* CEditModelBase::GetActiveView() const {
+    if (!d->controller) return nullptr;
+    return d->controller->GetView(d->controller->GetActiveViewId());
+}
+
 }  // namespace tavrik

@@ -12,6 +12,8 @@
 
 namespace tavrik {
 
+class IApplicationView;
+
 /// The reusable base of every edit model: keeps the link context a concrete model needs to
 /// talk to the DTM, answers every operation with a neutral default (no event handled, never
 /// vetoes a release), reads the function id of the function call and applies the "observer"
@@ -72,6 +74,9 @@ public:
     const QString& GetFunctionCall() const;
     const QString& GetUserLevel() const;
     ///@}
+    /// The controller's active view, where SetViewData reaches the page shown; null before
+    /// Initialize and while no view is active.
+    IApplicationView* GetActiveView() const;
 
 private:
     // A model compiled against one version of the library runs on every later one: the

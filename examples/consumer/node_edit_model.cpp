@@ -59,10 +59,8 @@ void CNodeEditModel::CreateViews() {
 
 // [guide:view-activated]
 bool CNodeEditModel::OnViewActivatedEvent(tavrik::CViewActivatedEvent&) {
-    tavrik::IUIController* controller = GetController();
     // The active view is the tabbed container; it hands the data to the page shown.
-    if (tavrik::IApplicationView* view = controller->GetView(controller->GetActiveViewId()))
-        view->SetViewData(ControlData());
+    if (tavrik::IApplicationView* view = GetActiveView()) view->SetViewData(ControlData());
     return true;
 }
 // [/guide]
@@ -128,34 +126,28 @@ void CNodeEditModel::CloseUserInterface() {
 void CNodeEditModel::Take(const QString& tag, const QString& value) {
     m_values.insert(tag, value);
     m_modified.insert(tag, true);
-    tavrik::IUIController* controller = GetController();
-    if (tavrik::IApplicationView* view = controller->GetView(controller->GetActiveViewId()))
-        view->SetViewData(ControlData());
+    if (tavrik::IApplicationView* view = GetActiveView()) view->SetViewData(ControlData());
 }
 // [/guide]
 
 void CNodeEditModel::RestoreFactorySettings() {
     m_values = FactorySettings();
     m_modified.clear();
-    tavrik::IUIController* controller = GetController();
-    if (tavrik::IApplicationView* view = controller->GetView(controller->GetActiveViewId()))
-        view->SetViewData(ControlData());
+    if (tavrik::IApplicationView* view = GetActiveView()) view->SetViewData(ControlData());
 }
 
 // [guide:control-data]
 QString CNodeEditModel::ControlData() const {
     // Every value; a page takes the ones of its own controls. A ControlData element replaces
     // its control's validator, so the node ID's comes along.
-    QString text = QStringLiteral("<ControlDataList>");
+    tavrik::CControlDataWriter data;
     for (auto value = m_values.cbegin(); value != m_values.cend(); ++value) {
-        text += QStringLiteral("<ControlData tag=\"%1\" value=\"%2\"%3>")
-                    .arg(value.key(), value.value().toHtmlEscaped(),
-                         m_modified.value(value.key()) ? QStringLiteral(" modified=\"1\"")
-                                                       : QString());
+        data.AddControl(value.key()).SetValue(value.value());
+        data.SetModified(m_modified.value(value.key()));
         if (value.key() == QLatin1String("nodeId"))
-            text += QStringLiteral("<Validator type=\"numericRange\" min=\"1\" max=\"127\"/>");
-        text += QStringLiteral("</ControlData>");
+            data.SetValidator(QStringLiteral("numericRange"), QStringLiteral("1"),
+                              QStringLiteral("127"));
     }
-    return text + QStringLiteral("</ControlDataList>");
+    return data.ToString();
 }
 // [/guide]

@@ -9,6 +9,7 @@
 #include "tavrik/host/component_identity.h"
 #include "tavrik/host/component_module.h"
 #include "tavrik/model/choice.h"
+#include "tavrik/model/control_data_writer.h"
 #include "tavrik/model/edit_model_base.h"
 #include "tavrik/model/ui_event_base.h"
 #include "tests/common/qstring_printer.h"
@@ -36,6 +37,7 @@ TEST(ApiLayoutTest, ClassesAComponentDerivesFromOrHoldsKeepTheirSize) {
         {"CComponentIdentity", sizeof(CComponentIdentity), 1},
         {"CComponentModule", sizeof(CComponentModule), 1},
         {"CChoice", sizeof(CChoice), 1},
+        {"CControlDataWriter", sizeof(CControlDataWriter), 1},
         {"Variant", sizeof(Variant), 1},
         // A handle is the node's address alone.
         {"XmlNode", sizeof(XmlNode), 1},

@@ -124,6 +124,21 @@ TEST(EditModelBase, InitializeKeepsTheLinkContext) {
     EXPECT_EQ(model.GetUserLevel(), "operator");
 }
 
+TEST(EditModelBase, ActiveViewIsTheControllersViewOfTheActiveId) {
+    EXPECT_EQ(TestEditModel().GetActiveView(), nullptr);
+    NiceMock<MockUIController> controller;
+    auto* const view = reinterpret_cast<IApplicationView*>(&controller);  // never called
+    ON_CALL(controller, GetActiveViewId()).WillByDefault(Return(4));
+    ON_CALL(controller, GetView(::testing::_)).WillByDefault(Return(nullptr));
+    ON_CALL(controller, GetView(4)).WillByDefault(Return(view));
+    TestEditModel model;
+    model.Initialize(&controller, nullptr, nullptr, "invoke", "prog");
+    EXPECT_EQ(model.GetActiveView(), view);
+    // No active view: the controller answers -1, which names no view.
+    ON_CALL(controller, GetActiveViewId()).WillByDefault(Return(-1));
+    EXPECT_EQ(model.GetActiveView(), nullptr);
+}
+
 TEST(EditModelBase, InitializeQueriesTheDtmInterfacesItFinds) {
     struct Case {
         const char* name;
