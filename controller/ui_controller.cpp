@@ -12,16 +12,39 @@
 #include "tavrik/model/view_activated_event.h"
 #include "tavrik/model/view_request_event.h"
 #include "tavrik/views/application_view.h"
+#include "tavrik/views/layout_description_checker.h"
+#include "tavrik/views/layout_description_error.h"
 #include "tavrik/views/layout_description_parser.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QWidget>
 
 #include <vector>
 
 namespace tavrik {
+
+Q_LOGGING_CATEGORY(lcLayout, "tavrik.layout")
+
+namespace {
+
+// Why a load stopped, worded as a check of the description words it: the checker's error on
+// the element that stopped the load names the attribute and its value; the parser's own text
+// where the checker has none there.
+QString StopReason(const QString& layoutXml, const CLayoutDescriptionError& error) {
+    CLayoutDescriptionChecker checker;
+    for (const CLayoutDescriptionChecker::Finding& finding : checker.CheckLayout(layoutXml)) {
+        if (finding.severity == CLayoutDescriptionChecker::Severity::Error &&
+            finding.line == error.Line())
+            return finding.text;
+    }
+    return QString::fromUtf8(error.what());
+}
+
+}  // namespace
 
 CUIController::CUIController() = default;
 
@@ -174,8 +197,35 @@ void CUIController::SetViewData(int viewId, const QString& controlDataXml) {
 
 void CUIController::LoadLayoutDescription(const QString& layoutXml) {
     if (layoutXml.isEmpty() || !m_navigationArea) return;
+    delete m_layoutProblemPage.data();
     CLayoutDescriptionParser parser(GetViewParentWindow(), this, m_navigationArea, m_textResource);
-    parser.Parse(layoutXml);
+    try {
+        parser.Parse(layoutXml);
+    } catch (const CLayoutDescriptionError& error) {
+        ReportLayoutProblem(m_layoutFile, error.Line(), StopReason(layoutXml, error));
+        throw;
+    }
+}
+
+void CUIController::ReportLayoutProblem(const QString& file, int line, const QString& reason) {
+    const QString text = CLayoutDescriptionChecker::Format(
+        file.isEmpty() ? QStringLiteral("layout description") : file,
+        {line, CLayoutDescriptionChecker::Severity::Error, reason});
+    qCWarning(lcLayout).noquote() << text;
+    QWidget* parent = GetViewParentWindow();
+    if (!parent || !m_splitter) return;
+    delete m_layoutProblemPage.data();
+    auto* page = new QLabel(QStringLiteral("The layout description did not load.\n\n") + text,
+                            parent);
+    page->setObjectName(QStringLiteral("layoutProblemPage"));
+    page->setWordWrap(true);
+    page->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    page->setMargin(12);
+    page->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_layoutProblemPage = page;
+    m_splitter->SetPane(CFdtSplitterWindow::kRightPane, page);
+    m_splitter->UpdateLayout();
+    page->show();
 }
 
 bool CUIController::AddView(int viewId, IApplicationView* view) {

@@ -8,7 +8,9 @@
 #include "tavrik/controller/keyboard_navigation.h"
 #include "tavrik/model/ui_controller.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
@@ -111,6 +113,10 @@ public:
     void SetCustomValidatorFactory(ICustomValidatorFactory* factory) override;
     ICustomControlFactory* GetCustomControlFactory() override;
     void SetCustomControlFactory(ICustomControlFactory* factory) override;
+    void SetLayoutDescriptionFile(const QString& file) override { m_layoutFile = file; }
+    void ReportLayoutProblem(const QString& file, int line, const QString& reason) override;
+    // The error page ReportLayoutProblem put in the view area; null when none is shown.
+    QWidget* GetLayoutProblemPage() const { return m_layoutProblemPage; }
 
 private:
     // Views are kept in ascending unsigned id order.
@@ -146,6 +152,8 @@ private:
     std::function<ComPtr<IUnknown>()> m_ownerReference;
     ICustomValidatorFactory* m_customValidatorFactory = nullptr;
     ICustomControlFactory* m_customControlFactory = nullptr;
+    QString m_layoutFile;
+    QPointer<QWidget> m_layoutProblemPage;
 };
 
 }  // namespace tavrik

@@ -38,7 +38,9 @@ public:
     /// Hands a ControlData document to the registered view; an unknown id does nothing.
     virtual void SetViewData(int viewId, const QString& controlDataXml) = 0;
     /// Builds the views and navigation entries of a layout description; nothing without a
-    /// navigation area or for an empty text. Errors of the description are not raised.
+    /// navigation area or for an empty text. An element that cannot be built stops the load:
+    /// the view area and the tavrik.layout warning tell why (as ReportLayoutProblem), then
+    /// CLayoutDescriptionError is raised with the element's line; what was built stays.
     virtual void LoadLayoutDescription(const QString& layoutXml) = 0;
     /// Ownership passes to the controller only when this answers true; on false (the id is
     /// taken) the caller still owns the view and must dispose of it.
@@ -139,6 +141,17 @@ public:
     /// component's folder; empty: the library's own folder.
     // Later than the operations above, so that their slots stay where they were.
     virtual QString GetComponentFolder() const { return {}; }
+    /// The file the texts given to LoadLayoutDescription were read from, so that a load that
+    /// stops tells "FILE:LINE"; empty (the default): "layout description:LINE".
+    virtual void SetLayoutDescriptionFile(const QString& file) { static_cast<void>(file); }
+    /// Tells why a layout description did not load (a file that cannot be read, ...): the view
+    /// area shows "FILE:LINE: error: reason" (line 0: "FILE: error: reason"; empty file:
+    /// "layout description") and the same goes to the tavrik.layout logging category.
+    virtual void ReportLayoutProblem(const QString& file, int line, const QString& reason) {
+        static_cast<void>(file);
+        static_cast<void>(line);
+        static_cast<void>(reason);
+    }
 };
 
 }  // namespace tavrik

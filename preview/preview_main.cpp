@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <csignal>
 #include <cstdio>
@@ -338,5 +339,8 @@ int main(int argc, char** argv) {
     if (code != tavrik::CFrameHost::kKeepRunning) return code;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
+    // The preview tells a layout that does not load itself, with its file; QT_LOGGING_RULES
+    // still turns the library's own warning on.
+    QLoggingCategory::setFilterRules(QStringLiteral("tavrik.layout.warning=false"));
     return tavrik::Run(options, std::move(model), std::move(events), deviceLines, started);
 }

@@ -45,12 +45,16 @@ void CNodeEditModel::CreateViews() {
 
     QByteArray layout;
     QString reason;
-    if (!tavrik::ReadRegularFile(LayoutPath(), tavrik::kMaxOutsideFileBytes, &layout, &reason))
-        return;  // no views: the frame shows an empty page
+    if (!tavrik::ReadRegularFile(LayoutPath(), tavrik::kMaxOutsideFileBytes, &layout, &reason)) {
+        // The view area shows why, and the tavrik.layout category warns.
+        controller->ReportLayoutProblem(LayoutPath(), 0, reason);
+        return;
+    }
+    controller->SetLayoutDescriptionFile(LayoutPath());  // errors name FILE:LINE
     try {
         controller->LoadLayoutDescription(QString::fromUtf8(layout));
     } catch (const tavrik::CLayoutDescriptionError&) {
-        // What was built before the error stays.
+        // Already told in the view area and on standard error; what was built stays.
     }
     // The navigation area is hidden, so nothing else selects the view.
     if (controller->GetActiveViewId() < 0) controller->ActivateView(kSettingsViewId);

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QStringList>
 #include <QTreeWidget>
@@ -612,6 +613,64 @@ TEST_F(UIControllerTest, LayoutDescriptionBuildsOnlyWithTextAndNavigationArea) {
     }
     EXPECT_EQ(m_controller.GetView(4), nullptr);
     EXPECT_EQ(m_controller.GetView(3), view);
+    m_controller.SetNavigationArea(nullptr);
+}
+
+// Warnings of the layout category, as standard error would get them.
+QStringList* g_layoutWarnings = nullptr;
+void KeepLayoutWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (g_layoutWarnings && type == QtWarningMsg &&
+        QLatin1String(context.category) == QLatin1String("tavrik.layout"))
+        g_layoutWarnings->append(text);
+}
+
+TEST_F(UIControllerTest, LayoutThatDoesNotLoadIsToldInTheViewAreaAndOnTheLayoutCategory) {
+    CNavigationArea navigation;
+    navigation.Create(m_controller.GetViewParentWindow());
+    navigation.SetController(&m_controller);
+    m_controller.SetNavigationArea(&navigation);
+    QStringList warnings;
+    g_layoutWarnings = &warnings;
+    const QtMessageHandler before = qInstallMessageHandler(KeepLayoutWarning);
+    const QString layout = QStringLiteral(
+        "<Layout><ApplicationArea>\n<GenericView viewId='4' autoSizeLables='yes'/>"
+        "</ApplicationArea></Layout>");
+    const struct {
+        QString file;
+        QString told;
+    } cases[] = {
+        {QString(), "layout description:2: error: "},
+        {"/opt/acme/node.xml", "/opt/acme/node.xml:2: error: "},
+    };
+    for (const auto& c : cases) {
+        warnings.clear();
+        m_controller.SetLayoutDescriptionFile(c.file);
+        EXPECT_THROW(m_controller.LoadLayoutDescription(layout), CLayoutDescriptionError);
+        ASSERT_EQ(warnings.size(), 1) << c.file.toStdString();
+        // Worded as a check of the description words it: attribute, value and reason.
+        EXPECT_TRUE(warnings[0].startsWith(c.told)) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].contains("autoSizeLables")) << warnings[0].toStdString();
+        auto* page = qobject_cast<QLabel*>(m_controller.GetLayoutProblemPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(RightPane(), page);
+        EXPECT_TRUE(page->text().contains(warnings[0])) << page->text().toStdString();
+    }
+
+    // A file the component could not read; the page of the load before goes.
+    warnings.clear();
+    QPointer<QWidget> previous = m_controller.GetLayoutProblemPage();
+    m_controller.ReportLayoutProblem("/opt/acme/node.xml", 0, "no such file");
+    EXPECT_EQ(warnings, QStringList({"/opt/acme/node.xml: error: no such file"}));
+    EXPECT_TRUE(previous.isNull());
+    EXPECT_EQ(RightPane(), m_controller.GetLayoutProblemPage());
+
+    // A description that loads takes the page away.
+    m_controller.LoadLayoutDescription(
+        QStringLiteral("<Layout><ApplicationArea><GenericView viewId='5'/></ApplicationArea></Layout>"));
+    EXPECT_EQ(m_controller.GetLayoutProblemPage(), nullptr);
+    qInstallMessageHandler(before);
+    g_layoutWarnings = nullptr;
+    TakeLog();
     m_controller.SetNavigationArea(nullptr);
 }
 
