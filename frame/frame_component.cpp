@@ -2,6 +2,7 @@
 
 #include "tavrik/common/registry_store.h"
 #include "tavrik/common/regular_file.h"
+#include "tavrik/common/status_text.h"
 #include "export/ui_ctrl.h"
 #include "tavrik/host/component_interfaces.h"
 
@@ -17,10 +18,6 @@ namespace tavrik {
 namespace {
 
 constexpr const char* kClassesRoot = "HKEY_CLASSES_ROOT";
-
-QString StatusText(HRESULT hr) {
-    return QStringLiteral("0x%1").arg(static_cast<quint32>(hr), 8, 16, QLatin1Char('0'));
-}
 
 bool IsPath(const QString& component) {
     return component.contains(QLatin1Char('/')) || component.endsWith(QLatin1String(".so"));
@@ -135,7 +132,7 @@ ComPtr<IUnknown> CFrameComponent::CreateControl(QString* error) {
     HRESULT hr = getClassObject(clsid, IClassFactory::Iid(), &factoryPointer);
     if (FAILED(hr) || !factoryPointer) {
         *error = QStringLiteral("cannot load the component %1: DllGetClassObject answered %2")
-                     .arg(path, StatusText(FAILED(hr) ? hr : E_POINTER));
+                     .arg(path, DescribeStatus(FAILED(hr) ? hr : E_POINTER));
         return nullptr;
     }
     const auto factory = ComPtr<IClassFactory>::Attach(static_cast<IClassFactory*>(factoryPointer));
@@ -143,7 +140,7 @@ ComPtr<IUnknown> CFrameComponent::CreateControl(QString* error) {
     hr = factory->CreateInstance(nullptr, IUnknown::Iid(), &objectPointer);
     if (FAILED(hr) || !objectPointer) {
         *error = QStringLiteral("cannot create the control of %1: CreateInstance answered %2")
-                     .arg(path, StatusText(FAILED(hr) ? hr : E_POINTER));
+                     .arg(path, DescribeStatus(FAILED(hr) ? hr : E_POINTER));
         return nullptr;
     }
     return ComPtr<IUnknown>::Attach(static_cast<IUnknown*>(objectPointer));

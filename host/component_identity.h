@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 
 namespace tavrik {
@@ -40,6 +41,106 @@ struct ComponentIdentity {
     int versionMinor = 0;
     ///@}
 };
+
+/// The checks CComponentIdentity makes, made on a declaration of literals while the component
+/// is compiled (TAVRIK_COMPONENT): a declaration that is not valid stops the build, and the
+/// compiler's message names the function below that says why.
+namespace identity_check {
+
+/// Not constant: the compiler names the one a declaration that is not valid reaches.
+///@{
+void the_progId_is_not_Vendor_dot_Name_of_ASCII_letters_digits_and_single_dots_at_most_39();
+void the_clsid_is_not_a_GUID_text_like_0F6B3C2A_1D4E_4B7A_9C21_5E8F0A3B6D14_in_braces();
+void an_interfaceId_typeLibId_or_appId_given_is_not_a_GUID_text();
+void the_name_is_not_ASCII_letters_digits_and_underscores_starting_with_no_digit();
+void the_version_is_negative();
+///@}
+
+/// The letter classes of the ProgID and the name.
+///@{
+consteval bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+consteval bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+consteval bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+///@}
+/// The length of a text; 0 for null.
+consteval std::size_t Length(const char* text) {
+    std::size_t n = 0;
+    while (text && text[n]) ++n;
+    return n;
+}
+/// "Vendor.Name", as CComponentIdentity::IsValid takes it.
+consteval bool IsProgId(const char* text) {
+    const std::size_t n = Length(text);
+    if (n == 0 || n > 39 || !IsLetter(text[0]) || text[n - 1] == '.') return false;
+    bool dot = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (text[i] == '.') {
+            if (text[i - 1] == '.') return false;
+            dot = true;
+        } else if (!IsLetter(text[i]) && !IsDigit(text[i])) {
+            return false;
+        }
+    }
+    return dot;
+}
+/// Letters, digits and '_', not starting with a digit; `n` characters of `text`.
+consteval bool IsName(const char* text, std::size_t n) {
+    if (n == 0 || IsDigit(text[0])) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!IsLetter(text[i]) && !IsDigit(text[i]) && text[i] != '_') return false;
+    return true;
+}
+/// 8-4-4-4-12 hexadecimal digits, braces optional, not all zero.
+consteval bool IsGuid(const char* text) {
+    std::size_t n = Length(text);
+    if (n >= 2 && text[0] == '{' && text[n - 1] == '}') {
+        ++text;
+        n -= 2;
+    }
+    if (n != 36) return false;
+    bool nonZero = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != '-') return false;
+        } else if (!IsHexDigit(text[i])) {
+            return false;
+        } else if (text[i] != '0') {
+            nonZero = true;
+        }
+    }
+    return nonZero;
+}
+/// True for a declaration CComponentIdentity takes as valid; otherwise it is no constant.
+consteval bool Check(const ComponentIdentity& declared) {
+    if (!IsProgId(declared.progId))
+        the_progId_is_not_Vendor_dot_Name_of_ASCII_letters_digits_and_single_dots_at_most_39();
+    if (!IsGuid(declared.clsid))
+        the_clsid_is_not_a_GUID_text_like_0F6B3C2A_1D4E_4B7A_9C21_5E8F0A3B6D14_in_braces();
+    for (const char* id : {declared.interfaceId, declared.typeLibId, declared.appId})
+        if (id && !IsGuid(id)) an_interfaceId_typeLibId_or_appId_given_is_not_a_GUID_text();
+    if (declared.versionMajor < 0 || declared.versionMinor < 0) the_version_is_negative();
+    const char* name = declared.name;
+    std::size_t length = Length(name);
+    if (length == 0) {
+        // The ProgID's part after its last dot.
+        const std::size_t n = Length(declared.progId);
+        std::size_t start = n;
+        while (start > 0 && declared.progId[start - 1] != '.') --start;
+        name = declared.progId + start;
+        length = n - start;
+    }
+    if (!IsName(name, length))
+        the_name_is_not_ASCII_letters_digits_and_underscores_starting_with_no_digit();
+    return true;
+}
+
+}  // namespace identity_check
 
 /// The identity with everything derived, as the control object, the class factory and the
 /// registration writer use it.

@@ -6,9 +6,20 @@
 #include "tavrik/host/component_control.h"
 #include "tavrik/host/registration.h"
 
+#include <QLoggingCategory>
+
 #include <new>
 
 namespace tavrik {
+
+namespace {
+
+// The registration's own words reach a person through the category tavrik-regsvr shows;
+// a host's attempt to create the class, through the frame's.
+Q_LOGGING_CATEGORY(lcRegistration, "tavrik.registry")
+Q_LOGGING_CATEGORY(lcComponent, "tavrik.component")
+
+}  // namespace
 
 // The private data is the library's own: none of it is exported, whatever the class is.
 class TAVRIK_UI_NO_EXPORT CComponentModule::Private {
@@ -80,8 +91,12 @@ std::uint32_t CComponentModule::LockCount() const {
 HRESULT CComponentModule::GetClassObject(const CLSID& clsid, const IID& iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (!d->identity.IsValid() || !d->createEditModel || clsid != d->identity.Clsid())
+    if (!d->identity.IsValid()) {
+        qCWarning(lcComponent).noquote()
+            << QStringLiteral("the component makes no class: %1").arg(d->identity.Problem());
         return CLASS_E_CLASSNOTAVAILABLE;
+    }
+    if (!d->createEditModel || clsid != d->identity.Clsid()) return CLASS_E_CLASSNOTAVAILABLE;
     try {
         ComPtr<CComponentClassFactory> factory(new CComponentClassFactory(*this));
         return factory->QueryInterface(iid, object);
@@ -104,17 +119,31 @@ HRESULT CComponentModule::CanUnloadNow() const {
 }
 
 HRESULT CComponentModule::RegisterServer() {
-    if (!d->identity.IsValid()) return E_FAIL;
+    if (!d->identity.IsValid()) {
+        qCWarning(lcRegistration).noquote()
+            << QStringLiteral("the component cannot be registered: %1").arg(d->identity.Problem());
+        return E_FAIL;
+    }
     try {
         RegistryStore store;
-        return RegisterComponent(store, d->identity, LibraryPath());
+        const QString path = LibraryPath();
+        if (path.isEmpty())
+            qCWarning(lcRegistration).noquote()
+                << QStringLiteral("%1 cannot be registered: the file of its library is not found")
+                       .arg(d->identity.ProgId());
+        return RegisterComponent(store, d->identity, path);
     } catch (...) {
         return E_FAIL;
     }
 }
 
 HRESULT CComponentModule::UnregisterServer() {
-    if (!d->identity.IsValid()) return E_FAIL;
+    if (!d->identity.IsValid()) {
+        qCWarning(lcRegistration).noquote()
+            << QStringLiteral("the component cannot be unregistered: %1")
+                   .arg(d->identity.Problem());
+        return E_FAIL;
+    }
     try {
         RegistryStore store;
         return UnregisterComponent(store, d->identity, LibraryPath());

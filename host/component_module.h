@@ -143,9 +143,13 @@ TAVRIK_EXPORT tavrik::HRESULT DllUnregisterServer();
 /// constant data with its size, the edit model's factory and a pointer to the module the
 /// library makes of them.
 /// Written once, at file scope of one source file of the component, ending with a semicolon.
+/// The identity is constant (literals): one that CComponentIdentity would not take as valid
+/// stops the build, the compiler naming the identity_check function that says why.
 #define TAVRIK_COMPONENT(accessor, EditModel, ...)                                                 \
     TAVRIK_COMPONENT_LOCAL_EXPORT ::tavrik::CComponentModule& accessor() {                         \
-        static const ::tavrik::ComponentIdentity identity(__VA_ARGS__);                            \
+        static constexpr ::tavrik::ComponentIdentity identity(__VA_ARGS__);                        \
+        static_assert(::tavrik::identity_check::Check(identity),                                   \
+                      "the identity of TAVRIK_COMPONENT is not valid");                            \
         static const std::unique_ptr<::tavrik::CComponentModule> module =                          \
             ::tavrik::CComponentModule::Create(                                                    \
                 identity, sizeof(identity),                                                        \

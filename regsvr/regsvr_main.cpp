@@ -2,6 +2,7 @@
 // entries again, by calling the library's own DllRegisterServer or DllUnregisterServer.
 #include "tavrik/common/com.h"
 #include "tavrik/common/regular_file.h"
+#include "tavrik/common/status_text.h"
 #include "tavrik/host/component_interfaces.h"
 
 #include <QByteArray>
@@ -50,10 +51,6 @@ int Usage(const char* problem) {
 void TellMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtDebugMsg) return;
     std::fprintf(stderr, "tavrik-regsvr: %s\n", message.toLocal8Bit().constData());
-}
-
-QString HexCode(tavrik::HRESULT hr) {
-    return QStringLiteral("0x%1").arg(static_cast<quint32>(hr), 8, 16, QLatin1Char('0'));
 }
 
 }  // namespace
@@ -125,7 +122,7 @@ int main(int argc, char** argv) {
     const tavrik::HRESULT hr = entry();
     if (tavrik::FAILED(hr)) {
         std::fprintf(stderr, "tavrik-regsvr: %s in %s failed with %s\n", entryName,
-                     path.constData(), HexCode(hr).toLatin1().constData());
+                     path.constData(), tavrik::DescribeStatus(hr).toLocal8Bit().constData());
         return kExitFailed;
     }
     std::printf("tavrik-regsvr: %s %s\n", unregister ? "unregistered" : "registered",

@@ -1,6 +1,7 @@
 #include "shell/frame_host.h"
 #include "dtm/device_layout.h"
 
+#include "tavrik/common/status_text.h"
 #include "tavrik/common/xml.h"
 #include "shell/frame_script_runner.h"
 #include "shell/frame_view_fit.h"
@@ -196,7 +197,7 @@ int CFrameHost::Start() {
     } catch (const ComError& e) {
         return Fail(kExitNoComponent,
                     QStringLiteral("the control of %1 fails its query: %2")
-                        .arg(m_source.ControlOrigin(), CCallTrace::StatusText(e.Code())));
+                        .arg(m_source.ControlOrigin(), DescribeStatus(e.Code())));
     }
     if (!m_inPlace || !m_dtmControl) {
         return Fail(kExitNoComponent, QStringLiteral("the control of %1 has no %2 interface")
@@ -238,7 +239,7 @@ int CFrameHost::Start() {
     if (!m_active) {
         return Fail(kExitNoComponent,
                     QStringLiteral("the control of %1 cannot be activated: %2")
-                        .arg(m_source.ControlOrigin(), CCallTrace::StatusText(activated)));
+                        .arg(m_source.ControlOrigin(), DescribeStatus(activated)));
     }
     m_controlWindow = window;
     if (window) container->layout()->addWidget(window);
@@ -256,7 +257,7 @@ int CFrameHost::Start() {
         return hr;
     });
     if (FAILED(init))
-        PrintLine(QStringLiteral("Init answered %1").arg(CCallTrace::StatusText(init)));
+        PrintLine(QStringLiteral("Init answered %1").arg(DescribeStatus(init)));
 
     if (m_startCheck) {
         const int code = m_startCheck();
@@ -527,7 +528,7 @@ void CFrameHost::Release() {
         if (m_unattended) {
             PrintLine(QStringLiteral("the control refused to be released (PrepareToRelease "
                                      "answered %1)")
-                          .arg(FAILED(hr) ? CCallTrace::StatusText(hr) : QStringLiteral("false")));
+                          .arg(FAILED(hr) ? DescribeStatus(hr) : QStringLiteral("false")));
             Finish(m_exitCode != kExitOk ? m_exitCode : kExitNotReleased);
         }
         return;

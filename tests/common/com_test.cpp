@@ -1,4 +1,5 @@
 #include "tavrik/common/com.h"
+#include "tavrik/common/status_text.h"
 #include "tavrik/common/variant.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,29 @@ TEST(Guid, ParsesAndFormatsTheBracedForm) {
          {"", "{}", "{036D1486-387B-11D4-86E1-00E0987270B}",
           "{036D1486+387B-11D4-86E1-00E0987270B9}", "{036D1486-387B-11D4-86E1-00E0987270BX}"}) {
         EXPECT_FALSE(GUID::Parse(QString::fromLatin1(bad), &g)) << bad;
+    }
+}
+
+// A person reads the name, what it means and the code; every status of ours has words.
+TEST(StatusText, NamesAndExplainsEachStatusAndGivesTheCodeOfAnyOther) {
+    const struct {
+        HRESULT hr;
+        const char* text;
+    } cases[] = {
+        {CLASS_E_CLASSNOTAVAILABLE,
+         "CLASS_E_CLASSNOTAVAILABLE: the library makes no such class (0x80040111)"},
+        {E_FAIL, "E_FAIL: the call failed (0x80004005)"},
+        {S_FALSE, "S_FALSE: done, and the answer is no (0x00000001)"},
+        {static_cast<HRESULT>(0x80070005u), "failure 0x80070005"},
+        {2, "success 0x00000002"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DescribeStatus(c.hr), QString::fromLatin1(c.text));
+    for (HRESULT hr : {S_OK, S_FALSE, E_NOTIMPL, E_NOINTERFACE, E_POINTER, E_FAIL, E_UNEXPECTED,
+                       E_OUTOFMEMORY, E_INVALIDARG, CLASS_E_NOAGGREGATION,
+                       CLASS_E_CLASSNOTAVAILABLE, DISP_E_TYPEMISMATCH}) {
+        const QString text = DescribeStatus(hr);
+        EXPECT_TRUE(text.contains(QStringLiteral(": ")) && !text.startsWith(QLatin1String("0x")))
+            << text.toStdString();
     }
 }
 

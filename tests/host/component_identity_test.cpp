@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QWidget>
+#include <QStringList>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -180,13 +181,28 @@ TEST(ComponentModuleTest, AModuleWithAnIdentityThatIsNotValidHandsOutNothingAndR
     static const int anchor = 0;
     CComponentModule module(ComponentIdentity{.progId = "Acme\\Node", .clsid = "{3E9A61C4-7B25-4D8E-A0F3-C61D2B84E957}"},
                             &CreateCountingModel, &anchor);
+    // What a person is told is the identity's problem, under the category that shows it.
+    static QStringList told;
+    told.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& m) {
+            told.append(QString::fromLatin1(context.category) + QStringLiteral(": ") + m);
+        });
     void* object = &object;
     EXPECT_EQ(module.GetClassObject(GUID::FromString("{3E9A61C4-7B25-4D8E-A0F3-C61D2B84E957}"),
                                     IClassFactory::Iid(), &object),
               CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(object, nullptr);
     EXPECT_TRUE(FAILED(module.RegisterServer()));
+    EXPECT_TRUE(FAILED(module.UnregisterServer()));
+    qInstallMessageHandler(previous);
     EXPECT_FALSE(QFile::exists(registry.Path()));
+    const QString problem = module.Identity().Problem();
+    EXPECT_EQ(problem, S("the ProgID 'Acme\\Node' is not Vendor.Name"));
+    EXPECT_EQ(told, QStringList({S("tavrik.component: the component makes no class: ") + problem,
+                                 S("tavrik.registry: the component cannot be registered: ") + problem,
+                                 S("tavrik.registry: the component cannot be unregistered: ") +
+                                     problem}));
 }
 
 // One text field, shown at once.
