@@ -36,8 +36,9 @@ bool CFrameComponent::Locate(QString* path, CLSID* clsid, QString* error) const 
     const QString& component = m_component;
     const QString& fallbackFolder = m_fallbackFolder;
     if (IsPath(component)) {
+        // The class is asked of the library itself once it is loaded.
         *path = component;
-        *clsid = ClsidUICtrl();
+        *clsid = CLSID();
         return true;
     }
     const QString progId = component.isEmpty() ? QString::fromLatin1(kProgId) : component;
@@ -127,6 +128,22 @@ ComPtr<IUnknown> CFrameComponent::CreateControl(QString* error) {
             QStringLiteral("cannot load the component %1: it does not export DllGetClassObject")
                 .arg(path);
         return nullptr;
+    }
+    // A library given by its path names its own class; one built before it could lack the
+    // entry point is taken for the export component.
+    if (IsPath(m_component)) {
+        const auto getClsid =
+            reinterpret_cast<DllGetComponentClsidFn>(dlsym(library, "DllGetComponentClsid"));
+        clsid = ClsidUICtrl();
+        if (getClsid) {
+            const HRESULT named = getClsid(&clsid);
+            if (FAILED(named)) {
+                *error = QStringLiteral(
+                             "cannot load the component %1: DllGetComponentClsid answered %2")
+                             .arg(path, DescribeStatus(named));
+                return nullptr;
+            }
+        }
     }
     void* factoryPointer = nullptr;
     HRESULT hr = getClassObject(clsid, IClassFactory::Iid(), &factoryPointer);

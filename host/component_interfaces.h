@@ -51,10 +51,12 @@ protected:
     ~IComponentControl() override = default;
 };
 
-// The four entry points a component library exports with C linkage, as a host sees them.
+// The entry points a component library exports with C linkage, as a host sees them.
 using DllGetClassObjectFn = HRESULT (*)(const CLSID& clsid, const IID& iid, void** object);
 using DllCanUnloadNowFn = HRESULT (*)();
 using DllRegisterServerFn = HRESULT (*)();
 using DllUnregisterServerFn = HRESULT (*)();
+// Optional: a library built before it lacks it.
+using DllGetComponentClsidFn = HRESULT (*)(CLSID* clsid);
 
 }  // namespace tavrik

@@ -11,9 +11,9 @@
 ///                    {.progId = "Acme.NodeUI", .clsid = "{0F6B3C2A-...}"})
 /// \endcode
 ///
-/// which defines the module (reached as NodeComponent()) and the four entry points a host
-/// looks up with dlsym: DllGetClassObject, DllCanUnloadNow, DllRegisterServer and
-/// DllUnregisterServer. The edit model class needs a default constructor; every control
+/// which defines the module (reached as NodeComponent()) and the entry points a host looks
+/// up with dlsym: DllGetClassObject, DllCanUnloadNow, DllRegisterServer, DllUnregisterServer
+/// and DllGetComponentClsid. The edit model class needs a default constructor; every control
 /// object the class factory makes gets a new one.
 #pragma once
 
@@ -132,6 +132,10 @@ TAVRIK_EXPORT tavrik::HRESULT DllCanUnloadNow();
 TAVRIK_EXPORT tavrik::HRESULT DllRegisterServer();
 TAVRIK_EXPORT tavrik::HRESULT DllUnregisterServer();
 ///@}
+/// The class identifier the component declared (null when it is not a GUID), so that a host
+/// given the library's path creates its class; S_OK, or E_POINTER for a null `clsid`. A
+/// library built before it lacks it: a host then asks for the export component's class.
+TAVRIK_EXPORT tavrik::HRESULT DllGetComponentClsid(tavrik::CLSID* clsid);
 }
 /// Exported, for tests and tools that link the component, but always bound inside it: two
 /// component libraries in one process each reach their own module.
@@ -161,7 +165,7 @@ TAVRIK_EXPORT tavrik::HRESULT DllUnregisterServer();
     }                                                                                              \
     TAVRIK_COMPONENT_ENTRY_POINTS(accessor)
 
-/// The four entry points of TAVRIK_COMPONENT alone, for a component of this tree whose module
+/// The entry points of TAVRIK_COMPONENT alone, for a component of this tree whose module
 /// is a class of its own: `accessor` names the function that returns it.
 #define TAVRIK_COMPONENT_ENTRY_POINTS(accessor)                                                    \
     extern "C" {                                                                                   \
@@ -173,6 +177,11 @@ TAVRIK_EXPORT tavrik::HRESULT DllUnregisterServer();
     TAVRIK_EXPORT ::tavrik::HRESULT DllRegisterServer() { return accessor().RegisterServer(); }    \
     TAVRIK_EXPORT ::tavrik::HRESULT DllUnregisterServer() {                                        \
         return accessor().UnregisterServer();                                                      \
+    }                                                                                              \
+    TAVRIK_EXPORT ::tavrik::HRESULT DllGetComponentClsid(::tavrik::CLSID* clsid) {                 \
+        if (!clsid) return ::tavrik::E_POINTER;                                                    \
+        *clsid = accessor().Identity().Clsid();                                                    \
+        return ::tavrik::S_OK;                                                                     \
     }                                                                                              \
     }                                                                                              \
     static_assert(true, "TAVRIK_COMPONENT ends with a semicolon")
