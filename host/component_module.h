@@ -8,7 +8,7 @@
 ///   #include "node_edit_model.h"
 ///
 ///   TAVRIK_COMPONENT(NodeComponent, CNodeEditModel,
-///                    {.progId = "Acme.NodeUI", .clsid = "{0F6B3C2A-...}"})
+///                    {.progId = "Acme.NodeUI", .clsid = "{0F6B3C2A-...}"});
 /// \endcode
 ///
 /// which defines the module (reached as NodeComponent()) and the entry points a host looks

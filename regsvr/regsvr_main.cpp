@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
+#include <QUuid>
 
 #include <dlfcn.h>
 
@@ -25,11 +26,14 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] =
     "Usage: tavrik-regsvr [-u] LIBRARY\n"
+    "       tavrik-regsvr --new-guid\n"
     "Registers the component library LIBRARY (calls its DllRegisterServer), or with -u\n"
     "removes its registration (DllUnregisterServer). The entries go to the registry store:\n"
     "the file named by TAVRIK_REGISTRY, else tavrik/registry.ini in the user's config folder.\n"
     "\n"
     "  -u, --unregister  unregister instead of register\n"
+    "      --new-guid    print a new class identifier, braced and upper-case, for a new\n"
+    "                    component's declaration (from the system's random source)\n"
     "  -h, --help        show this help\n"
     "      --version     show the program's name and version\n"
     "\n"
@@ -62,6 +66,12 @@ int main(int argc, char** argv) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
             std::fputs(kUsage, stdout);
+            return kExitOk;
+        }
+        if (std::strcmp(arg, "--new-guid") == 0) {
+            // A version 4 UUID drawn from the system's random source (getrandom).
+            const QString guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+            std::puts(guid.toLatin1().constData());
             return kExitOk;
         }
         if (std::strcmp(arg, "--version") == 0) {

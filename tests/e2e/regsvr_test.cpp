@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -209,6 +211,24 @@ TEST(RegsvrTest, TheFrameRefusesAFifoAsItsStoreAtOnce) {
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("it is a named pipe"))) << run.errors.toStdString();
     EXPECT_FALSE(watchdog.FoundReader());
+}
+
+// A new component's class identifier: braced, upper-case, a random (version 4) UUID, new on
+// every call.
+TEST(RegsvrTest, NewGuidPrintsAFreshBracedUpperCaseIdentifier) {
+    const QRegularExpression form(QStringLiteral(
+        "^\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}\n$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 3; ++i) {
+        QProcess regsvr;
+        regsvr.start(kRegsvr, {QStringLiteral("--new-guid")});
+        ASSERT_TRUE(regsvr.waitForFinished(10000));
+        EXPECT_EQ(regsvr.exitCode(), 0);
+        const QString out = QString::fromLatin1(regsvr.readAllStandardOutput());
+        EXPECT_TRUE(form.match(out).hasMatch()) << out.toStdString();
+        seen.insert(out);
+    }
+    EXPECT_EQ(seen.size(), 3);
 }
 
 }  // namespace
