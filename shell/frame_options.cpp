@@ -62,11 +62,11 @@ QString FrameSizeError(const QString& text) {
 
 QString CFrameOptions::Usage() {
     return QStringLiteral(
-        "usage: tavrik-frame [--component PROGID|PATH] [--dtm PROFILE.json] [--device FILE.eds]\n"
-        "                    [--trace FILE|-]\n"
-        "                    [--invoke-id TEXT] [--function-id N] [--press ACTIONID]...\n"
-        "                    [--screenshot FILE] [--script FILE] [--size WxH] [--timing]\n"
-        "       tavrik-frame --help | --version\n"
+        "Usage: tavrik-frame [OPTION]...\n"
+        "  or:  tavrik-frame --help | --version\n"
+        "Options: [--component PROGID|PATH] [--dtm PROFILE.json] [--device FILE.eds]\n"
+        "[--trace FILE|-] [--invoke-id TEXT] [--function-id N] [--press ACTIONID]...\n"
+        "[--screenshot FILE] [--script FILE] [--size WxH] [--timing]\n\n"
         "Hosts the component (default: Tavrik.UICtrl from the registry store, else the\n"
         "libTavrik.so beside this program, else the installed one) with the demo DTM.\n"
         "  --component   a ProgID, or the path of a component library\n"
@@ -75,7 +75,7 @@ QString CFrameOptions::Usage() {
         "  --trace       write every call as a JSON line to FILE, '-' for standard output\n"
         "  --invoke-id   the invoke id given to Init\n"
         "  --function-id N\n"
-        "                the function id of the function-call document (default 1)\n"
+        "                    the function id of the function-call document (default 1)\n"
         "  --press       click action button ACTIONID once the UI is shown (repeatable)\n"
         "  --screenshot  save a PNG of the window, then close the UI as Cancel does and exit\n"
         "  --script      run the commands of FILE as a person would, then close the UI and exit\n"

@@ -390,8 +390,8 @@ TEST_F(FrameTest, HelpAndBadArgumentsAreAnsweredWithoutADisplay) {
         int exitCode;
         const char* says;  // on standard output for 0, else on standard error
     } cases[] = {
-        {frame, {"--help"}, 0, "usage: tavrik-frame"},
-        {preview, {"--help"}, 0, "usage: tavrik-preview"},
+        {frame, {"--help"}, 0, "Usage: tavrik-frame"},
+        {preview, {"--help"}, 0, "Usage: tavrik-preview"},
         {frame, {"--size", "4097x600"}, 2, "--size needs WIDTHxHEIGHT in pixels, each from 1 to 4096, not '4097x600'"},
         {frame, {"--size=99999x99999"}, 2, "not '99999x99999'"},
         {frame, {"-platform", "xcb", "--size", "600x4097"}, 2, "not '600x4097'"},

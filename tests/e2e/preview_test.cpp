@@ -1076,7 +1076,7 @@ TEST_F(PreviewTest, TheCommandLineAndTheFilesReadAreAnsweredBeforeQtLooksForADis
         {kPreview, {"--version"}, 0, "tavrik-preview " + version + "\n"},
         {frame, {"--version"}, 0, "tavrik-frame " + version + "\n"},
         {regsvr, {"--version"}, 0, "tavrik-regsvr " + version + "\n"},
-        {kPreview, {"--help"}, 0, "usage: tavrik-preview"},
+        {kPreview, {"--help"}, 0, "Usage: tavrik-preview"},
         {regsvr, {"--help"}, 0, "Usage: tavrik-regsvr"},
         {kPreview, {}, 2, "needs a layout description to show (see --help)"},
         {kPreview, {"-platform", "xcb", layout, layout}, 2, "one layout description only"},
