@@ -36,11 +36,10 @@ void CFdtOptionControl::Create() {
         const CChoice& choice = m_choices.GetAt(i);
         auto* button = new COptionButton(choice.GetTag(), this, m_box);
         UseDefaultGuiFont(button);
-        button->setText(choice.GetCaption());
-        // Qt would name the button after its text with the '&' taken as a mnemonic mark.
-        button->setAccessibleName(choice.GetCaption());
         button->setGeometry(0, ClampCoordinate(y), ClampExtent(GetControlWidth()),
                             ClampExtent(GetControlHeight()));
+        // After the geometry: whether the caption fits decides its tooltip.
+        button->SetCaption(choice.GetCaption());
         // Only the first button is a tab stop.
         if (i > 0) button->setFocusPolicy(Qt::ClickFocus);
         m_group->addButton(button, i);

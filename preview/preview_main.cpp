@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 
 #include <csignal>
@@ -327,8 +328,15 @@ int main(int argc, char** argv) {
         return tavrik::CFrameHost::kExitOk;
     }
     if (options.check) {
-        // A check shows nothing, so it needs no display either.
-        QCoreApplication app(argc, argv);
+        // A check shows nothing, so it needs no display either, whatever platform is named;
+        // it measures the captions that may not fit in the fonts of the offscreen platform.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // What the platform says about itself while it starts (a missing runtime folder) is
+        // no finding; the findings alone go out.
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString&) {});
+        QGuiApplication app(argc, argv);
+        qInstallMessageHandler(previous);
         QCoreApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
         return tavrik::Check(options);
     }

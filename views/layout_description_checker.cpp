@@ -19,6 +19,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -125,6 +128,24 @@ QString IpAddressProblem(const QString& value) {
                "value=%1 is no IP address (four parts of 0 to 255): the control shows "
                "0.0.0.0")
         .arg(Quoted(value));
+}
+
+// ---- captions that do not fit --------------------------------------------------------------
+
+// An option button is as wide as the option control makes it; no description changes that.
+constexpr int kOptionButtonWidth = 160;
+// What the radio mark and its gap take of the button before the caption: the indicator of
+// the common styles with the gap to its text.
+constexpr int kRadioMarkWidth = 20;
+
+// The caption as an option button draws it, in the font the controls use; null when there is
+// no QGuiApplication to measure fonts with (the checker then cannot tell, and says nothing).
+QString ShownOptionCaption(const QString& caption) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QString();
+    // The controls' default GUI font.
+    const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    return metrics.elidedText(caption, Qt::ElideRight, kOptionButtonWidth - kRadioMarkWidth,
+                              Qt::TextShowMnemonic);
 }
 
 // ---- the walk --------------------------------------------------------------------------------
@@ -798,6 +819,7 @@ private:
                 CheckAttributes(element, ToList({cn::kCaption, cn::kTag}));
                 facts->choiceTags << element.Attribute(cn::kTag);
                 facts->choiceCaptions << element.Attribute(cn::kCaption);
+                if (IsNamed(control, cn::kOptionControl)) CheckOptionCaption(element);
             } else if (name == cn::kBitEnumerator) {
                 CheckAttributes(element, ToList({cn::kValue, cn::kLabel, cn::kTooltip}));
                 CheckLenient(element, cn::kValue);
@@ -806,6 +828,17 @@ private:
                 CheckValidator(element, control);
             }
         }
+    }
+
+    void CheckOptionCaption(const XmlNode& choice) {
+        const QString caption = choice.Attribute(cn::kCaption);
+        const QString shown = ShownOptionCaption(caption);
+        if (shown.isNull() || shown == caption) return;
+        Warn(choice, QStringLiteral("caption=%1 is wider than its option button (%2 px): the "
+                                    "button shows %3 and the whole caption as its tooltip")
+                         .arg(Quoted(caption))
+                         .arg(kOptionButtonWidth)
+                         .arg(Quoted(shown)));
     }
 
     // ---- validators -----------------------------------------------------------------------

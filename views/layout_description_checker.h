@@ -4,7 +4,8 @@
 // load, sizes no screen holds) or that stops the load (a flag or a strict number that does
 // not convert), and the same for control data meant for it. Nothing is built: no window,
 // no controller, no QCoreApplication is needed; of a picture file only its entry in the
-// file system is looked at, never its content.
+// file system is looked at, never its content. Only an option caption too wide for its
+// button needs fonts: it is told when a QGuiApplication exists, and left out when not.
 //
 // Errors are what makes the load fail or stop (a text that does not load, a value the
 // format refuses); everything else is a warning. What the format defines is never told.

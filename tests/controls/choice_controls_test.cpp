@@ -326,6 +326,42 @@ TEST_F(ChoiceControlsTest, OptionButtonsOnePerChoiceInAColumn) {
     EXPECT_EQ(InView(control->Button(2)).topLeft(), QPoint(196, 72));
 }
 
+TEST_F(ChoiceControlsTest, OptionCaptionWiderThanItsButtonEndsWithAnEllipsis) {
+    const QString caption = QStringLiteral("Synchronous, every SYNC, with a long explanation");
+    const auto control =
+        Option("",
+               "<Choice caption='Synchronous, every SYNC, with a long explanation' tag='s'/>"
+               "<Choice caption='Off' tag='o'/>");
+    ASSERT_EQ(control->ButtonCount(), 2);
+    m_view.GetWindow()->show();
+    COptionButton* cut = control->Button(0);
+    COptionButton* fits = control->Button(1);
+    // The whole caption stays the button's text, name and, while it is cut, tooltip.
+    EXPECT_TRUE(cut->IsCaptionCut());
+    EXPECT_TRUE(cut->ShownText().endsWith(QChar(0x2026))) << cut->ShownText().toStdString();
+    EXPECT_LT(cut->fontMetrics().horizontalAdvance(cut->ShownText()), cut->width());
+    EXPECT_EQ(cut->text(), caption);
+    EXPECT_EQ(cut->accessibleName(), caption);
+    EXPECT_EQ(cut->toolTip(), caption);
+    EXPECT_FALSE(fits->IsCaptionCut());
+    EXPECT_EQ(fits->ShownText(), QStringLiteral("Off"));
+    EXPECT_EQ(fits->toolTip(), QString());
+    EXPECT_EQ(fits->accessibleName(), QStringLiteral("Off"));
+
+    // Wide enough, the caption is drawn whole and needs no tooltip; narrower or in a larger
+    // font, it is cut again.
+    cut->resize(cut->fontMetrics().horizontalAdvance(caption) + 200, cut->height());
+    EXPECT_FALSE(cut->IsCaptionCut());
+    EXPECT_EQ(cut->ShownText(), caption);
+    EXPECT_EQ(cut->toolTip(), QString());
+    QFont larger = cut->font();
+    larger.setPointSizeF(larger.pointSizeF() * 4);
+    cut->setFont(larger);
+    EXPECT_TRUE(cut->IsCaptionCut());
+    EXPECT_EQ(cut->toolTip(), caption);
+    EXPECT_EQ(cut->accessibleName(), caption);
+}
+
 TEST_F(ChoiceControlsTest, OptionValueChecksTheButtonOfItsTag) {
     struct Case {
         const char* data;

@@ -1,6 +1,7 @@
 // What the checker tells a DTM author about a layout description and its control data:
 // each case a small document and the very lines it must print, nothing more and nothing less.
 #include "tavrik/views/layout_description_checker.h"
+#include "tavrik/controls/option_button.h"
 #include "tavrik/views/layout_description_format.h"
 
 #include "tests/common/qstring_printer.h"
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QWidget>
 
 #include <sys/stat.h>
 
@@ -373,6 +377,29 @@ TEST(LayoutDescriptionCheckerTest, NavigationEntriesMustOpenAViewThatIsDescribed
                   "<ApplicationArea>?",
                   "l.xml:13: warning: <TabbedContainer> does not read the element <Page>",
               }));
+}
+
+TEST(LayoutDescriptionCheckerTest, AnOptionCaptionWiderThanItsButtonIsToldAsTheButtonShowsIt) {
+    const QString wide = QStringLiteral("Synchronous, every SYNC, after the event timer");
+    const QString layout = InArea(R"(<GenericView viewId="1">
+<FdtOptionControl tag="mode"><Choice caption="Off" tag="0"/>
+<Choice caption="Synchronous, every SYNC, after the event timer" tag="1"/></FdtOptionControl>
+<FdtComboBoxControl tag="list"><Choice caption="Synchronous, every SYNC, after the event timer" tag="1"/></FdtComboBoxControl>
+</GenericView>)");
+    CLayoutDescriptionChecker checker;
+    const QStringList found = Lines(checker.CheckLayout(layout));
+    // What the control itself draws in the same font: the checker must tell the same cut.
+    QWidget parent;
+    parent.setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    COptionButton button(QStringLiteral("1"), nullptr, &parent);
+    button.setGeometry(0, 0, 160, 16);
+    button.SetCaption(wide);
+    ASSERT_TRUE(button.IsCaptionCut());
+    // Only the option control's caption: a combo box's list is as wide as its entries.
+    EXPECT_EQ(found, QStringList({QStringLiteral("l.xml:5: warning: caption=\"%1\" is wider than "
+                                                 "its option button (160 px): the button shows "
+                                                 "\"%2\" and the whole caption as its tooltip")
+                                      .arg(wide, button.ShownText())}));
 }
 
 TEST(LayoutDescriptionCheckerTest, ATextThatDoesNotLoadIsOneErrorWithTheParsersLine) {
