@@ -24,7 +24,7 @@ quint32 CValidatorNumericRangeBase16::Parse(const QString& text, int radix) cons
 }
 
 QString CValidatorNumericRangeBase16::Format(quint32 value, int /*radix*/) const {
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper();
+    return FormatUInt32(value);
 }
 
 }  // namespace tavrik

@@ -15,7 +15,7 @@ public:
 
 protected:
     quint32 Parse(const QString& text, int radix) const override;
-    // Bounds are shown as the field takes numbers: "0x" and upper-case hexadecimal digits.
+    // Bounds are shown in decimal whatever base the input is read in.
     QString Format(quint32 value, int radix) const override;
 };
 

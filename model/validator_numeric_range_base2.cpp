@@ -24,7 +24,7 @@ quint32 CValidatorNumericRangeBase2::Parse(const QString& text, int radix) const
 }
 
 QString CValidatorNumericRangeBase2::Format(quint32 value, int /*radix*/) const {
-    return QString::number(value, 2);
+    return FormatUInt32(value);
 }
 
 }  // namespace tavrik
