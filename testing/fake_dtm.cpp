@@ -1,4 +1,4 @@
-#include "tests/support/fake_dtm.h"
+#include "tavrik/testing/fake_dtm.h"
 
 #include <stdexcept>
 
