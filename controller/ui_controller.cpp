@@ -205,6 +205,9 @@ void CUIController::LoadLayoutDescription(const QString& layoutXml) {
         ReportLayoutProblem(m_layoutFile, error.Line(), StopReason(layoutXml, error));
         throw;
     }
+    const QSize preferred = parser.PreferredSize();
+    if (preferred.width() > 0) m_preferredSize.setWidth(preferred.width());
+    if (preferred.height() > 0) m_preferredSize.setHeight(preferred.height());
 }
 
 void CUIController::ReportLayoutProblem(const QString& file, int line, const QString& reason) {

@@ -9,6 +9,7 @@
 #include "tavrik/model/ui_controller.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -53,6 +54,9 @@ public:
     // The initial divider: ratio 0.0 means the pixel position applies (-1 = the middle).
     int GetSplitterPosition() const { return m_splitterPosition; }
     double GetSplitterRatio() const { return m_splitterRatio; }
+    // The size the layout descriptions loaded prefer for the frame, each side 0 until one
+    // states it; a later description's statement replaces an earlier one's.
+    QSize GetPreferredSize() const { return m_preferredSize; }
 
     // Routes one DTM update to the areas, the edit model and the views. For kind 1 the text
     // is read first; a text that is no XML document raises the reader's error (ComError)
@@ -132,6 +136,7 @@ private:
     KeyboardGroupKey m_keyboardGroupKey = nullptr;
     int m_splitterPosition = -1;
     double m_splitterRatio = 0.0;
+    QSize m_preferredSize{0, 0};
     ViewRegistry m_views;
     CFdtSplitterWindow* m_splitter = nullptr;
     CActionArea* m_actionArea = nullptr;

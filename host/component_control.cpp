@@ -154,7 +154,13 @@ HRESULT CComponentControl::InPlaceDeactivate() {
 
 HRESULT CComponentControl::GetExtent(QSize* size) {
     if (!size) return E_POINTER;
-    *size = m_composite.extent;
+    // What the component's layout prefers, once its views are built (Init), side by side
+    // over the control's own size.
+    QSize extent = m_composite.extent;
+    const QSize preferred = m_link.GetController().GetPreferredSize();
+    if (preferred.width() > 0) extent.setWidth(preferred.width());
+    if (preferred.height() > 0) extent.setHeight(preferred.height());
+    *size = extent;
     return S_OK;
 }
 

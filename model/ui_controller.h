@@ -91,12 +91,18 @@ public:
     virtual void SetPrivateDialogEnabled(bool enabled) = 0;
     ///@}
     /// Where the frame puts the splitter between navigation tree and views when it lays out
-    /// first: a position in pixels, or a ratio of the frame's width, which wins when not 0.
-    /// Set by the edit model while it creates its views; later calls move nothing.
-    ///@{
+    /// first, in pixels from the left; -1, the default, puts it in the middle. A splitter
+    /// ratio other than 0 wins over it. Set by the edit model while it creates its views;
+    /// later calls move nothing.
     virtual void SetSplitterPosition(int position) = 0;
+    /// Where the frame puts the splitter when it lays out first, as a share of the frame's
+    /// width: 0.25 gives the navigation tree a quarter and the views the rest; 0, the
+    /// default, leaves it to SetSplitterPosition. The splitter keeps the share when the
+    /// window is resized. A layout description whose root element has a splitterRatio
+    /// attribute sets it while it loads (LoadLayoutDescription), as a call would; call it
+    /// from CreateViews, before or after the load, whichever should win. Later calls move
+    /// nothing.
     virtual void SetSplitterRatio(double ratio) = 0;
-    ///@}
     /// Passes a help request to the edit model. origin: -1 the action area, -2 the navigation
     /// area, otherwise a view id.
     virtual void ShowHelp(int origin, quint32 helpContextId) = 0;

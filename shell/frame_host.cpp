@@ -243,8 +243,7 @@ int CFrameHost::Start() {
     }
     m_controlWindow = window;
     if (window) container->layout()->addWidget(window);
-    container->resize(size);
-    m_window->resize(size.width(), size.height() + m_window->menuBar()->sizeHint().height());
+    ResizeControlSite(size);
 
     const QString functionCall = FunctionCallDocument(m_settings.invokeId, m_settings.functionId);
     VARIANT_BOOL registered = VARIANT_FALSE;
@@ -258,6 +257,21 @@ int CFrameHost::Start() {
     });
     if (FAILED(init))
         PrintLine(QStringLiteral("Init answered %1").arg(DescribeStatus(init)));
+    // The component's views exist now, and with them the size its layout prefers.
+    bool sizeStated = false;
+    if (!m_settings.size.isValid()) {
+        QSize preferred;
+        const HRESULT asked =
+            Traced("IInPlaceControl", "GetExtent", {}, [&](QJsonValue* result) {
+                const HRESULT hr = m_inPlace->GetExtent(&preferred);
+                *result = QStringLiteral("%1x%2").arg(preferred.width()).arg(preferred.height());
+                return hr;
+            });
+        if (SUCCEEDED(asked) && !preferred.isEmpty() && preferred != extent) {
+            sizeStated = true;
+            ResizeControlSite(preferred);
+        }
+    }
 
     if (m_startCheck) {
         const int code = m_startCheck();
@@ -274,11 +288,16 @@ int CFrameHost::Start() {
         });
     }
     m_window->show();
-    if (m_settings.fitViews && !m_settings.size.isValid()) FitViews();
+    if (m_settings.fitViews && !m_settings.size.isValid() && !sizeStated) FitViews();
     if (m_unattended || !m_settings.press.isEmpty()) {
         QTimer::singleShot(0, m_window.get(), [this] { RunUnattended(); });
     }
     return kKeepRunning;
+}
+
+void CFrameHost::ResizeControlSite(QSize size) {
+    m_window->centralWidget()->resize(size);
+    m_window->resize(size.width(), size.height() + m_window->menuBar()->sizeHint().height());
 }
 
 void CFrameHost::BuildWindow() {

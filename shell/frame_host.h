@@ -105,6 +105,8 @@ private:
     void TakeDown();
     bool LoadProfile(CDeviceProfile* profile, QString* error) const;
     void BuildWindow();
+    // Gives the control's site this size and the window its menu bar above it.
+    void ResizeControlSite(QSize size);
     void BuildDeviceMenu();
     QAction* AddToggle(const char* objectName, const QString& text, bool checked,
                        HRESULT (CDemoDtm::*change)(bool));

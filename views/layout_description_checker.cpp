@@ -162,6 +162,7 @@ public:
     void Run(const XmlDocument& document) {
         // The areas stand anywhere below the root, whose name is free.
         std::vector<XmlNode> pending{document.DocumentElement()};
+        CheckFrameSettings(document.DocumentElement());
         bool applicationAreaSeen = false;
         while (!pending.empty()) {
             const XmlNode node = pending.back();
@@ -311,6 +312,17 @@ private:
         const QString text = element.Attribute(name);
         if (text == QLatin1String("1") || text == QLatin1String("0")) return;
         Warn(element, QStringLiteral("%1=%2 %3: only 1 turns it on").arg(name, Quoted(text), off));
+    }
+
+    // The root's statement of the frame's size and splitter: a value that does not hold is
+    // passed over, and the frame opens as it would without it.
+    void CheckFrameSettings(const XmlNode& root) {
+        std::vector<std::pair<QString, QString>> problems;
+        lf::ReadFrameSettings(root, &problems);
+        for (const auto& [name, why] : problems) {
+            Warn(root, QStringLiteral("%1=%2: %3; the frame opens as if it were missing")
+                           .arg(name, Quoted(root.Attribute(name)), why));
+        }
     }
 
     // ---- navigation ---------------------------------------------------------------------

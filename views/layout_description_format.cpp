@@ -57,4 +57,41 @@ bool ParseNonZeroOrInvalid(const QString& text) {
     }
 }
 
+FrameSettings ReadFrameSettings(const XmlNode& root,
+                                std::vector<std::pair<QString, QString>>* problems) {
+    FrameSettings settings;
+    const auto refuse = [problems](const QString& name, const QString& why) {
+        if (problems) problems->emplace_back(name, why);
+    };
+    const auto readPixels = [&](const QString& name, int* pixels) {
+        if (!root.HasAttribute(name)) return;
+        qint32 value = 0;
+        try {
+            value = ParseInt32(root.Attribute(name));
+        } catch (const std::exception& error) {
+            refuse(name, QString::fromUtf8(error.what()));
+            return;
+        }
+        if (value < 1 || value > kMostPreferredPixels) {
+            refuse(name, QStringLiteral("not from 1 to %1 pixels").arg(kMostPreferredPixels));
+            return;
+        }
+        *pixels = value;
+    };
+    readPixels(kPreferredWidth, &settings.preferredWidth);
+    readPixels(kPreferredHeight, &settings.preferredHeight);
+    if (root.HasAttribute(kSplitterRatio)) {
+        try {
+            const double ratio = ParseDouble(root.Attribute(kSplitterRatio));
+            if (ratio > 0.0 && ratio < 1.0)
+                settings.splitterRatio = ratio;
+            else
+                refuse(kSplitterRatio, QStringLiteral("not between 0 and 1"));
+        } catch (const std::exception& error) {
+            refuse(kSplitterRatio, QString::fromUtf8(error.what()));
+        }
+    }
+    return settings;
+}
+
 }  // namespace tavrik::layout_format

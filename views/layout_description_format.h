@@ -7,6 +7,10 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace tavrik {
 
 class XmlNode;
@@ -24,6 +28,13 @@ inline const QString kTabbedContainer = QStringLiteral("TabbedContainer");
 inline const QString kHide = QStringLiteral("hide");
 // Read by the control factory, not by the parser.
 inline const QString kEnableIconTooltip = QStringLiteral("enableIconTooltip");
+
+// Attributes of the root element: the size the frame opens at and where its splitter stands.
+inline const QString kPreferredWidth = QStringLiteral("preferredWidth");
+inline const QString kPreferredHeight = QStringLiteral("preferredHeight");
+inline const QString kSplitterRatio = QStringLiteral("splitterRatio");
+// The largest preferred width or height, the largest size a frame's window takes.
+inline constexpr int kMostPreferredPixels = 4096;
 
 // Attributes of Entry.
 inline const QString kLabel = QStringLiteral("label");
@@ -88,6 +99,18 @@ bool ParseFlag(const QString& text);
 // The strict signed conversion read as a flag: non-zero is true, and so is a text that
 // does not convert (empty included).
 bool ParseNonZeroOrInvalid(const QString& text);
+
+// What the root element states of the frame: a preferred width and height in pixels (0 where
+// none is stated) and a splitter ratio. A value that is present but not valid (not a whole
+// number from 1 to kMostPreferredPixels, not a ratio between 0 and 1) states nothing; each
+// such attribute's name and what is wrong with it go to *problems when given.
+struct FrameSettings {
+    int preferredWidth = 0;
+    int preferredHeight = 0;
+    std::optional<double> splitterRatio;
+};
+FrameSettings ReadFrameSettings(const XmlNode& root,
+                                std::vector<std::pair<QString, QString>>* problems = nullptr);
 
 }  // namespace layout_format
 }  // namespace tavrik

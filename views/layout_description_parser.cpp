@@ -147,6 +147,10 @@ bool CLayoutDescriptionParser::Parse(const QString& layoutXml) {
         }
     }
 
+    const lf::FrameSettings frame = lf::ReadFrameSettings(document->DocumentElement());
+    m_preferredSize = QSize(frame.preferredWidth, frame.preferredHeight);
+    if (frame.splitterRatio && m_controller) m_controller->SetSplitterRatio(*frame.splitterRatio);
+
     const bool entriesFound = ParseNavigation(document->AsNode());
 
     if (const XmlNode area = document->SelectSingleNode(lf::kApplicationAreaPath))

@@ -10,6 +10,7 @@
 // description that builds more views, entries or controls than the format's bounds.
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -35,6 +36,11 @@ public:
 
     // False when the text does not load as XML; then nothing changed.
     bool Parse(const QString& layoutXml);
+
+    // The size the description's root element prefers for the frame, each side 0 where it
+    // states none; known once Parse has read the root. Its splitter ratio goes straight to the
+    // controller (SetSplitterRatio).
+    QSize PreferredSize() const { return m_preferredSize; }
 
     // The widest of the label attributes of the element's direct child elements, measured in
     // the window's font; 0 without labels or window.
@@ -67,6 +73,7 @@ private:
     int m_views = 0;
     int m_entries = 0;
     int m_controlParts = 0;
+    QSize m_preferredSize{0, 0};
 };
 
 }  // namespace tavrik

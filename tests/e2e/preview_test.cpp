@@ -1189,5 +1189,49 @@ TEST_F(PreviewTest, TheWindowOpensLargeEnoughForItsWidestViewWithinTheScreenUnle
     }
 }
 
+TEST_F(PreviewTest, TheWindowOpensAtTheSizeItsLayoutStatesWithTheTreeAtItsShareUnlessASizeIsGiven) {
+    // The second view is wider than the stated size: the statement wins over fitting it.
+    const QString layout = m_folder.Write(
+        "stated.xml",
+        "<LayoutDescription preferredWidth='600' preferredHeight='420' splitterRatio='0.25'>"
+        "<NavigationArea><Entry label='Narrow' assignedApplicationViewId='1'/>"
+        "<Entry label='Wide' assignedApplicationViewId='2'/></NavigationArea><ApplicationArea>"
+        "<GenericView viewId='1' layoutManager='SingleColumnLayout'>"
+        "<FdtTextControl tag='name' label='Name'/></GenericView>"
+        "<GenericView viewId='2'><FdtCaptionControl tag='wide' label='Wide'>"
+        "<OverwriteSize controlWidth='1500'/></FdtCaptionControl></GenericView>"
+        "</ApplicationArea></LayoutDescription>");
+    const auto widthOf = [](const QJsonObject& dump, const QString& name) {
+        for (const QJsonValue& widget : dump.value("widgets").toArray()) {
+            const QJsonObject object = widget.toObject();
+            if (object.value("objectName").toString() == name)
+                return object.value("geometry").toObject().value("width").toInt();
+        }
+        return -1;
+    };
+    const struct {
+        QStringList size;
+        QSize control;
+    } cases[] = {
+        {{}, QSize(600, 420)},
+        {{"--size", "700x500"}, QSize(700, 500)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.join(' ').toStdString());
+        const PreviewRun run =
+            Run(QStringList{layout, "--script", m_folder.Write("run.script", "dump start.json\n")} +
+                c.size);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QJsonObject start = m_folder.ReadJson("start.json");
+        const QJsonObject geometry =
+            start.value("control").toObject().value("geometry").toObject();
+        EXPECT_EQ(QSize(geometry.value("width").toInt(), geometry.value("height").toInt()),
+                  c.control);
+        // A quarter of the width, give or take the splitter bar's rounding.
+        EXPECT_NEAR(widthOf(start, "navigationTree"), c.control.width() / 4, 8);
+    }
+}
+
 }  // namespace
 }  // namespace tavrik

@@ -3,11 +3,13 @@
 #include "export/tavrik_module.h"
 #include "export/ui_ctrl.h"
 #include "tavrik/common/registry_store.h"
+#include "tavrik/controller/ui_controller.h"
 #include "tavrik/host/component_control.h"
 #include "tavrik/host/component_identity.h"
 #include "tavrik/host/component_module.h"
 #include "tavrik/host/registration.h"
 #include "tavrik/model/edit_model_base.h"
+#include "tavrik/resources/dialog_template.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_dtm.h"
 #include "tests/support/scoped_registry_file.h"
@@ -18,6 +20,8 @@
 #include <QWidget>
 #include <QStringList>
 #include <QUuid>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +221,69 @@ public:
         GetController()->ActivateView(1);
     }
 };
+
+// Loads the layout description it is given: a component that states its frame's size.
+class CStatedLayoutEditModel : public CEditModelBase {
+public:
+    explicit CStatedLayoutEditModel(QString layout) : m_layout(std::move(layout)) {}
+    void CreateViews() override {
+        GetController()->LoadLayoutDescription(m_layout);
+        GetController()->ActivateView(1);
+    }
+
+private:
+    QString m_layout;
+};
+
+// The size and splitter ratio on a layout's root are what the control answers a host once
+// Init built its views, and what its splitter opens at; what does not hold changes nothing.
+TEST(ComponentModuleTest, ALayoutsRootStatesTheExtentAndSplitterRatio) {
+    const QSize own = DialogPixelSize(104);
+    const struct {
+        const char* name;
+        const char* root;  // attributes of the root element
+        QSize extent;
+        double ratio;
+    } cases[] = {
+        {"all stated", "preferredWidth='500' preferredHeight='360' splitterRatio='0.25'",
+         QSize(500, 360), 0.25},
+        {"the width alone", "preferredWidth=' 812'", QSize(812, own.height()), 0.0},
+        {"none holds", "preferredWidth='0' preferredHeight='4097' splitterRatio='1.5'", own, 0.0},
+        {"not numbers", "preferredWidth='500px' preferredHeight='' splitterRatio='nan'", own, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString layout =
+            QStringLiteral("<LayoutDescription %1><ApplicationArea><GenericView viewId='1'/>"
+                           "</ApplicationArea></LayoutDescription>")
+                .arg(QString::fromUtf8(c.root));
+        QWidget parent;
+        parent.resize(1000, 700);
+        const ComPtr<CComponentControl> control = CComponentControl::Create(
+            nullptr,
+            CComponentIdentity(ComponentIdentity{
+                .progId = "Acme.Sized", .clsid = "{7C2E9B41-3A58-4F0D-8E6B-1D94A7C3F250}"}),
+            std::make_unique<CStatedLayoutEditModel>(layout));
+        QSize extent;
+        ASSERT_EQ(control->GetExtent(&extent), S_OK);
+        EXPECT_EQ(extent, own);  // no views yet
+        QWidget* window = nullptr;
+        ASSERT_EQ(control->InPlaceActivate(&parent, &window), S_OK);
+        window->resize(1000, 700);
+        ComPtr<testing::FakeDtm> dtm = testing::FakeDtm::Create();
+        VARIANT_BOOL result = VARIANT_FALSE;
+        ASSERT_EQ(control->Init(S("id"),
+                                S("<FDT xmlns='x-schema:DTMFunctionCallSchema.xml' "
+                                  "xmlns:f='x-schema:DTMFunctionsSchema.xml' f:functionId='5'/>"),
+                                dtm.Get(), &result),
+                  S_OK);
+        ASSERT_EQ(control->GetExtent(&extent), S_OK);
+        EXPECT_EQ(extent, c.extent);
+        CUIController& controller = control->GetLink().GetController();
+        EXPECT_EQ(controller.GetSplitterRatio(), c.ratio);
+        EXPECT_EQ(control->InPlaceDeactivate(), S_OK);
+    }
+}
 
 // Without a DTM that answers the registration, access is not granted and nothing is
 // editable; no host grants it by hand.

@@ -42,7 +42,8 @@ QString InArea(const char* views) {
 }
 
 TEST(LayoutDescriptionCheckerTest, WhatTheFormatDefinesIsAcceptedWithoutAWord) {
-    const char* everything = R"(<Anything xmlns:x="urn:x">
+    const char* everything = R"(<Anything xmlns:x="urn:x" preferredWidth="560" preferredHeight="4096"
+                                   splitterRatio="0.25">
   <NavigationArea hide="0">
     <Entry label="Node" assignedApplicationViewId="1" tag="node">
       <Entry label="Pages" assignedApplicationViewId="2"/>
@@ -81,6 +82,22 @@ TEST(LayoutDescriptionCheckerTest, WhatTheFormatDefinesIsAcceptedWithoutAWord) {
 </Anything>
 )";
     EXPECT_EQ(CheckLayout(everything), QStringList());
+}
+
+TEST(LayoutDescriptionCheckerTest, AFrameSizeOrSplitterRatioThatDoesNotHoldIsToldOnTheRoot) {
+    EXPECT_EQ(CheckLayout("<L preferredWidth=\"4097\" preferredHeight=\"wide\" splitterRatio=\"1\">"
+                          "<ApplicationArea/></L>"),
+              QStringList({"l.xml:1: warning: preferredWidth=\"4097\": not from 1 to 4096 pixels; "
+                           "the frame opens as if it were missing",
+                           "l.xml:1: warning: preferredHeight=\"wide\": Input format is not "
+                           "valid; the frame opens as if it were missing",
+                           "l.xml:1: warning: splitterRatio=\"1\": not between 0 and 1; the "
+                           "frame opens as if it were missing"}));
+    EXPECT_EQ(CheckLayout("<L preferredWidth=\"0\" splitterRatio=\"0,3\"/>"),
+              QStringList({"l.xml:1: warning: preferredWidth=\"0\": not from 1 to 4096 pixels; "
+                           "the frame opens as if it were missing",
+                           "l.xml:1: warning: splitterRatio=\"0,3\": Input format is not valid; "
+                           "the frame opens as if it were missing"}));
 }
 
 TEST(LayoutDescriptionCheckerTest, TellsEachFindingOnItsLine) {
