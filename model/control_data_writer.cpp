@@ -1,5 +1,7 @@
 #include "tavrik/model/control_data_writer.h"
 
+#include "tavrik/common/xml.h"
+
 #include <QList>
 #include <QPair>
 
@@ -20,47 +22,35 @@ void Set(Attributes& attributes, const QString& name, const QString& value) {
     attributes.append({name, value});
 }
 
-// A character of the Basic Multilingual Plane that XML 1.0 allows.
-bool IsXmlChar(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD);
-}
-
-// An attribute value in double quotes. Tab, line feed and carriage return are written as
-// character references, since a parser turns them into spaces otherwise.
+// An attribute value in double quotes, without the characters XML 1.0 cannot carry (as
+// XmlSafeText drops them). Tab, line feed and carriage return are written as character
+// references, since a parser turns them into spaces otherwise.
 void AppendEscaped(QString& out, const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar unit = text.at(i);
-        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out += unit;
-            out += text.at(++i);
-            continue;
-        }
-        const char32_t c = unit.unicode();  // a lone surrogate is no XML character
-        switch (c) {
-            case U'&':
+    for (const QChar unit : XmlSafeText(text)) {
+        switch (unit.unicode()) {
+            case u'&':
                 out += QLatin1String("&amp;");
                 break;
-            case U'<':
+            case u'<':
                 out += QLatin1String("&lt;");
                 break;
-            case U'>':
+            case u'>':
                 out += QLatin1String("&gt;");
                 break;
-            case U'"':
+            case u'"':
                 out += QLatin1String("&quot;");
                 break;
-            case U'\t':
+            case u'\t':
                 out += QLatin1String("&#9;");
                 break;
-            case U'\n':
+            case u'\n':
                 out += QLatin1String("&#10;");
                 break;
-            case U'\r':
+            case u'\r':
                 out += QLatin1String("&#13;");
                 break;
             default:
-                if (IsXmlChar(c)) out += unit;
+                out += unit;
         }
     }
 }
