@@ -157,6 +157,43 @@ protected:
     ~IDtmFileExport() override = default;
 };
 
+/// The DTM's device parameters: a parameter component shows them and hands every change the
+/// user makes to the DTM through this, one variable at a time; optional.
+///
+/// A variable is named by its object's index and sub-index (0 for a plain variable); values
+/// are text as a device description file writes them ("10", "0x185", "$NODEID+0x180",
+/// "Output 1"). The commissioning of the device on its network is named by the keys of a
+/// DCF's [DeviceComissioning] section: "NodeID", "Baudrate", "NodeName", "NetNumber",
+/// "NetworkName". A value that the DTM does not take is refused with S_OK, *accepted false and
+/// a reason in words for the person; the old value stays. An index, sub-index or key the
+/// device does not have answers E_INVALIDARG.
+class TAVRIK_UI_EXPORT IDtmParameters : public IDispatch {
+public:
+    /// The interface's identifier, for QueryInterface.
+    static const IID& Iid() {
+        static const IID iid = GUID::FromString("{6F1D2B8E-4C57-4A0E-9E3B-2D7C1A5F8B40}");
+        return iid;
+    }
+    /// 1: A layout description (XML) that shows the device's parameters, and its control data
+    /// (XML, may be empty). A control shows the variable its tag names: "1018sub02" is index
+    /// 1018h, sub-index 2; a commissioning key is its own tag ("NodeID").
+    virtual HRESULT GetParameterLayout(QString* layoutXml, QString* controlDataXml) = 0;
+    /// 2: The variable's current value: the one set, else its default, with "$NODEID" worked
+    /// out for the device's node id.
+    virtual HRESULT GetParameter(std::uint16_t index, std::uint8_t subIndex, QString* value) = 0;
+    /// 3: Sets the variable's value; *accepted false with `reason` when refused.
+    virtual HRESULT SetParameter(std::uint16_t index, std::uint8_t subIndex, const QString& value,
+                                 VARIANT_BOOL* accepted, QString* reason) = 0;
+    /// 4: One value of the device's commissioning, by its key.
+    virtual HRESULT GetCommissioning(const QString& key, QString* value) = 0;
+    /// 5: Sets one value of the commissioning; *accepted false with `reason` when refused.
+    virtual HRESULT SetCommissioning(const QString& key, const QString& value,
+                                     VARIANT_BOOL* accepted, QString* reason) = 0;
+
+protected:
+    ~IDtmParameters() override = default;
+};
+
 /// The DTM's help, reached from its IDtmUiServices; optional.
 class TAVRIK_UI_EXPORT IDtmUiHelp : public IDispatch {
 public:
