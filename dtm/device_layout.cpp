@@ -187,12 +187,14 @@ bool IsReadOnly(const DictionaryEntry& entry) {
 
 class CLayoutBuilder {
 public:
-    CLayoutBuilder(const CDeviceDescription& device, const CDeviceFile* file)
-        : m_device(device), m_lines(file) {}
+    CLayoutBuilder(const CDeviceDescription& device, const CDeviceFile* file,
+                   const DeviceLayoutOptions& options)
+        : m_device(device), m_file(file), m_lines(file), m_options(options) {}
 
     DeviceLayout Build() {
         SourcedLines navigation;
         SourcedLines views;
+        if (m_options.commissioning) Commissioning(&navigation, &views);
         for (const Area& area : kAreas) {
             std::vector<std::pair<std::uint16_t, const DictionaryObject*>> variables;
             std::vector<std::pair<std::uint16_t, const DictionaryObject*>> groups;
@@ -444,8 +446,55 @@ private:
             .arg(tag, Escaped(label), valueType, unitAttribute, enabled, validator);
     }
 
+    // The line of a key of the file's [DeviceComissioning]; 0 without it.
+    int CommissioningLine(const char* key) const {
+        return m_file ? m_file->EntryLine(QStringLiteral("DeviceComissioning"), QLatin1String(key))
+                      : 0;
+    }
+
+    // The view of the device's node id, bit rate and node name, with its navigation entry.
+    void Commissioning(SourcedLines* navigation, SourcedLines* views) {
+        QList<int> rates = m_device.baudRates;
+        if (rates.isEmpty()) rates = CDeviceDescription::StandardBaudRates();
+        ++m_layout.views;
+        m_layout.controls += 3;
+        m_parts += 3 + int(rates.size());
+        const int view = m_layout.views;
+        navigation->Add(QStringLiteral("<Entry label=\"Commissioning\" assignedApplicationViewId=\"%1\" "
+                                       "tag=\"commissioning\"/>\n")
+                            .arg(view),
+                        0);
+        const QString nodeValidator =
+            QStringLiteral("<Validator type=\"numericRange\" min=\"1\" max=\"127\"/>");
+        QString choices;
+        for (const int rate : rates)
+            choices += QStringLiteral("<Choice caption=\"%1 kbit/s\" tag=\"%1\"/>").arg(rate);
+        SourcedLines controls;
+        controls.Add(QStringLiteral("<FdtTextControl tag=\"NodeID\" label=\"Node ID\">%1</FdtTextControl>\n")
+                         .arg(nodeValidator),
+                     CommissioningLine("NodeID"));
+        controls.Add(QStringLiteral("<FdtComboBoxControl tag=\"Baudrate\" label=\"Bit rate\">%1"
+                                    "</FdtComboBoxControl>\n")
+                         .arg(choices),
+                     CommissioningLine("Baudrate"));
+        const int nameLine = CommissioningLine("NodeName");
+        controls.Add(QStringLiteral("<FdtTextControl tag=\"NodeName\" label=\"Node name\"/>\n"), nameLine);
+        views->Add(View(view, controls));
+        m_data.Add(QStringLiteral("<ControlData tag=\"NodeID\" value=\"%1\">%2</ControlData>\n")
+                       .arg(m_device.nodeId)
+                       .arg(nodeValidator),
+                   CommissioningLine("NodeID"));
+        m_data.Add(QStringLiteral("<ControlData tag=\"Baudrate\" value=\"%1\"/>\n").arg(m_device.baudrate),
+                   CommissioningLine("Baudrate"));
+        m_data.Add(QStringLiteral("<ControlData tag=\"NodeName\" value=\"%1\"/>\n")
+                       .arg(ShownValue(m_device.nodeName, nameLine)),
+                   nameLine);
+    }
+
     const CDeviceDescription& m_device;
+    const CDeviceFile* m_file;
     const CDeviceFileLines m_lines;
+    const DeviceLayoutOptions m_options;
     DeviceLayout m_layout;
     SourcedLines m_data;
     QSet<std::pair<int, QString>> m_warned;
@@ -471,8 +520,9 @@ QString DeviceVariableTag(std::uint16_t index, std::uint8_t subIndex) {
         .replace(QLatin1String("SUB"), QLatin1String("sub"));
 }
 
-DeviceLayout MakeDeviceLayout(const CDeviceDescription& device, const CDeviceFile* file) {
-    return CLayoutBuilder(device, file).Build();
+DeviceLayout MakeDeviceLayout(const CDeviceDescription& device, const CDeviceFile* file,
+                              const DeviceLayoutOptions& options) {
+    return CLayoutBuilder(device, file, options).Build();
 }
 
 std::optional<CDeviceFileError> DeviceLayoutLoadProblem(const DeviceLayout& layout,

@@ -55,11 +55,22 @@ QString CutDeviceName(const QString& name);
 // The tag of a variable: its index and sub-index in hexadecimal, "1018sub02".
 QString DeviceVariableTag(std::uint16_t index, std::uint8_t subIndex);
 
+// What a layout shows besides the object dictionary.
+struct DeviceLayoutOptions {
+    // A first navigation entry "Commissioning" whose view holds the device's place on its
+    // network, each control tagged by its key in a DCF's [DeviceComissioning]: the node id
+    // ("NodeID", a text control taking 1 to 127), the bit rate ("Baudrate", a combo box of the
+    // device's bit rates whose choices' tags are the rates in kbit/s, "250") and the node name
+    // ("NodeName", text). The control data hold the description's nodeId, baudrate and nodeName.
+    bool commissioning = false;
+};
+
 // Stops at the bounds of a layout description (views, control parts) before it writes what
 // lies beyond them.
 // `file`, when given, is the device file the description was read from: the findings and
 // source lines name its lines.
-DeviceLayout MakeDeviceLayout(const CDeviceDescription& device, const CDeviceFile* file = nullptr);
+DeviceLayout MakeDeviceLayout(const CDeviceDescription& device, const CDeviceFile* file = nullptr,
+                              const DeviceLayoutOptions& options = {});
 
 // Why the views would not load the layout or its control data (a value longer than the XML
 // parser takes, a text beyond the 16 MiB of XML from outside): the device file `deviceFile`, the
