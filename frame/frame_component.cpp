@@ -23,6 +23,17 @@ bool IsPath(const QString& component) {
     return component.contains(QLatin1Char('/')) || component.endsWith(QLatin1String(".so"));
 }
 
+// The components of this project, taken from the component folder when not registered.
+struct OwnComponent {
+    const char* progId;
+    const char* library;
+    bool exportComponent;  // its class is known here; any other names its own
+};
+constexpr OwnComponent kOwnComponents[] = {
+    {kProgId, "libTavrik.so", true},
+    {kParametersProgId, "libTavrikParameters.so", false},
+};
+
 }  // namespace
 
 CFrameComponent::CFrameComponent(const QString& component, const QString& fallbackFolder)
@@ -75,12 +86,16 @@ bool CFrameComponent::Locate(QString* path, CLSID* clsid, QString* error) const 
         *path = server;
         return true;
     }
-    if (progId != QLatin1String(kProgId)) {
+    const OwnComponent* own = nullptr;
+    for (const OwnComponent& known : kOwnComponents) {
+        if (progId == QLatin1String(known.progId)) own = &known;
+    }
+    if (!own) {
         *error = QStringLiteral("cannot find the component %1: it is not registered in %2")
                      .arg(progId, store.FilePath());
         return false;
     }
-    const QString beside = fallbackFolder + QStringLiteral("/libTavrik.so");
+    const QString beside = fallbackFolder + QLatin1Char('/') + QLatin1String(own->library);
     if (!QFileInfo::exists(beside)) {
         *error = QStringLiteral(
                      "cannot find the component %1: it is not registered in %2 and "
@@ -89,8 +104,19 @@ bool CFrameComponent::Locate(QString* path, CLSID* clsid, QString* error) const 
         return false;
     }
     *path = beside;
-    *clsid = ClsidUICtrl();
+    // The class is asked of the library itself when it is not the export component.
+    *clsid = own->exportComponent ? ClsidUICtrl() : CLSID();
     return true;
+}
+
+bool CFrameComponent::Available(QString* reason) const {
+    QString path;
+    CLSID clsid;
+    if (!Locate(&path, &clsid, reason)) return false;
+    QString why;
+    if (IsReadableRegularFile(path, std::numeric_limits<qint64>::max(), &why)) return true;
+    *reason = QStringLiteral("cannot load the component %1: %2").arg(path, why);
+    return false;
 }
 
 bool CFrameComponent::NamesExportComponent() const {
@@ -131,7 +157,7 @@ ComPtr<IUnknown> CFrameComponent::CreateControl(QString* error) {
     }
     // A library given by its path names its own class; one built before it could lack the
     // entry point is taken for the export component.
-    if (IsPath(m_component)) {
+    if (IsPath(m_component) || clsid == CLSID()) {
         const auto getClsid =
             reinterpret_cast<DllGetComponentClsidFn>(dlsym(library, "DllGetComponentClsid"));
         clsid = ClsidUICtrl();

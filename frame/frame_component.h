@@ -9,12 +9,15 @@
 
 namespace tavrik {
 
+// The parameters component's ProgID.
+inline constexpr char kParametersProgId[] = "Tavrik.ParametersCtrl";
+
 class CFrameComponent : public IFrameControlSource {
 public:
     // `component`: a ProgID, or a library path (anything containing '/' or ending in ".so"),
     // taken from the current folder when it is relative; empty means Tavrik.UICtrl.
     // Tavrik.UICtrl that is not registered is taken from the libTavrik.so in
-    // `fallbackFolder`.
+    // `fallbackFolder`, Tavrik.ParametersCtrl from the libTavrikParameters.so there.
     CFrameComponent(const QString& component, const QString& fallbackFolder);
     // The library stays loaded: objects and widgets made by it may outlive this, and Qt
     // keeps pointers into it (meta-objects, resources) until the process ends.
@@ -24,6 +27,8 @@ public:
 
     // Null with a one-line `error` that says where it looked.
     ComPtr<IUnknown> CreateControl(QString* error) override;
+    // Whether the library is found where CreateControl would look, and is a file it may load.
+    bool Available(QString* reason) const override;
     // Whether the component named is the export component (its ProgIDs or its library),
     // whose widgets a script names by dialog item id.
     bool NamesExportComponent() const;

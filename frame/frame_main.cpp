@@ -69,11 +69,20 @@ int main(int argc, char** argv) {
         return Fail(error, code);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrik-frame"));
-    tavrik::CFrameComponent component(options.component, ComponentFolder());
+    // The export function shows the component given (the export component by default), the
+    // parameters function the parameters component, both found the same way.
+    const QString folder = ComponentFolder();
+    tavrik::CFrameComponent component(options.component, folder);
+    tavrik::CFrameComponent parameters(QString::fromLatin1(tavrik::kParametersProgId), folder);
     tavrik::CFrameHostSettings settings = options.HostSettings();
     settings.started = started;
-    if (!component.NamesExportComponent()) settings.scriptDialect = tavrik::ScriptDialect::Component;
+    if (!component.NamesExportComponent())
+        settings.exportScriptDialect = tavrik::ScriptDialect::Component;
+    settings.scriptDialect = settings.function == tavrik::FrameFunction::Parameters
+                                 ? tavrik::ScriptDialect::Component
+                                 : settings.exportScriptDialect;
     tavrik::CFrameHost host(settings, component);
+    host.SetParametersSource(&parameters);
     code = host.Start();
     if (code == tavrik::CFrameHost::kKeepRunning) code = QApplication::exec();
     return host.Shutdown(code);

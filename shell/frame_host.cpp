@@ -1,4 +1,5 @@
 #include "shell/frame_host.h"
+#include "dtm/device_file_description.h"
 #include "dtm/device_layout.h"
 
 #include "tavrik/common/status_text.h"
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <QXmlStreamWriter>
 
@@ -54,7 +56,7 @@ QString ImageFolder() {
 CFrameHost::CFrameHost(const CFrameHostSettings& settings, IFrameControlSource& source)
     : m_settings(settings),
       m_source(source),
-      m_script(settings.scriptDialect),
+      m_script(settings.scriptDialect, settings.exportScriptDialect),
       m_unattended(!settings.screenshot.isEmpty() || !settings.script.isEmpty() ||
                    settings.timing) {}
 
@@ -189,22 +191,7 @@ int CFrameHost::Start() {
     CDeviceProfile profile;
     if (!LoadProfile(&profile, &error)) return Fail(kExitBadProfile, error);
 
-    m_control = m_source.CreateControl(&error);
-    if (!m_control) return Fail(kExitNoComponent, error);
-    try {
-        m_inPlace = QueryOptional<IInPlaceControl>(m_control.Get());
-        m_dtmControl = QueryOptional<IDtmActiveXControl>(m_control.Get());
-    } catch (const ComError& e) {
-        return Fail(kExitNoComponent,
-                    QStringLiteral("the control of %1 fails its query: %2")
-                        .arg(m_source.ControlOrigin(), DescribeStatus(e.Code())));
-    }
-    if (!m_inPlace || !m_dtmControl) {
-        return Fail(kExitNoComponent, QStringLiteral("the control of %1 has no %2 interface")
-                                          .arg(m_source.ControlOrigin(),
-                                               m_inPlace ? QStringLiteral("IDtmActiveXControl")
-                                                         : QStringLiteral("IInPlaceControl")));
-    }
+    if (!CreateControl(m_settings.function, &error)) return Fail(kExitNoComponent, error);
 
     m_dtm = CDemoDtm::Create(profile, m_trace.get());
     m_dtm->SetCloseRequestHandler([this](const QString&) { RequestRelease(); });
@@ -216,62 +203,10 @@ int CFrameHost::Start() {
     });
 
     BuildWindow();
-
-    QSize extent;
-    Traced("IInPlaceControl", "GetExtent", {}, [&](QJsonValue* result) {
-        const HRESULT hr = m_inPlace->GetExtent(&extent);
-        *result = QStringLiteral("%1x%2").arg(extent.width()).arg(extent.height());
-        return hr;
-    });
-    const QSize size = m_settings.size.isValid()               ? m_settings.size
-                       : extent.isValid() && !extent.isEmpty() ? extent
-                                                               : QSize(640, 480);
-
-    QWidget* container = m_window->centralWidget();
-    QWidget* window = nullptr;
-    const HRESULT activated =
-        Traced("IInPlaceControl", "InPlaceActivate", {{"parent", true}}, [&](QJsonValue* result) {
-            const HRESULT hr = m_inPlace->InPlaceActivate(container, &window);
-            *result = window != nullptr;
-            return hr;
-        });
-    m_active = SUCCEEDED(activated);
-    if (!m_active) {
-        return Fail(kExitNoComponent,
-                    QStringLiteral("the control of %1 cannot be activated: %2")
-                        .arg(m_source.ControlOrigin(), DescribeStatus(activated)));
-    }
-    m_controlWindow = window;
-    if (window) container->layout()->addWidget(window);
-    ResizeControlSite(size);
-
-    const QString functionCall = FunctionCallDocument(m_settings.invokeId, m_settings.functionId);
-    VARIANT_BOOL registered = VARIANT_FALSE;
-    const QJsonObject initArgs{
-        {"invokeId", m_settings.invokeId}, {"functionCall", functionCall}, {"dtm", true}};
-    const HRESULT init = Traced("IDtmActiveXControl", "Init", initArgs, [&](QJsonValue* result) {
-        IUnknown* dtm = m_dtm.Get();
-        const HRESULT hr = m_dtmControl->Init(m_settings.invokeId, functionCall, dtm, &registered);
-        *result = CCallTrace::Flag(registered);
-        return hr;
-    });
-    if (FAILED(init))
-        PrintLine(QStringLiteral("Init answered %1").arg(DescribeStatus(init)));
-    // The component's views exist now, and with them the size its layout prefers.
-    bool sizeStated = false;
-    if (!m_settings.size.isValid()) {
-        QSize preferred;
-        const HRESULT asked =
-            Traced("IInPlaceControl", "GetExtent", {}, [&](QJsonValue* result) {
-                const HRESULT hr = m_inPlace->GetExtent(&preferred);
-                *result = QStringLiteral("%1x%2").arg(preferred.width()).arg(preferred.height());
-                return hr;
-            });
-        if (SUCCEEDED(asked) && !preferred.isEmpty() && preferred != extent) {
-            sizeStated = true;
-            ResizeControlSite(preferred);
-        }
-    }
+    if (!OpenControl(m_settings.invokeId, m_settings.functionId, &error))
+        return Fail(kExitNoComponent, error);
+    m_function = m_settings.function;
+    UpdateFunctionActions();
 
     if (m_startCheck) {
         const int code = m_startCheck();
@@ -288,11 +223,165 @@ int CFrameHost::Start() {
         });
     }
     m_window->show();
-    if (m_settings.fitViews && !m_settings.size.isValid() && !sizeStated) FitViews();
+    if (m_settings.fitViews && !m_settings.size.isValid() && !m_sizeStated) FitViews();
     if (m_unattended || !m_settings.press.isEmpty()) {
         QTimer::singleShot(0, m_window.get(), [this] { RunUnattended(); });
     }
     return kKeepRunning;
+}
+
+IFrameControlSource* CFrameHost::Source(FrameFunction function) const {
+    if (function == FrameFunction::Export) return &m_source;
+    return m_parametersSource;
+}
+
+bool CFrameHost::CreateControl(FrameFunction function, QString* error) {
+    IFrameControlSource* source = Source(function);
+    if (!source) {
+        *error = QStringLiteral("%1 offers no %2 function")
+                     .arg(m_settings.program, FrameFunctionName(function));
+        return false;
+    }
+    m_control = source->CreateControl(error);
+    if (!m_control) return false;
+    try {
+        m_inPlace = QueryOptional<IInPlaceControl>(m_control.Get());
+        m_dtmControl = QueryOptional<IDtmActiveXControl>(m_control.Get());
+    } catch (const ComError& e) {
+        *error = QStringLiteral("the control of %1 fails its query: %2")
+                     .arg(source->ControlOrigin(), DescribeStatus(e.Code()));
+    }
+    if (error->isEmpty() && (!m_inPlace || !m_dtmControl)) {
+        *error = QStringLiteral("the control of %1 has no %2 interface")
+                     .arg(source->ControlOrigin(), m_inPlace ? QStringLiteral("IDtmActiveXControl")
+                                                             : QStringLiteral("IInPlaceControl"));
+    }
+    if (!m_inPlace || !m_dtmControl) {
+        m_dtmControl = nullptr;
+        m_inPlace = nullptr;
+        m_control = nullptr;
+        return false;
+    }
+    m_controlOrigin = source->ControlOrigin();
+    return true;
+}
+
+bool CFrameHost::OpenControl(const QString& invokeId, std::uint32_t functionId, QString* error) {
+    // Held across every call into the control and the DTM: a call may end the run, and with
+    // it what the members hold.
+    const ComPtr<IInPlaceControl> inPlace = m_inPlace;
+    const ComPtr<IDtmActiveXControl> dtmControl = m_dtmControl;
+    const ComPtr<CDemoDtm> dtm = m_dtm;
+    QSize extent;
+    Traced("IInPlaceControl", "GetExtent", {}, [&](QJsonValue* result) {
+        const HRESULT hr = inPlace->GetExtent(&extent);
+        *result = QStringLiteral("%1x%2").arg(extent.width()).arg(extent.height());
+        return hr;
+    });
+    const QSize size = m_settings.size.isValid()               ? m_settings.size
+                       : extent.isValid() && !extent.isEmpty() ? extent
+                                                               : QSize(640, 480);
+
+    QWidget* container = m_window->centralWidget();
+    QWidget* window = nullptr;
+    const HRESULT activated =
+        Traced("IInPlaceControl", "InPlaceActivate", {{"parent", true}}, [&](QJsonValue* result) {
+            const HRESULT hr = inPlace->InPlaceActivate(container, &window);
+            *result = window != nullptr;
+            return hr;
+        });
+    m_active = SUCCEEDED(activated);
+    if (!m_active) {
+        *error = QStringLiteral("the control of %1 cannot be activated: %2")
+                     .arg(m_controlOrigin, DescribeStatus(activated));
+        return false;
+    }
+    m_controlWindow = window;
+    if (window) container->layout()->addWidget(window);
+    ResizeControlSite(size);
+
+    const QString functionCall = FunctionCallDocument(invokeId, functionId);
+    VARIANT_BOOL registered = VARIANT_FALSE;
+    const QJsonObject initArgs{{"invokeId", invokeId}, {"functionCall", functionCall}, {"dtm", true}};
+    const HRESULT init = Traced("IDtmActiveXControl", "Init", initArgs, [&](QJsonValue* result) {
+        IUnknown* dtmObject = dtm.Get();
+        const HRESULT hr = dtmControl->Init(invokeId, functionCall, dtmObject, &registered);
+        *result = CCallTrace::Flag(registered);
+        return hr;
+    });
+    if (FAILED(init)) PrintLine(QStringLiteral("Init answered %1").arg(DescribeStatus(init)));
+    // The component's views exist now, and with them the size its layout prefers.
+    m_sizeStated = false;
+    if (!m_settings.size.isValid() && m_active) {
+        QSize preferred;
+        const HRESULT asked =
+            Traced("IInPlaceControl", "GetExtent", {}, [&](QJsonValue* result) {
+                const HRESULT hr = inPlace->GetExtent(&preferred);
+                *result = QStringLiteral("%1x%2").arg(preferred.width()).arg(preferred.height());
+                return hr;
+            });
+        if (SUCCEEDED(asked) && !preferred.isEmpty() && preferred != extent) {
+            m_sizeStated = true;
+            ResizeControlSite(preferred);
+        }
+    }
+    return true;
+}
+
+bool CFrameHost::ChooseFunction(FrameFunction function, QString* error) {
+    if (!m_active || m_releaseQueued || m_closing) {
+        *error = QStringLiteral("the UI is closing");
+        return false;
+    }
+    if (function == m_function) return true;
+    IFrameControlSource* source = Source(function);
+    QString reason;
+    if (!source) {
+        *error = QStringLiteral("%1 offers no %2 function")
+                     .arg(m_settings.program, FrameFunctionName(function));
+        return false;
+    }
+    if (!source->Available(&reason)) {
+        *error = reason;
+        return false;
+    }
+    // The DTM stays for the next function: it is the same object throughout the run.
+    const ComPtr<CDemoDtm> dtm = m_dtm;
+    HRESULT hr = S_OK;
+    if (!ReleaseInOrder(&hr)) {
+        *error = QStringLiteral("the %1 UI refused to be released (PrepareToRelease answered %2)")
+                     .arg(FrameFunctionName(m_function),
+                          FAILED(hr) ? DescribeStatus(hr) : QStringLiteral("false"));
+        return false;
+    }
+    // A control that keeps its window after the deactivation loses it now.
+    if (m_controlWindow) m_controlWindow->deleteLater();
+    const FrameFunction previous = m_function;
+    const auto open = [this](FrameFunction next, QString* why) {
+        const QString invokeId = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        if (!CreateControl(next, why) || !OpenControl(invokeId, DefaultFunctionId(next), why)) {
+            Deactivate();
+            return false;
+        }
+        m_function = next;
+        UpdateFunctionActions();
+        return true;
+    };
+    if (open(function, error)) return true;
+    // The function shown before comes back, so that the person keeps a UI to work in.
+    QString again;
+    if (!open(previous, &again)) {
+        *error += QStringLiteral("; the %1 UI cannot come back either: %2")
+                      .arg(FrameFunctionName(previous), again);
+        Finish(kExitNoComponent);
+    }
+    return false;
+}
+
+void CFrameHost::ChooseFromMenu(FrameFunction function) {
+    QString error;
+    if (ChooseFunction(function, &error)) return;
+    PrintLine(error);
 }
 
 void CFrameHost::ResizeControlSite(QSize size) {
@@ -355,6 +444,7 @@ void CFrameHost::BuildDeviceMenu() {
     AddToggle("deviceModified", QStringLiteral("Modified in &device"), is("modifiedInDevice", "1"),
               &CDemoDtm::SetModifiedInDevice);
     menu->addSeparator();
+    AddFunctionActions(menu);
     QAction* secondLine = menu->addAction(QStringLiteral("New &second line..."));
     secondLine->setObjectName(QStringLiteral("deviceSecondLine"));
     QObject::connect(secondLine, &QAction::triggered, m_window.get(), [this] { AskSecondLine(); });
@@ -363,6 +453,47 @@ void CFrameHost::BuildDeviceMenu() {
     close->setObjectName(QStringLiteral("deviceClose"));
     close->setShortcut(QKeySequence::Close);
     QObject::connect(close, &QAction::triggered, m_window.get(), [this] { m_window->close(); });
+}
+
+void CFrameHost::AddFunctionActions(QMenu* menu) {
+    if (!m_parametersSource) return;
+    // A disabled entry tells why in its tooltip.
+    menu->setToolTipsVisible(true);
+    const struct {
+        FrameFunction function;
+        const char* objectName;
+        QString text;
+    } functions[] = {
+        {FrameFunction::Parameters, "deviceParameters", QStringLiteral("&Parameters…")},
+        {FrameFunction::Export, "deviceExport", QStringLiteral("&Export device description…")},
+    };
+    for (const auto& entry : functions) {
+        QAction* action = menu->addAction(entry.text);
+        action->setObjectName(QString::fromLatin1(entry.objectName));
+        // The function shown is checked.
+        action->setCheckable(true);
+        const FrameFunction function = entry.function;
+        QObject::connect(action, &QAction::triggered, m_window.get(), [this, function] {
+            // A click on the checked entry leaves it checked; anything else shows the state.
+            ChooseFromMenu(function);
+            UpdateFunctionActions();
+        });
+        m_functionActions[static_cast<int>(function)] = action;
+    }
+    menu->addSeparator();
+}
+
+void CFrameHost::UpdateFunctionActions() {
+    for (const FrameFunction function : {FrameFunction::Export, FrameFunction::Parameters}) {
+        QAction* action = m_functionActions[static_cast<int>(function)];
+        if (!action) continue;
+        IFrameControlSource* source = Source(function);
+        QString reason;
+        const bool available = source && source->Available(&reason);
+        action->setEnabled(available);
+        action->setToolTip(available ? QString() : reason);
+        action->setChecked(m_active && function == m_function);
+    }
 }
 
 void CFrameHost::AskSecondLine() {
@@ -485,6 +616,10 @@ void CFrameHost::RunScript() {
         m_window.get(), m_dtm.Get(),
         [this]() -> QWidget* { return m_active ? m_controlWindow.data() : nullptr; },
         [] { Settle(); });
+    if (m_parametersSource) {
+        runner.SetFunctionChooser(
+            [this](FrameFunction function, QString* why) { return ChooseFunction(function, why); });
+    }
     QString error;
     if (!runner.Run(m_script.Commands(), &error)) {
         PrintLine(m_script.Path() + QLatin1Char(':') + error);

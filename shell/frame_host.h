@@ -8,6 +8,7 @@
 #include "dtm/call_trace.h"
 #include "dtm/demo_dtm.h"
 #include "shell/first_paint.h"
+#include "shell/frame_function.h"
 #include "shell/frame_main_window.h"
 #include "shell/frame_script.h"
 #include "tavrik/host/component_interfaces.h"
@@ -24,6 +25,7 @@
 #include <optional>
 
 class QAction;
+class QMenu;
 
 namespace tavrik {
 
@@ -35,6 +37,12 @@ public:
     virtual ComPtr<IUnknown> CreateControl(QString* error) = 0;
     // How messages about the control name where it came from (a library path).
     virtual QString ControlOrigin() const = 0;
+    // Whether a control can be made, asked before one is: false with the reason in words (where
+    // it looked) when it surely cannot.
+    virtual bool Available(QString* reason) const {
+        (void)reason;
+        return true;
+    }
 };
 
 struct CFrameHostSettings {
@@ -45,11 +53,15 @@ struct CFrameHostSettings {
     QString dtmProfile;  // empty = the built-in device
     QString deviceFile;  // an EDS or DCF the demo DTM becomes, over the profile's device
     QString trace;       // a file, "-" for standard output, empty = no trace
-    QString invokeId = QStringLiteral("{6E0C2A71-93D4-4B58-A1F3-5D7B9E2C4A60}");
+    QString invokeId = QStringLiteral("{6E0C2A71-93D4-4B58-A1F3-5D7B9E2C4A60}");  // the first Init's
+    // The function shown first, and the function id of its call document; a function shown
+    // later has its own (DefaultFunctionId) and a new invoke id.
+    FrameFunction function = FrameFunction::Export;
     std::uint32_t functionId = 1;
     QString screenshot;  // a PNG to write, then close the UI and exit
     QString script;      // commands to run once the UI is shown, then exit
-    ScriptDialect scriptDialect = ScriptDialect::Frame;
+    ScriptDialect scriptDialect = ScriptDialect::Frame;  // of the first function's lines
+    ScriptDialect exportScriptDialect = ScriptDialect::Frame;  // after `function export`
     QSize size;        // invalid = the control's own extent
     // Without a size: once shown, the window grows until every application view fits,
     // within the screen.
@@ -79,6 +91,11 @@ public:
     CFrameHost(const CFrameHost&) = delete;
     CFrameHost& operator=(const CFrameHost&) = delete;
 
+    // The parameters function's control comes from `source`, which must outlive the host: the
+    // Device menu then offers both functions, each in place of the other. Without it the host
+    // shows the export function's control (the one given to the constructor) alone.
+    void SetParametersSource(IFrameControlSource* source) { m_parametersSource = source; }
+
     // Runs right after Init: answers kKeepRunning for the UI to be shown, or the exit code
     // to stop with (having said why); the UI is then released in order at once.
     void SetStartCheck(std::function<int()> check) { m_startCheck = std::move(check); }
@@ -98,6 +115,12 @@ public:
     // Closes the UI from the event loop, as the DTM's CloseUI does.
     void RequestRelease();
 
+    // Shows `function` in place of the one shown, as the Device menu does: the UI shown is
+    // released as Cancel releases it, then the function's control is made, activated and
+    // initialised on the same DTM. False with the reason when the UI refused to be released
+    // (it stays) or the function's control cannot be made (the one shown before comes back).
+    bool ChooseFunction(FrameFunction function, QString* error);
+
 private:
     // One line on standard error, "PROGRAM: message".
     void PrintLine(const QString& message) const;
@@ -108,6 +131,18 @@ private:
     // Gives the control's site this size and the window its menu bar above it.
     void ResizeControlSite(QSize size);
     void BuildDeviceMenu();
+    // "Parameters…" and "Export device description…", when the host has both functions.
+    void AddFunctionActions(QMenu* menu);
+    void UpdateFunctionActions();
+    IFrameControlSource* Source(FrameFunction function) const;
+    // Makes the function's control and asks it for its faces (m_control, m_inPlace,
+    // m_dtmControl); false with the error, the exit code kExitNoComponent's.
+    bool CreateControl(FrameFunction function, QString* error);
+    // Activates the control made in the control site, sizes the site to its extent and
+    // initialises it with a call document of `functionId`; false with the error when it
+    // cannot be activated.
+    bool OpenControl(const QString& invokeId, std::uint32_t functionId, QString* error);
+    void ChooseFromMenu(FrameFunction function);
     QAction* AddToggle(const char* objectName, const QString& text, bool checked,
                        HRESULT (CDemoDtm::*change)(bool));
     void AskSecondLine();
@@ -137,6 +172,11 @@ private:
 
     CFrameHostSettings m_settings;
     IFrameControlSource& m_source;
+    IFrameControlSource* m_parametersSource = nullptr;
+    FrameFunction m_function = FrameFunction::Export;  // the one shown
+    QString m_controlOrigin;                           // where its control came from
+    QPointer<QAction> m_functionActions[2];            // by FrameFunction
+    bool m_sizeStated = false;  // the control's layout stated the size the site took
     std::function<int()> m_startCheck;
     std::unique_ptr<CCallTrace> m_trace;  // first in, last out: teardown calls are traced
     CFrameScript m_script;

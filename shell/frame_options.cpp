@@ -65,17 +65,22 @@ QString CFrameOptions::Usage() {
         "Usage: tavrik-frame [OPTION]...\n"
         "  or:  tavrik-frame --help | --version\n"
         "Options: [--component PROGID|PATH] [--dtm PROFILE.json] [--device FILE.eds]\n"
-        "[--trace FILE|-] [--invoke-id TEXT] [--function-id N] [--press ACTIONID]...\n"
+        "[--function parameters|export] [--trace FILE|-] [--invoke-id TEXT] [--function-id N]\n"
+        "[--press ACTIONID]...\n"
         "[--screenshot FILE] [--script FILE] [--size WxH] [--timing]\n\n"
         "Hosts the component (default: Tavrik.UICtrl from the registry store, else the\n"
         "libTavrik.so beside this program, else the installed one) with the demo DTM.\n"
         "  --component   a ProgID, or the path of a component library\n"
         "  --dtm         a device profile (JSON) over the built-in demo device\n"
         "  --device      an EDS or DCF the demo DTM becomes: the dialog exports that device\n"
+        "  --function    the DTM function shown first (default export): parameters shows the\n"
+        "                device's parameters (Tavrik.ParametersCtrl), export the export\n"
+        "                component; the Device menu shows the other in its place\n"
         "  --trace       write every call as a JSON line to FILE, '-' for standard output\n"
         "  --invoke-id   the invoke id given to Init\n"
         "  --function-id N\n"
-        "                    the function id of the function-call document (default 1)\n"
+        "                    the function id of the first function's call document (default 1\n"
+        "                    for export, 2 for parameters)\n"
         "  --press       click action button ACTIONID once the UI is shown (repeatable)\n"
         "  --screenshot  save a PNG of the window, then close the UI as Cancel does and exit\n"
         "  --script      run the commands of FILE as a person would, then close the UI and exit\n"
@@ -95,7 +100,8 @@ CFrameHostSettings CFrameOptions::HostSettings() const {
     settings.deviceFile = deviceFile;
     settings.trace = trace;
     settings.invokeId = invokeId;
-    settings.functionId = functionId;
+    settings.function = function;
+    settings.functionId = functionId.value_or(DefaultFunctionId(function));
     settings.screenshot = screenshot;
     settings.script = script;
     settings.size = size;
@@ -197,7 +203,7 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
         QStringLiteral("--component"),  QStringLiteral("--dtm"),         QStringLiteral("--trace"),
         QStringLiteral("--invoke-id"),  QStringLiteral("--function-id"), QStringLiteral("--press"),
         QStringLiteral("--screenshot"), QStringLiteral("--size"),        QStringLiteral("--script"),
-        QStringLiteral("--device"),
+        QStringLiteral("--device"),     QStringLiteral("--function"),
     };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments.at(i);
@@ -235,13 +241,22 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
         } else if (name == QLatin1String("--invoke-id")) {
             invokeId = value;
         } else if (name == QLatin1String("--function-id")) {
-            if (!ParseUnsigned32(value, &functionId)) {
+            std::uint32_t id = 0;
+            if (!ParseUnsigned32(value, &id)) {
                 *error = QStringLiteral(
                              "--function-id needs a number from 0 to 4294967295, "
                              "not '%1'")
                              .arg(value);
                 return false;
             }
+            functionId = id;
+        } else if (name == QLatin1String("--function")) {
+            const auto chosen = ParseFrameFunction(value);
+            if (!chosen) {
+                *error = QStringLiteral("--function needs parameters or export, not '%1'").arg(value);
+                return false;
+            }
+            function = *chosen;
         } else if (name == QLatin1String("--press")) {
             std::uint32_t id = 0;
             if (!ParseUnsigned32(value, &id) || id > 0x7FFFFFFF) {

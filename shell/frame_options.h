@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace tavrik {
 
@@ -60,7 +61,8 @@ public:
     QString deviceFile;  // an EDS or DCF the demo DTM becomes; empty = the profile's device
     QString trace;       // a file, "-" for standard output, empty = no trace
     QString invokeId = QStringLiteral("{6E0C2A71-93D4-4B58-A1F3-5D7B9E2C4A60}");
-    std::uint32_t functionId = 1;
+    FrameFunction function = FrameFunction::Export;  // the function shown first
+    std::optional<std::uint32_t> functionId;  // nothing = the first function's own id
     QString screenshot;  // a PNG to write, then close the UI and exit
     QString script;      // commands to run once the UI is shown, then exit
     QSize size;          // invalid = the control's own extent

@@ -86,6 +86,7 @@ public:
             {"select", Kind::Select, &LineParser::NavigationPath, kInViews},
             {"tab", Kind::Tab, &LineParser::ViewAndTab, kInViews},
             {"click", Kind::ClickWidget, &LineParser::ItemOnly, kInViews},
+            {"function", Kind::Function, &LineParser::Function, kInFrame | kInComponent},
         };
         const unsigned program = 1u << static_cast<unsigned>(m_dialect);
         for (const Entry& entry : kCommands) {
@@ -287,6 +288,18 @@ private:
         return NoMore();
     }
 
+    bool Function() {
+        const auto [name, rest] = FirstWord(m_rest);
+        const auto function = ParseFrameFunction(name);
+        if (!function) {
+            return Fail(QStringLiteral("%1 is not parameters or export").arg(Quoted(name)));
+        }
+        m_command.number = static_cast<std::int64_t>(*function);
+        m_command.text = name;
+        m_rest = rest;
+        return NoMore();
+    }
+
     bool Milliseconds() {
         const auto [ms, rest] = FirstWord(m_rest);
         const auto number = Number(ms, 0, 600000);
@@ -330,6 +343,8 @@ CFrameScript::LoadResult CFrameScript::Load(const QString& path, QString* error)
 
 bool CFrameScript::Parse(const QString& text, QString* error) {
     QList<ScriptCommand> commands;
+    // The lines after a `function` command are meant for that function's component.
+    ScriptDialect dialect = m_dialect;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = WithoutComment(lines.at(i));
@@ -337,9 +352,14 @@ bool CFrameScript::Parse(const QString& text, QString* error) {
         const int number = static_cast<int>(i + 1);
         ScriptCommand command;
         QString what;
-        if (!LineParser(line, number, m_dialect).Parse(&command, &what)) {
+        if (!LineParser(line, number, dialect).Parse(&command, &what)) {
             *error = QStringLiteral("%1: %2").arg(number).arg(what);
             return false;
+        }
+        if (command.kind == ScriptCommand::Kind::Function) {
+            dialect = static_cast<FrameFunction>(command.number) == FrameFunction::Parameters
+                          ? ScriptDialect::Component
+                          : m_exportDialect;
         }
         commands << command;
     }

@@ -4,6 +4,8 @@
 // names its widgets by dialog item id, the preview by any object name.
 #pragma once
 
+#include "shell/frame_function.h"
+
 #include <QKeyCombination>
 #include <QList>
 #include <QPair>
@@ -33,13 +35,15 @@ struct ScriptCommand {
         Select,       // select LABEL[/LABEL...]   (tavrik-preview)
         Tab,          // tab VIEWID INDEX          (tavrik-preview)
         ClickWidget,  // click NAME                (tavrik-preview)
+        Function,     // function parameters|export (tavrik-frame)
     };
 
     Kind kind = Kind::Wait;
     int line = 0;
     QString item;  // the object name of the widget aimed at: "207", "action3", "tool11", "tabs3"
     QString text;  // TEXT, PATH, NAME, FILE or the navigation path
-    std::int64_t number = 0;        // INDEX, KIND, MS, W, or the answer (1 yes, 0 no)
+    // INDEX, KIND, MS, W, the answer (1 yes, 0 no) or the FrameFunction chosen
+    std::int64_t number = 0;
     std::int64_t secondNumber = 0;  // H
     QList<QKeyCombination> keys;
     QList<QPair<QString, QString>> attributes;
@@ -59,7 +63,13 @@ class CFrameScript {
 public:
     enum class LoadResult { Ok, Unreadable, BadLine };
 
-    explicit CFrameScript(ScriptDialect dialect = ScriptDialect::Frame) : m_dialect(dialect) {}
+    // `dialect` reads the lines up to the first `function` command; from there on the lines
+    // are read as the function's component takes them: the parameters component's by object
+    // name, the export function's as `exportDialect` says (the export component's by dialog
+    // item id, any other component's given with --component by object name).
+    explicit CFrameScript(ScriptDialect dialect = ScriptDialect::Frame,
+                          ScriptDialect exportDialect = ScriptDialect::Frame)
+        : m_dialect(dialect), m_exportDialect(exportDialect) {}
 
     // Reads and checks the file; on failure `error` says "FILE: reason" or
     // "FILE:LINE: reason".
@@ -77,6 +87,7 @@ public:
 
 private:
     ScriptDialect m_dialect;
+    ScriptDialect m_exportDialect;
     QString m_path;
     QList<ScriptCommand> m_commands;
 };

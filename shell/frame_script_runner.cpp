@@ -180,6 +180,8 @@ bool CFrameScriptRunner::Execute(const ScriptCommand& command) {
             return Tab(command);
         case Kind::ClickWidget:
             return ClickWidget(command);
+        case Kind::Function:
+            return ChooseFunction(command);
     }
     return Fail(QStringLiteral("cannot be carried out"));
 }
@@ -534,6 +536,15 @@ bool CFrameScriptRunner::Screenshot(const ScriptCommand& command) {
     QString reason;
     if (!SaveWindowPicture(m_frameWindow, command.text, &reason))
         return Fail(QStringLiteral("cannot write the screenshot %1: %2").arg(command.text, reason));
+    return true;
+}
+
+bool CFrameScriptRunner::ChooseFunction(const ScriptCommand& command) {
+    if (!m_chooseFunction) return Fail(QStringLiteral("this program offers no functions"));
+    QString reason;
+    if (!m_chooseFunction(static_cast<FrameFunction>(command.number), &reason)) return Fail(reason);
+    // The new component's views are laid out and its file list read before the next line.
+    WaitForListings(kListingTimeoutMs);
     return true;
 }
 

@@ -35,6 +35,13 @@ public:
     CFrameScriptRunner(QMainWindow* frameWindow, CDemoDtm* dtm,
                        std::function<QWidget*()> controlWindow, std::function<void()> settle);
 
+    // The `function` command hands its function to `choose`, which shows it in place of the
+    // one shown (false with the reason when it cannot: the UI refused to be released, the
+    // component cannot be loaded). Without it the command cannot be carried out.
+    void SetFunctionChooser(std::function<bool(FrameFunction, QString* error)> choose) {
+        m_chooseFunction = std::move(choose);
+    }
+
     // Runs the commands in order and lets the UI settle after each. Stops without error when
     // the UI is released before the end. False with `error` "LINE: reason" when a line
     // cannot be carried out (a widget that does not exist or went away while the command
@@ -76,11 +83,13 @@ private:
     void Wait(int milliseconds) const;
     bool Dump(const ScriptCommand& command);
     bool Screenshot(const ScriptCommand& command);
+    bool ChooseFunction(const ScriptCommand& command);
 
     QMainWindow* m_frameWindow;
     CDemoDtm* m_dtm;
     std::function<QWidget*()> m_controlWindow;
     std::function<void()> m_settle;
+    std::function<bool(FrameFunction, QString*)> m_chooseFunction;
     QString m_error;
 };
 
