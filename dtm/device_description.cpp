@@ -1,6 +1,6 @@
 #include "dtm/device_description.h"
 
-#include "dtm/device_file.h"
+#include "dtm/device_file_description.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

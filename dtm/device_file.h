@@ -1,12 +1,10 @@
 // An EDS or DCF file as it was written: every line in its order, with its exact text and its
 // line end, so that the bytes read come back unchanged and a later writer can change one value
 // without touching the rest. On top of the lines: look-ups of sections and keys (both without
-// regard to case, as the format reads them), the format's rules as a list of findings, and
-// the device description the file states.
+// regard to case, as the format reads them). The format's rules as a list of findings are in
+// dtm/device_file_checker.h, the device description the file states in
+// dtm/device_file_description.h.
 #pragma once
-
-#include "dtm/device_description.h"
-#include "dtm/node_id_value.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -25,8 +23,6 @@ struct CDeviceFileError;
 // ten thousand).
 inline constexpr qint64 kMaxDeviceFileBytes = qint64(16) << 20;
 inline constexpr int kMaxDeviceFileLines = 1000000;
-// As many as a layout description builds controls.
-inline constexpr int kMostImpliedSubIndices = 10000;
 
 class CDeviceFile {
 public:
@@ -167,52 +163,5 @@ bool ReadDeviceFile(const QString& path, CDeviceFile* file, CDeviceFileError* er
 // left as it was.
 bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* file,
                      CDeviceFileError* error);
-
-struct CDeviceFileFinding {
-    // An error leaves the dictionary unreadable or wrong; a warning is a broken rule that a
-    // reader can work around (a count that does not match, a key that is missing but has
-    // a plain meaning when absent).
-    enum class Severity { Error, Warning };
-    Severity severity = Severity::Error;
-    int line = 0;  // 1-based; 0 for the whole file
-    QString text;
-};
-
-// The rules of the format that `file` breaks, in the order of their lines.
-QList<CDeviceFileFinding> CheckDeviceDescription(const CDeviceFile& file);
-
-// The device the file describes, put into `description` (which is replaced whole on
-// success): identity, bit rates, the objects of the three lists with their sub-indices
-// (those of a compact object as well), values as written ("$NODEID+0x180" stays text), and
-// for a DCF the node id, bit rate and configured values. The sub-indices that compact objects
-// state once are made up to kMostImpliedSubIndices in all, in the order of the objects: a
-// file of a few bytes an object may imply 254 each, and the description would grow with
-// those rather than with the file; `leftOut` then says how many were not. False, with the first
-// error that CheckDeviceDescription finds as "FILE:LINE: text", and `description` unchanged, when
-// the dictionary cannot be read.
-bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error);
-
-// The range of an integer data type (BOOLEAN among them), as decimal text; none for others.
-struct IntegerTypeRange {
-    QString minimum;
-    QString maximum;
-    bool isSigned = false;
-    int bits = 0;
-};
-std::optional<IntegerTypeRange> IntegerRangeOfType(std::uint16_t dataType);
-// A number as a device file writes it ("10", "-5", "0x1F", "017" octal) within the integer
-// data type's range, as decimal text; a hexadecimal number of a signed type is its bit
-// pattern. None for anything else ("$NODEID+0x180", an empty value, a number out of range).
-std::optional<QString> DecimalInType(const QString& written, std::uint16_t dataType);
-// The same for a number already read (a $NODEID value worked out for a node).
-std::optional<QString> DecimalInType(const DeviceInteger& number, std::uint16_t dataType);
-// Whether a section holds an object or one of its sub-indices ("1018", "1018sub2").
-bool IsObjectSectionName(const QString& name);
-// Whether a section holds what only a DCF configures of a compact object: the values of its
-// sub-indices ("2001Value") or their denotations ("2001Denotation").
-bool IsCompactConfigurationSectionName(const QString& name);
-// The sub-indices that the ARRAY or RECORD of an object section states once (CompactSubObj,
-// 1 to 254); 0 for any other section.
-int CompactSubIndices(const CDeviceFile& file, const QString& section);
 
 }  // namespace tavrik

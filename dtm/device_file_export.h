@@ -11,7 +11,7 @@
 // [FileInfo] FileName names the file written.
 #pragma once
 
-#include "dtm/device_file.h"
+#include "dtm/device_file_description.h"
 #include "dtm/device_file_writer.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "dtm/device_layout.h"
 
-#include "dtm/device_file.h"
+#include "dtm/device_file_description.h"
 #include "tavrik/common/xml.h"
 #include "views/layout_description_format.h"
 

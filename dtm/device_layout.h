@@ -16,6 +16,7 @@
 
 #include "dtm/device_description.h"
 #include "dtm/device_file.h"
+#include "dtm/device_file_checker.h"
 
 #include <QList>
 #include <QString>

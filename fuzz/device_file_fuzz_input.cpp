@@ -1,6 +1,8 @@
 #include "fuzz/device_file_fuzz_input.h"
 
 #include "dtm/device_file.h"
+#include "dtm/device_file_checker.h"
+#include "dtm/device_file_description.h"
 #include "dtm/device_file_export.h"
 #include "dtm/device_layout.h"
 #include "tavrik/common/xml.h"

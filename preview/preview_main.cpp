@@ -3,6 +3,8 @@
 // "tavrik-preview".
 #include "tavrik/common/atomic_file_writer.h"
 #include "dtm/device_file.h"
+#include "dtm/device_file_checker.h"
+#include "dtm/device_file_description.h"
 #include "dtm/device_layout.h"
 #include "shell/frame_host.h"
 #include "preview/preview_document.h"

@@ -2,6 +2,8 @@
 // layout around it, what is no such file is refused with its line, the format's rules are
 // checked, and the device the file describes is read into the structured description.
 #include "dtm/device_file.h"
+#include "dtm/device_file_checker.h"
+#include "dtm/device_file_description.h"
 #include "dtm/device_layout.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fifo_watchdog.h"

@@ -1,5 +1,6 @@
 // The names and values of a device as the layout made of it shows them: XML carries them
 // whatever they hold, a long name is cut, and each change is told on the device file's line.
+#include "dtm/device_file_description.h"
 #include "dtm/device_layout.h"
 #include "tavrik/common/xml.h"
 #include "tests/common/qstring_printer.h"

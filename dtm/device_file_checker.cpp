@@ -1,0 +1,481 @@
+#include "dtm/device_file_checker.h"
+
+#include "dtm/device_file_description.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace tavrik {
+
+using namespace device_format;
+
+namespace {
+
+const char* const kAccessTypes[] = {"ro", "wo", "rw", "rwr", "rww", "const"};
+
+const char* const kFileInfoKeys[] = {
+    "FileName",         "FileVersion",      "FileRevision", "EDSVersion",
+    "Description",      "CreationTime",     "CreationDate", "CreatedBy",
+    "ModificationTime", "ModificationDate", "ModifiedBy",
+};
+const char* const kDeviceInfoKeys[] = {
+    "VendorName",         "ProductName",       "BaudRate_10",
+    "BaudRate_20",        "BaudRate_50",       "BaudRate_125",
+    "BaudRate_250",       "BaudRate_500",      "BaudRate_800",
+    "BaudRate_1000",      "SimpleBootUpMaster", "SimpleBootUpSlave",
+    "Granularity",        "DynamicChannelsSupported", "GroupMessaging",
+    "NrOfRXPDO",          "NrOfTXPDO",         "LSS_Supported",
+};
+// The keys of [DeviceInfo] that answer yes (1) or no (0).
+const char* const kDeviceInfoFlags[] = {
+    "BaudRate_10",        "BaudRate_20",       "BaudRate_50",  "BaudRate_125",
+    "BaudRate_250",       "BaudRate_500",      "BaudRate_800", "BaudRate_1000",
+    "SimpleBootUpMaster", "SimpleBootUpSlave", "DynamicChannelsSupported",
+    "GroupMessaging",     "LSS_Supported",
+};
+
+class Checker {
+public:
+    explicit Checker(const CDeviceFile& file) : m_file(file), m_dictionary(file) {}
+
+    QList<CDeviceFileFinding> Run() {
+        for (const char* section : {"FileInfo", "DeviceInfo", "MandatoryObjects"}) {
+            if (!m_file.HasSection(QString::fromLatin1(section)))
+                Error(0, QStringLiteral("there is no section [%1]").arg(QLatin1String(section)));
+        }
+        MissingKeys(QStringLiteral("FileInfo"), kFileInfoKeys);
+        MissingKeys(QStringLiteral("DeviceInfo"), kDeviceInfoKeys);
+        for (const char* key : kDeviceInfoFlags) Flag(QStringLiteral("DeviceInfo"), key);
+        for (const char* list : kObjectLists) ObjectList(QString::fromLatin1(list));
+        for (const auto& [index, section] : m_dictionary.objects) {
+            if (!m_listed.contains(index)) {
+                Warning(m_file.SectionLine(section),
+                        QStringLiteral("object %1 is in no object list").arg(SectionOf(index)));
+            }
+            Object(index, section);
+        }
+        for (const auto& [index, subs] : m_dictionary.subs) {
+            if (m_dictionary.objects.count(index)) continue;
+            for (const auto& [subIndex, section] : subs) {
+                Warning(m_file.SectionLine(section),
+                        QStringLiteral("[%1] has no object section [%2]")
+                            .arg(section, SectionOf(index)));
+            }
+        }
+        WrittenTwice();
+        DummyUsage();
+        Comments();
+        Commissioning();
+        std::stable_sort(m_findings.begin(), m_findings.end(),
+                         [](const CDeviceFileFinding& a, const CDeviceFileFinding& b) {
+                             return a.line < b.line;
+                         });
+        return m_findings;
+    }
+
+private:
+    void Error(int line, const QString& text) {
+        m_findings.append({CDeviceFileFinding::Severity::Error, line, text});
+    }
+    void Warning(int line, const QString& text) {
+        m_findings.append({CDeviceFileFinding::Severity::Warning, line, text});
+    }
+
+    template <std::size_t N>
+    void MissingKeys(const QString& section, const char* const (&keys)[N]) {
+        if (!m_file.HasSection(section)) return;
+        for (const char* key : keys) {
+            if (m_file.EntryLine(section, QString::fromLatin1(key)) == 0) {
+                Warning(m_file.SectionLine(section),
+                        QStringLiteral("[%1] has no %2").arg(section, QLatin1String(key)));
+            }
+        }
+    }
+
+    // A key that, when present, is 0 or 1.
+    void Flag(const QString& section, const char* key) {
+        const QString name = QString::fromLatin1(key);
+        const auto value = m_file.Value(section, name);
+        if (!value || ParseUnsigned(*value, 1)) return;
+        Warning(m_file.EntryLine(section, name),
+                QStringLiteral("%1=%2 must be 0 or 1").arg(name, *value));
+    }
+
+    void ObjectList(const QString& list) {
+        if (!m_file.HasSection(list)) return;
+        const int header = m_file.SectionLine(list);
+        const QString countKey = QStringLiteral("SupportedObjects");
+        const auto countText = m_file.Value(list, countKey);
+        if (!countText) {
+            Error(header, QStringLiteral("[%1] has no SupportedObjects").arg(list));
+            return;
+        }
+        const auto count = ParseUnsigned(*countText, 0xFFFF);
+        if (!count) {
+            Error(m_file.EntryLine(list, countKey),
+                  QStringLiteral("SupportedObjects=%1 is no number of objects (0 to 65535)")
+                      .arg(*countText));
+            return;
+        }
+        for (std::uint64_t i = 1; i <= *count; ++i) {
+            const QString key = QString::number(i);
+            const auto value = m_file.Value(list, key);
+            if (!value) {
+                Error(header, QStringLiteral("[%1] has SupportedObjects=%2 but no entry %3")
+                                  .arg(list, *countText, key));
+                continue;
+            }
+            const int line = m_file.EntryLine(list, key);
+            const auto index = ParseUnsigned(*value, 0xFFFF);
+            if (!index || *index == 0) {
+                Error(line, QStringLiteral("%1=%2 is no object index").arg(key, *value));
+                continue;
+            }
+            const auto object = static_cast<std::uint16_t>(*index);
+            if (m_listed.contains(object)) {
+                Warning(line, QStringLiteral("object %1 is listed twice").arg(SectionOf(object)));
+            }
+            m_listed.insert(object);
+            if (!m_dictionary.objects.count(object)) {
+                Error(line, QStringLiteral("%1=%2 names an object without a section [%3]")
+                                .arg(key, *value, SectionOf(object)));
+            }
+        }
+        for (const CDeviceFile::Entry& entry : m_file.Entries(list)) {
+            const auto number = ParseUnsigned(entry.key, 0xFFFF);
+            if (number && *number > *count && QString::number(*number) == entry.key) {
+                Warning(entry.line, QStringLiteral("%1=%2 is beyond SupportedObjects=%3")
+                                        .arg(entry.key, entry.value, *countText));
+            }
+        }
+    }
+
+    // The object type the section states (absent: VAR), or nullopt after an error.
+    std::optional<std::uint8_t> ObjectType(const QString& section) {
+        const auto text = m_file.Value(section, QStringLiteral("ObjectType"));
+        if (!text) return DictionaryObject::kVar;
+        const auto code = ParseUnsigned(*text, 0xFF);
+        if (!code || (*code != kNull && *code != kDomain && *code != kDefType &&
+                      *code != kDefStruct && *code != DictionaryObject::kVar &&
+                      *code != DictionaryObject::kArray && *code != DictionaryObject::kRecord)) {
+            Error(m_file.EntryLine(section, QStringLiteral("ObjectType")),
+                  QStringLiteral("ObjectType=%1 is no object type").arg(*text));
+            return std::nullopt;
+        }
+        return static_cast<std::uint8_t>(*code);
+    }
+
+    void Object(std::uint16_t index, const QString& section) {
+        const int header = m_file.SectionLine(section);
+        if (!m_file.Value(section, QStringLiteral("ParameterName")))
+            Error(header, QStringLiteral("[%1] has no ParameterName").arg(section));
+        const auto type = ObjectType(section);
+        if (!type || *type == kNull) return;
+        const auto subsIt = m_dictionary.subs.find(index);
+        const std::size_t subCount = subsIt == m_dictionary.subs.end() ? 0 : subsIt->second.size();
+        const auto compactText = m_file.Value(section, QStringLiteral("CompactSubObj"));
+        std::uint64_t compact = 0;
+        if (compactText) {
+            const auto number = ParseUnsigned(*compactText, 0xFE);
+            if (!number) {
+                Error(m_file.EntryLine(section, QStringLiteral("CompactSubObj")),
+                      QStringLiteral("CompactSubObj=%1 is no number of sub-indices (0 to 254)")
+                          .arg(*compactText));
+                return;
+            }
+            compact = *number;
+        }
+        if (!HasSubIndices(*type)) {
+            if (subCount > 0) {
+                Warning(header,
+                        QStringLiteral("[%1] is no ARRAY or RECORD but has sub-index sections")
+                            .arg(section));
+            }
+            Variable(section);
+            return;
+        }
+        if (compact > 0) {
+            if (subCount > 0) {
+                Warning(header, QStringLiteral("[%1] has CompactSubObj and sub-index sections")
+                                    .arg(section));
+            }
+            Variable(section);
+            CompactTable(m_dictionary.names, index, compact);
+            CompactTable(m_dictionary.values, index, compact);
+            return;
+        }
+        const auto subNumberText = m_file.Value(section, QStringLiteral("SubNumber"));
+        if (!subNumberText) {
+            Warning(header, QStringLiteral("[%1] has no SubNumber").arg(section));
+        } else {
+            const int line = m_file.EntryLine(section, QStringLiteral("SubNumber"));
+            const auto subNumber = ParseUnsigned(*subNumberText, 0xFF);
+            if (!subNumber) {
+                Error(line, QStringLiteral("SubNumber=%1 is no number of sub-indices (0 to 255)")
+                                .arg(*subNumberText));
+            } else if (*subNumber != subCount) {
+                Warning(line, QStringLiteral("SubNumber=%1 but there are %2 sub-index sections")
+                                  .arg(*subNumberText)
+                                  .arg(subCount));
+            }
+        }
+        if (subsIt == m_dictionary.subs.end()) return;
+        for (const auto& [subIndex, subSection] : subsIt->second) {
+            if (!m_file.Value(subSection, QStringLiteral("ParameterName"))) {
+                Error(m_file.SectionLine(subSection),
+                      QStringLiteral("[%1] has no ParameterName").arg(subSection));
+            }
+            const auto subType = ObjectType(subSection);
+            if (subType && *subType != DictionaryObject::kVar && *subType != kDomain) {
+                Error(m_file.EntryLine(subSection, QStringLiteral("ObjectType")),
+                      QStringLiteral("a sub-index is a VAR, not ObjectType=%1")
+                          .arg(*m_file.Value(subSection, QStringLiteral("ObjectType"))));
+            }
+            Variable(subSection);
+        }
+    }
+
+    // [xxxxName] or [xxxxValue] of a compact object: NrOfEntries and one entry per sub-index.
+    void CompactTable(const std::map<std::uint16_t, QString>& tables, std::uint16_t index,
+                      std::uint64_t compact) {
+        const auto it = tables.find(index);
+        if (it == tables.end()) return;
+        const QString& section = it->second;
+        const QString countKey = QStringLiteral("NrOfEntries");
+        const auto count = m_file.Value(section, countKey);
+        int entries = 0;
+        for (const CDeviceFile::Entry& entry : m_file.Entries(section)) {
+            if (entry.key.compare(countKey, Qt::CaseInsensitive) == 0) continue;
+            ++entries;
+            const auto subIndex = ParseUnsigned(entry.key, 0xFE);
+            if (!subIndex || *subIndex == 0 || *subIndex > compact) {
+                Warning(entry.line, QStringLiteral("%1 is no sub-index of the compact object "
+                                                   "(1 to %2)")
+                                        .arg(entry.key)
+                                        .arg(compact));
+            }
+        }
+        if (!count) {
+            Warning(m_file.SectionLine(section),
+                    QStringLiteral("[%1] has no NrOfEntries").arg(section));
+        } else if (ParseUnsigned(*count, 0xFE) != std::optional<std::uint64_t>(entries)) {
+            Warning(m_file.EntryLine(section, countKey),
+                    QStringLiteral("NrOfEntries=%1 but there are %2 entries")
+                        .arg(*count)
+                        .arg(entries));
+        }
+    }
+
+    bool KnownType(std::uint16_t code) const {
+        if (FindType(code)) return true;
+        return code >= 0x0001 && code <= kLastDefinableType && m_dictionary.objects.count(code);
+    }
+
+    // The keys of one variable: an object of type VAR or one sub-index.
+    void Variable(const QString& section) {
+        const int header = m_file.SectionLine(section);
+        const auto dataTypeText = m_file.Value(section, QStringLiteral("DataType"));
+        const TypeInfo* type = nullptr;
+        if (!dataTypeText) {
+            Error(header, QStringLiteral("[%1] has no DataType").arg(section));
+        } else {
+            const int line = m_file.EntryLine(section, QStringLiteral("DataType"));
+            const auto code = ParseUnsigned(*dataTypeText, 0xFFFF);
+            if (!code) {
+                Error(line, QStringLiteral("DataType=%1 is no data type number").arg(*dataTypeText));
+            } else if (!KnownType(static_cast<std::uint16_t>(*code))) {
+                Warning(line, QStringLiteral("DataType=%1 is no standard data type and the file "
+                                             "does not define it")
+                                  .arg(*dataTypeText));
+            } else {
+                type = FindType(static_cast<std::uint16_t>(*code));
+            }
+        }
+        const auto access = m_file.Value(section, QStringLiteral("AccessType"));
+        if (!access) {
+            Error(header, QStringLiteral("[%1] has no AccessType").arg(section));
+        } else if (std::none_of(std::begin(kAccessTypes), std::end(kAccessTypes),
+                                [&](const char* known) {
+                                    return access->compare(QLatin1String(known),
+                                                           Qt::CaseInsensitive) == 0;
+                                })) {
+            Error(m_file.EntryLine(section, QStringLiteral("AccessType")),
+                  QStringLiteral("AccessType=%1 is none of ro, wo, rw, rwr, rww, const")
+                      .arg(*access));
+        }
+        if (!m_file.Value(section, QStringLiteral("PDOMapping")))
+            Warning(header, QStringLiteral("[%1] has no PDOMapping").arg(section));
+        else
+            Flag(section, "PDOMapping");
+        if (!type) return;
+        std::optional<Integer> low, high, def;
+        Value(section, "LowLimit", *type, &low);
+        Value(section, "HighLimit", *type, &high);
+        Value(section, "DefaultValue", *type, &def);
+        Value(section, "ParameterValue", *type, nullptr);
+        if (low && high && Less(*high, *low)) {
+            Warning(m_file.EntryLine(section, QStringLiteral("HighLimit")),
+                    QStringLiteral("HighLimit is below LowLimit"));
+        }
+        if (def && ((low && Less(*def, *low)) || (high && Less(*high, *def)))) {
+            Warning(m_file.EntryLine(section, QStringLiteral("DefaultValue")),
+                    QStringLiteral("DefaultValue is outside LowLimit to HighLimit"));
+        }
+    }
+
+    // A value of the variable's type: a plain number within the type's range; one with
+    // $NODEID within it for every node id. `plain` receives a plain integer's value.
+    void Value(const QString& section, const char* key, const TypeInfo& type,
+               std::optional<Integer>* plain) {
+        const QString name = QString::fromLatin1(key);
+        const auto text = m_file.Value(section, name);
+        if (!text || text->isEmpty() || type.kind == TypeKind::Other) return;
+        const int line = m_file.EntryLine(section, name);
+        const auto outside = [&](const QString& what) {
+            Error(line, QStringLiteral("%1=%2 %3 of %4 (%5)")
+                            .arg(name, *text, what, QLatin1String(type.name), RangeText(type)));
+        };
+        if (type.kind == TypeKind::Real) {
+            bool ok = false;
+            (void)text->toDouble(&ok);
+            if (!ok && !ParseInteger(*text)) {
+                Error(line, QStringLiteral("%1=%2 is no number of %3")
+                                .arg(name, *text, QLatin1String(type.name)));
+            }
+            return;
+        }
+        if (const CNodeIdValue withNode(*text); withNode.NamesNodeId()) {
+            if (!withNode.Error().isEmpty()) {
+                Error(line, QStringLiteral("%1=%2: %3").arg(name, *text, withNode.Error()));
+                return;
+            }
+            for (int node = 1; node <= 127; ++node) {
+                if (!InType(*withNode.ForNode(node), type)) {
+                    outside(QStringLiteral("is for node id %1 outside the range").arg(node));
+                    return;
+                }
+            }
+            return;
+        }
+        const auto number = ParseInteger(*text);
+        if (!number) {
+            Error(line, QStringLiteral("%1=%2 is no number of %3")
+                            .arg(name, *text, QLatin1String(type.name)));
+            return;
+        }
+        const auto value = InType(*number, type);
+        if (!value) {
+            outside(QStringLiteral("is outside the range"));
+            return;
+        }
+        if (plain) *plain = value;
+    }
+
+    // A section or a key written twice: look-ups see the first, so the second is lost.
+    void WrittenTwice() {
+        QSet<QString> sections;
+        QSet<QString> keys;
+        QString section;
+        m_file.ForEachLine([&](int number, const CDeviceFile::Line& line) {
+            if (line.kind == CDeviceFile::LineKind::Section) {
+                section = line.name;
+                keys.clear();
+                if (Contains(&sections, line.name)) {
+                    Warning(number, QStringLiteral("[%1] is written twice; what the second holds "
+                                                   "is not read")
+                                        .arg(line.name));
+                }
+                if (line.name.compare(QLatin1String("DeviceCommissioning"), Qt::CaseInsensitive) ==
+                    0) {
+                    Warning(number, QStringLiteral("[%1] is not read: the format spells it "
+                                                   "[DeviceComissioning]")
+                                        .arg(line.name));
+                }
+            } else if (line.kind == CDeviceFile::LineKind::Entry && Contains(&keys, line.name)) {
+                Warning(number, QStringLiteral("%1 is written twice in [%2]; the first counts")
+                                    .arg(line.name, section));
+            }
+        });
+    }
+
+    // Whether the set held `name` (without regard to case) before; it does afterwards.
+    static bool Contains(QSet<QString>* names, const QString& name) {
+        const QString folded = name.toCaseFolded();
+        if (names->contains(folded)) return true;
+        names->insert(folded);
+        return false;
+    }
+
+    void DummyUsage() {
+        static const QRegularExpression kDummy(QStringLiteral("^Dummy([0-9A-Fa-f]{4})$"));
+        const QString section = QStringLiteral("DummyUsage");
+        for (const CDeviceFile::Entry& entry : m_file.Entries(section)) {
+            const auto match = kDummy.match(entry.key);
+            if (!match.hasMatch() || !KnownType(std::uint16_t(match.captured(1).toUInt(nullptr, 16)))) {
+                Warning(entry.line,
+                        QStringLiteral("%1 is no DummyNNNN of a data type").arg(entry.key));
+            } else if (!ParseUnsigned(entry.value, 1)) {
+                Warning(entry.line,
+                        QStringLiteral("%1=%2 must be 0 or 1").arg(entry.key, entry.value));
+            }
+        }
+    }
+
+    void Comments() {
+        const QString section = QStringLiteral("Comments");
+        if (!m_file.HasSection(section)) return;
+        const auto lines = m_file.Value(section, QStringLiteral("Lines"));
+        if (!lines) {
+            Warning(m_file.SectionLine(section), QStringLiteral("[Comments] has no Lines"));
+            return;
+        }
+        const auto count = ParseUnsigned(*lines, 0xFFFF);
+        if (!count) {
+            Warning(m_file.EntryLine(section, QStringLiteral("Lines")),
+                    QStringLiteral("Lines=%1 is no number of lines (0 to 65535)").arg(*lines));
+            return;
+        }
+        for (std::uint64_t i = 1; i <= *count; ++i) {
+            if (!m_file.Value(section, QStringLiteral("Line%1").arg(i))) {
+                Warning(m_file.SectionLine(section),
+                        QStringLiteral("[Comments] has Lines=%1 but no Line%2").arg(*lines).arg(i));
+            }
+        }
+    }
+
+    void Commissioning() {
+        const QString section = QStringLiteral("DeviceComissioning");
+        const auto node = m_file.Value(section, QStringLiteral("NodeID"));
+        if (node && !node->isEmpty()) {
+            const auto id = ParseUnsigned(*node, 127);
+            if (!id || *id == 0) {
+                Error(m_file.EntryLine(section, QStringLiteral("NodeID")),
+                      QStringLiteral("NodeID=%1 is no node id (1 to 127)").arg(*node));
+            }
+        }
+        const auto rate = m_file.Value(section, QStringLiteral("Baudrate"));
+        if (rate && !rate->isEmpty()) {
+            const auto kbits = ParseUnsigned(*rate, 1000);
+            if (!kbits || !CDeviceDescription::StandardBaudRates().contains(int(*kbits))) {
+                Warning(m_file.EntryLine(section, QStringLiteral("Baudrate")),
+                        QStringLiteral("Baudrate=%1 is no CANopen bit rate (kbit/s)").arg(*rate));
+            }
+        }
+        Flag(section, "CANopenManager");
+    }
+
+    const CDeviceFile& m_file;
+    Dictionary m_dictionary;
+    QSet<std::uint16_t> m_listed;
+    QList<CDeviceFileFinding> m_findings;
+};
+
+}  // namespace
+
+QList<CDeviceFileFinding> CheckDeviceDescription(const CDeviceFile& file) {
+    return Checker(file).Run();
+}
+
+}  // namespace tavrik

@@ -1,0 +1,339 @@
+#include "dtm/device_file_description.h"
+
+#include "dtm/device_file_checker.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
+namespace tavrik {
+
+namespace device_format {
+
+std::optional<Integer> ParseInteger(const QString& written) { return ParseDeviceInteger(written); }
+
+std::optional<std::uint64_t> ParseUnsigned(const QString& text, std::uint64_t max) {
+    const auto number = ParseInteger(text);
+    if (!number || number->negative || number->magnitude > max) return std::nullopt;
+    return number->magnitude;
+}
+
+namespace {
+
+// The standard data types, with the range their values take.
+constexpr TypeInfo kTypes[] = {
+    {0x0001, "BOOLEAN", TypeKind::Boolean, 1},
+    {0x0002, "INTEGER8", TypeKind::Signed, 8},
+    {0x0003, "INTEGER16", TypeKind::Signed, 16},
+    {0x0004, "INTEGER32", TypeKind::Signed, 32},
+    {0x0005, "UNSIGNED8", TypeKind::Unsigned, 8},
+    {0x0006, "UNSIGNED16", TypeKind::Unsigned, 16},
+    {0x0007, "UNSIGNED32", TypeKind::Unsigned, 32},
+    {0x0008, "REAL32", TypeKind::Real, 32},
+    {0x0009, "VISIBLE_STRING", TypeKind::Other, 0},
+    {0x000A, "OCTET_STRING", TypeKind::Other, 0},
+    {0x000B, "UNICODE_STRING", TypeKind::Other, 0},
+    {0x000C, "TIME_OF_DAY", TypeKind::Other, 0},
+    {0x000D, "TIME_DIFFERENCE", TypeKind::Other, 0},
+    {0x000F, "DOMAIN", TypeKind::Other, 0},
+    {0x0010, "INTEGER24", TypeKind::Signed, 24},
+    {0x0011, "REAL64", TypeKind::Real, 64},
+    {0x0012, "INTEGER40", TypeKind::Signed, 40},
+    {0x0013, "INTEGER48", TypeKind::Signed, 48},
+    {0x0014, "INTEGER56", TypeKind::Signed, 56},
+    {0x0015, "INTEGER64", TypeKind::Signed, 64},
+    {0x0016, "UNSIGNED24", TypeKind::Unsigned, 24},
+    {0x0018, "UNSIGNED40", TypeKind::Unsigned, 40},
+    {0x0019, "UNSIGNED48", TypeKind::Unsigned, 48},
+    {0x001A, "UNSIGNED56", TypeKind::Unsigned, 56},
+    {0x001B, "UNSIGNED64", TypeKind::Unsigned, 64},
+    {0x0020, "PDO_COMMUNICATION_PARAMETER", TypeKind::Other, 0},
+    {0x0021, "PDO_MAPPING", TypeKind::Other, 0},
+    {0x0022, "SDO_PARAMETER", TypeKind::Other, 0},
+    {0x0023, "IDENTITY", TypeKind::Other, 0},
+};
+
+}  // namespace
+
+const TypeInfo* FindType(std::uint16_t code) {
+    for (const TypeInfo& type : kTypes) {
+        if (type.code == code) return &type;
+    }
+    return nullptr;
+}
+
+std::uint64_t MaxOf(int bits) {
+    return bits >= 64 ? std::numeric_limits<std::uint64_t>::max()
+                      : (std::uint64_t(1) << bits) - 1;
+}
+
+// The number as the signed value it stands for in `type`; nullopt when it is outside the
+// type's range. A hexadecimal number of a signed type is its bit pattern (0xFF is -1 for
+// INTEGER8).
+std::optional<Integer> InType(const Integer& number, const TypeInfo& type) {
+    const std::uint64_t all = MaxOf(type.bits);
+    switch (type.kind) {
+    case TypeKind::Boolean:
+    case TypeKind::Unsigned:
+        if (number.negative || number.magnitude > all) return std::nullopt;
+        return number;
+    case TypeKind::Signed: {
+        const std::uint64_t half = std::uint64_t(1) << (type.bits - 1);
+        if (number.hex && !number.negative) {
+            if (number.magnitude > all) return std::nullopt;
+            if (number.magnitude < half) return number;
+            return Integer{true, (all - number.magnitude) + 1, true};
+        }
+        if (number.negative ? number.magnitude > half : number.magnitude >= half)
+            return std::nullopt;
+        return number;
+    }
+    case TypeKind::Real:
+    case TypeKind::Other:
+        break;
+    }
+    return number;
+}
+
+bool Less(const Integer& a, const Integer& b) {
+    if (a.negative != b.negative) return a.negative;
+    return a.negative ? a.magnitude > b.magnitude : a.magnitude < b.magnitude;
+}
+
+QString RangeText(const TypeInfo& type) {
+    if (type.kind == TypeKind::Signed) {
+        const std::uint64_t half = std::uint64_t(1) << (type.bits - 1);
+        return QStringLiteral("-%1 to %2").arg(half).arg(half - 1);
+    }
+    return QStringLiteral("0 to %1").arg(MaxOf(type.bits));
+}
+
+ObjectName ParseObjectName(const QString& name) {
+    static const QRegularExpression kPattern(
+        QStringLiteral("^([0-9A-F]{4})(?:(SUB)([0-9A-F]{1,2})|(NAME|VALUE|DENOTATION))?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = kPattern.match(name);
+    if (!match.hasMatch()) return {};
+    ObjectName parsed;
+    parsed.index = static_cast<std::uint16_t>(match.captured(1).toUInt(nullptr, 16));
+    if (match.capturedLength(2) > 0) {
+        parsed.kind = ObjectName::Sub;
+        parsed.subIndex = static_cast<std::uint8_t>(match.captured(3).toUInt(nullptr, 16));
+    } else if (match.capturedLength(4) > 0) {
+        const QString suffix = match.captured(4).toLower();
+        parsed.kind = suffix == QLatin1String("name")    ? ObjectName::Names
+                      : suffix == QLatin1String("value") ? ObjectName::Values
+                                                         : ObjectName::Denotations;
+    } else {
+        parsed.kind = ObjectName::Object;
+    }
+    return parsed;
+}
+
+QString SectionOf(std::uint16_t index) {
+    return QString::number(index, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+bool HasSubIndices(std::uint8_t objectType) {
+    return objectType == DictionaryObject::kArray || objectType == DictionaryObject::kRecord ||
+           objectType == kDefStruct;
+}
+
+}  // namespace device_format
+
+using namespace device_format;
+
+namespace {
+
+std::uint32_t Unsigned32(const CDeviceFile& file, const QString& section, const char* key) {
+    const auto text = file.Value(section, QString::fromLatin1(key));
+    if (!text) return 0;
+    return static_cast<std::uint32_t>(ParseUnsigned(*text, 0xFFFFFFFF).value_or(0));
+}
+
+QString Text(const CDeviceFile& file, const QString& section, const char* key) {
+    return file.Value(section, QString::fromLatin1(key)).value_or(QString());
+}
+
+DictionaryEntry ReadEntry(const CDeviceFile& file, const QString& section) {
+    DictionaryEntry entry;
+    entry.name = Text(file, section, "ParameterName");
+    entry.dataType = static_cast<std::uint16_t>(
+        ParseUnsigned(Text(file, section, "DataType"), 0xFFFF).value_or(entry.dataType));
+    entry.accessType = Text(file, section, "AccessType").toLower();
+    entry.defaultValue = Text(file, section, "DefaultValue");
+    entry.value = file.Value(section, QStringLiteral("ParameterValue"));
+    entry.pdoMapping = ParseUnsigned(Text(file, section, "PDOMapping"), 1).value_or(0) == 1;
+    entry.lowLimit = Text(file, section, "LowLimit");
+    entry.highLimit = Text(file, section, "HighLimit");
+    return entry;
+}
+
+}  // namespace
+
+bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error) {
+    for (const CDeviceFileFinding& finding : CheckDeviceDescription(file)) {
+        if (finding.severity != CDeviceFileFinding::Severity::Error) continue;
+        if (error) *error = CDeviceFileError{file.Name(), finding.line, finding.text}.Message();
+        return false;
+    }
+    CDeviceDescription d;
+    const QString fileInfo = QStringLiteral("FileInfo");
+    const QString deviceInfo = QStringLiteral("DeviceInfo");
+    d.createdBy = Text(file, fileInfo, "CreatedBy");
+    d.vendorName = Text(file, deviceInfo, "VendorName");
+    d.vendorNumber = Unsigned32(file, deviceInfo, "VendorNumber");
+    d.productName = Text(file, deviceInfo, "ProductName");
+    d.productNumber = Unsigned32(file, deviceInfo, "ProductNumber");
+    d.revisionNumber = Unsigned32(file, deviceInfo, "RevisionNumber");
+    d.orderCode = Text(file, deviceInfo, "OrderCode");
+    d.baudRates.clear();
+    for (const int rate : CDeviceDescription::StandardBaudRates()) {
+        const auto flag = file.Value(deviceInfo, QStringLiteral("BaudRate_%1").arg(rate));
+        if (flag && ParseUnsigned(*flag, 1) == std::optional<std::uint64_t>(1)) d.baudRates << rate;
+    }
+
+    const QString comments = QStringLiteral("Comments");
+    const std::uint64_t lines =
+        ParseUnsigned(Text(file, comments, "Lines"), 0xFFFF).value_or(0);
+    for (std::uint64_t i = 1; i <= lines; ++i) {
+        if (const auto line = file.Value(comments, QStringLiteral("Line%1").arg(i)))
+            d.comments << *line;
+    }
+
+    const QString commissioning = QStringLiteral("DeviceComissioning");
+    if (const auto node = ParseUnsigned(Text(file, commissioning, "NodeID"), 127); node && *node)
+        d.nodeId = int(*node);
+    d.nodeName = Text(file, commissioning, "NodeName");
+    if (const auto rate = ParseUnsigned(Text(file, commissioning, "Baudrate"), 1000);
+        rate && CDeviceDescription::StandardBaudRates().contains(int(*rate))) {
+        d.baudrate = int(*rate);
+    }
+    if (const auto net = ParseUnsigned(Text(file, commissioning, "NetNumber"), 0xFFFFFFFF))
+        d.netNumber = static_cast<std::uint32_t>(*net);
+    d.networkName = Text(file, commissioning, "NetworkName");
+
+    const Dictionary dictionary(file);
+    // Sub-indices of compact objects: made, and left out beyond the bound.
+    int implied = 0;
+    std::uint64_t impliedLeftOut = 0;
+    for (const char* list : kObjectLists) {
+        const QString section = QString::fromLatin1(list);
+        const std::uint64_t count =
+            ParseUnsigned(Text(file, section, "SupportedObjects"), 0xFFFF).value_or(0);
+        for (std::uint64_t i = 1; i <= count; ++i) {
+            const auto index = static_cast<std::uint16_t>(
+                ParseUnsigned(Text(file, section, QByteArray::number(i).constData()), 0xFFFF)
+                    .value_or(0));
+            const QString objectSection = dictionary.objects.at(index);
+            const std::uint8_t type = static_cast<std::uint8_t>(
+                ParseUnsigned(Text(file, objectSection, "ObjectType"), 0xFF)
+                    .value_or(DictionaryObject::kVar));
+            DictionaryObject object;
+            object.objectType = type == DictionaryObject::kArray ? DictionaryObject::kArray
+                                : HasSubIndices(type)           ? DictionaryObject::kRecord
+                                                                : DictionaryObject::kVar;
+            object.entry = ReadEntry(file, objectSection);
+            const std::uint64_t compact =
+                ParseUnsigned(Text(file, objectSection, "CompactSubObj"), 0xFE).value_or(0);
+            if (!object.HasSubIndices()) {
+                // nothing more: a variable is its entry
+            } else if (compact > 0) {
+                // A compact object states its variables once; sub-index 0 holds their count,
+                // and [xxxxName] and [xxxxValue] may name them and give their values.
+                DictionaryEntry count;
+                count.name = QStringLiteral("Highest sub-index supported");
+                count.dataType = 0x0005;
+                count.accessType = QStringLiteral("ro");
+                count.defaultValue = QString::number(compact);
+                object.subIndices[0] = count;
+                const auto names = dictionary.names.find(index);
+                const auto values = dictionary.values.find(index);
+                const std::uint64_t made =
+                    std::min<std::uint64_t>(compact, kMostImpliedSubIndices - implied);
+                implied += int(made);
+                impliedLeftOut += compact - made;
+                for (std::uint64_t sub = 1; sub <= made; ++sub) {
+                    DictionaryEntry entry = object.entry;
+                    entry.value.reset();
+                    const QString key = QString::number(sub);
+                    entry.name = object.entry.name + key;
+                    if (names != dictionary.names.end()) {
+                        if (const auto name = file.Value(names->second, key)) entry.name = *name;
+                    }
+                    if (values != dictionary.values.end())
+                        entry.value = file.Value(values->second, key);
+                    object.subIndices[static_cast<std::uint8_t>(sub)] = entry;
+                }
+            } else if (const auto subs = dictionary.subs.find(index);
+                       subs != dictionary.subs.end()) {
+                for (const auto& [subIndex, subSection] : subs->second)
+                    object.subIndices[subIndex] = ReadEntry(file, subSection);
+            }
+            d.objects[index] = object;
+        }
+    }
+    if (impliedLeftOut > 0) {
+        d.leftOut = QStringLiteral(
+                        "%1 sub-indices of compact objects (CompactSubObj) are left "
+                        "out: a description makes at most %2")
+                        .arg(impliedLeftOut)
+                        .arg(kMostImpliedSubIndices);
+    }
+    *description = std::move(d);
+    return true;
+}
+
+std::optional<IntegerTypeRange> IntegerRangeOfType(std::uint16_t dataType) {
+    const TypeInfo* type = FindType(dataType);
+    if (!type || (type->kind != TypeKind::Signed && type->kind != TypeKind::Unsigned &&
+                  type->kind != TypeKind::Boolean)) {
+        return std::nullopt;
+    }
+    IntegerTypeRange range;
+    range.isSigned = type->kind == TypeKind::Signed;
+    range.bits = type->bits;
+    if (range.isSigned) {
+        const std::uint64_t half = std::uint64_t(1) << (type->bits - 1);
+        range.minimum = QStringLiteral("-%1").arg(half);
+        range.maximum = QString::number(half - 1);
+    } else {
+        range.minimum = QStringLiteral("0");
+        range.maximum = QString::number(MaxOf(type->bits));
+    }
+    return range;
+}
+
+std::optional<QString> DecimalInType(const QString& written, std::uint16_t dataType) {
+    const std::optional<Integer> number = ParseInteger(written);
+    if (!number) return std::nullopt;
+    return DecimalInType(*number, dataType);
+}
+
+std::optional<QString> DecimalInType(const DeviceInteger& number, std::uint16_t dataType) {
+    const TypeInfo* type = FindType(dataType);
+    if (!type || !IntegerRangeOfType(dataType)) return std::nullopt;
+    const std::optional<Integer> value = InType(number, *type);
+    if (!value) return std::nullopt;
+    return (value->negative ? QStringLiteral("-") : QString()) + QString::number(value->magnitude);
+}
+
+bool IsObjectSectionName(const QString& name) {
+    const ObjectName parsed = ParseObjectName(name);
+    return parsed.kind == ObjectName::Object || parsed.kind == ObjectName::Sub;
+}
+
+bool IsCompactConfigurationSectionName(const QString& name) {
+    const ObjectName parsed = ParseObjectName(name);
+    return parsed.kind == ObjectName::Values || parsed.kind == ObjectName::Denotations;
+}
+
+int CompactSubIndices(const CDeviceFile& file, const QString& section) {
+    if (ParseObjectName(section).kind != ObjectName::Object) return 0;
+    const auto type = ParseUnsigned(Text(file, section, "ObjectType"), 0xFF);
+    if (!type || !HasSubIndices(static_cast<std::uint8_t>(*type))) return 0;
+    return int(ParseUnsigned(Text(file, section, "CompactSubObj"), 0xFE).value_or(0));
+}
+
+}  // namespace tavrik
