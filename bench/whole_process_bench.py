@@ -4,7 +4,8 @@ own programs doing the same, each beside its anchor in one run.
 
     bench/whole_process_bench.py [--build-dir build] [--runs 7] [--cases CASE ...]
                                  [--file-list-sizes 20000 100000 500000]
-                                 [--layout-sizes 1000 5000 10000] [--base DIR] [--out FILE]
+                                 [--layout-sizes 1000 5000 10000] [--device-sizes 10000]
+                                 [--export-sizes 10000 100000] [--base DIR] [--out FILE]
 
 Cases (all of them unless --cases names some):
   startup-frame    tavrik-frame --timing on a profile whose default path is an empty folder,
@@ -21,6 +22,19 @@ Cases (all of them unless --cases names some):
   device           tavrik-preview --timing --device on the biggest real device file
                    (tests/data/devices/ros2-cia402-slave.eds), against the same preview on
                    the layout description and data made from it, written out before
+  big-device       for each --device-sizes (a generated EDS of N variables, records of 200
+                   sub-indices, as bench/device_file_bench.py writes them): tavrik-frame
+                   --timing --device on it, the export dialog shown, against the same frame
+                   on the built-in demo device
+  parameters       for each --device-sizes: tavrik-frame --timing --device --function
+                   parameters, the device's parameters view shown, against tavrik-preview
+                   --timing --device on the same file
+  dcf-export       for each --export-sizes: tavrik-frame --device on a DCF of N variables,
+                   each with its ParameterValue (the values set), and a script that exports
+                   the DCF; start to exit, against the same frame exporting the built-in demo
+                   device (what start-up and the dialog cost); the reference is python
+                   canopen reading and writing such a DCF (0.51 s for 10 000, 9.7 s for
+                   100 000 on this kind of machine)
 
 Within a case the programs take turns, run by run (A B A B ...), so that a drift of the
 machine's speed touches them alike. Every process runs on the offscreen platform with a
@@ -51,7 +65,8 @@ import time
 from pathlib import Path
 
 REPOSITORY = Path(__file__).resolve().parent.parent
-CASES = ("startup-frame", "startup-preview", "file-list", "layout", "device")
+CASES = ("startup-frame", "startup-preview", "file-list", "layout", "device", "big-device",
+         "parameters", "dcf-export")
 # The biggest of the device files written by others.
 DEVICE = REPOSITORY / "tests" / "data" / "devices" / "ros2-cia402-slave.eds"
 TIMEOUT_S = 300
@@ -69,12 +84,16 @@ def parse_args():
     parser.add_argument("--file-list-sizes", type=int, nargs="+", default=[20000, 100000, 500000])
     parser.add_argument("--layout-sizes", type=int, nargs="+", default=[1000, 5000, 10000],
                         help="text controls in the view (a description builds at most 10000)")
+    parser.add_argument("--device-sizes", type=int, nargs="+", default=[10000],
+                        help="variables of the generated device shown")
+    parser.add_argument("--export-sizes", type=int, nargs="+", default=[10000, 100000],
+                        help="variables of the generated DCF exported, each with a value set")
     parser.add_argument("--base", type=Path, default=None)
     parser.add_argument("--out", type=Path, default=None)
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("--runs must be at least 1")
-    if min(args.file_list_sizes + args.layout_sizes) < 1:
+    if min(args.file_list_sizes + args.layout_sizes + args.device_sizes + args.export_sizes) < 1:
         parser.error("sizes must be at least 1")
     args.build_dir = args.build_dir.resolve()
     tmp = Path(os.environ.get("TMPDIR") or "/tmp")
@@ -163,6 +182,27 @@ class Bench:
                 "shown_own_ms": lines["shown"], "released_ms": lines["released"],
                 "exit_ms": result["exit_s"] * 1000, "max_rss_kb": result["max_rss_kb"]}
 
+    def exported(self, label, command, written):
+        """A run that ends by itself once the file is written: start to exit."""
+        written.unlink(missing_ok=True)
+        result = run_process(command, self.env, self.work)
+        if result["status"] != 0 or not written.exists():
+            raise Failure(f"{label}: {' '.join(command)} exited {result['status']} "
+                          f"without writing {written}: {result['stderr'].strip()[-2000:]}")
+        return {"exit_ms": result["exit_s"] * 1000, "max_rss_kb": result["max_rss_kb"]}
+
+    def export_dcf(self, device, name):
+        """tavrik-frame exporting DEVICE (None: the built-in one) as out/NAME.dcf."""
+        out = self.work / "out"
+        out.mkdir(exist_ok=True)
+        script = self.work / f"export-{name}.script"
+        script.write_text(f"folder {out}\ntype 207 {name}\nchoose 210 1\nanswer yes\n"
+                          "press ok\n")
+        command = [self.program("tavrik-frame"), "--script", str(script)]
+        if device:
+            command += ["--device", str(device)]
+        return command, out / f"{name}.dcf"
+
     def floor(self, folder):
         command = [self.program("tavrik_bench_file_list"), "--floor", str(folder), "*.eds"]
         done = subprocess.run(command, env=self.env, cwd=self.work, capture_output=True,
@@ -200,6 +240,21 @@ def make_layouts(base, sizes):
         subprocess.run([sys.executable, str(REPOSITORY / "bench" / "make_big_layouts.py"),
                         "labelled", str(size), str(xml), "--ui", str(ui)], check=True)
         made[size] = (xml, ui)
+    return made
+
+
+def make_devices(base, sizes, configured):
+    """Generated device files of SIZES variables, as bench/device_file_bench.py writes them:
+    EDS files, or DCF files whose every variable has its ParameterValue."""
+    sys.path.insert(0, str(REPOSITORY / "bench"))
+    import device_file_bench as device_files
+    folder = base / "devices"
+    folder.mkdir(parents=True, exist_ok=True)
+    made = {}
+    for size in sizes:
+        path = folder / f"records-{size}.{'dcf' if configured else 'eds'}"
+        device_files.write(path, device_files.records(size, configured))
+        made[size] = path
     return made
 
 
@@ -260,6 +315,34 @@ def cases(args, bench):
                 "tavrik-preview --device", [preview, "--timing", "--device", str(DEVICE)])),
             ("anchor", "its layout written out", lambda: bench.timed(
                 "tavrik-preview", [preview, "--timing", str(written)]))]))
+    device_sizes = args.device_sizes if {"big-device", "parameters"} & set(args.cases) else []
+    devices = make_devices(args.base, device_sizes, False)
+    empty = args.base / "empty"
+    empty.mkdir(parents=True, exist_ok=True)
+    frame = bench.frame(empty)
+    for size in device_sizes if "big-device" in args.cases else []:
+        device = ["--device", str(devices[size])]
+        chosen.append((f"device of {size} variables", size, [
+            ("ours", "tavrik-frame --device", lambda d=device: bench.timed(
+                "tavrik-frame --device", frame + d)),
+            ("anchor", "the demo device", lambda: bench.timed("tavrik-frame", frame))]))
+    for size in device_sizes if "parameters" in args.cases else []:
+        device = ["--device", str(devices[size])]
+        chosen.append((f"parameters of {size} variables", size, [
+            ("ours", "tavrik-frame --function parameters", lambda d=device: bench.timed(
+                "tavrik-frame --function parameters", frame + d + ["--function", "parameters"])),
+            ("anchor", "tavrik-preview --device", lambda d=device: bench.timed(
+                "tavrik-preview --device", [bench.program("tavrik-preview"), "--timing"] + d))]))
+    export_sizes = args.export_sizes if "dcf-export" in args.cases else []
+    configured = make_devices(args.base, export_sizes, True)
+    for size in export_sizes:
+        ours, written = bench.export_dcf(configured[size], f"dcf-{size}")
+        demo, demo_written = bench.export_dcf(None, "demo")
+        chosen.append((f"DCF export of {size} values set", size, [
+            ("ours", "tavrik-frame --device", lambda c=ours, w=written: bench.exported(
+                "tavrik-frame --device", c, w)),
+            ("anchor", "the demo device", lambda c=demo, w=demo_written: bench.exported(
+                "tavrik-frame", c, w))]))
     return chosen
 
 
@@ -279,7 +362,10 @@ def table_rows(name, runs):
     rows = []
     ours = runs["ours"]
     figures = (("start to shown", "start_to_shown_ms", ""), ("released", "released_ms", ""),
-               ("peak memory", "max_rss_kb", "MB"))
+               ("start to exit", "exit_ms", ""), ("peak memory", "max_rss_kb", "MB"))
+    # A run that exits by itself (an export) has no "shown" line: its exit is the figure.
+    timed_by_exit = "start_to_shown_ms" not in ours[0]
+    figures = tuple(f for f in figures if (f[1] == "exit_ms") == timed_by_exit or f[2] == "MB")
     for role, label in (("anchor", runs["labels"]["anchor"]), ("floor", runs["labels"].get("floor"))):
         others = runs.get(role)
         if not others:
@@ -329,9 +415,9 @@ def measure(args, bench):
         for index in range(args.runs):
             for role, _, run in programs:
                 runs[role].append(run())
-            ours = runs["ours"][-1]
-            print(f"  {name} run {index + 1}: ours {ours['start_to_shown_ms']:.1f} ms, "
-                  f"{programs[1][1]} {runs['anchor'][-1]['start_to_shown_ms']:.1f} ms", flush=True)
+            key = "start_to_shown_ms" if "start_to_shown_ms" in runs["ours"][-1] else "exit_ms"
+            print(f"  {name} run {index + 1}: ours {runs['ours'][-1][key]:.1f} ms, "
+                  f"{programs[1][1]} {runs['anchor'][-1][key]:.1f} ms", flush=True)
         results.append({"case": name, "size": size, "runs": runs})
 
     args.out.parent.mkdir(parents=True, exist_ok=True)
