@@ -48,6 +48,11 @@ CIPAddressField::CIPAddressField(QWidget* parent) : QFrame(parent) {
             auto* dot = new QLabel(QStringLiteral("."), this);
             dot->setAlignment(Qt::AlignCenter);
             dot->setFocusPolicy(Qt::NoFocus);
+            // Filled as the fields are: a child can only stand on whole logical pixels, and
+            // at a scale of 1.5 or 2 a field covers part of the frame's edge, so the edge
+            // shows as thick as it is drawn only where nothing covers it.
+            dot->setBackgroundRole(QPalette::Base);
+            dot->setAutoFillBackground(true);
             m_dots[i] = dot;
         }
     }
