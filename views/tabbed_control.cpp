@@ -4,12 +4,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QWidget>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace tavrik {
 
@@ -94,6 +97,8 @@ void DestroyPage(std::unique_ptr<IApplicationView>& page) {
 CTabbedControl::~CTabbedControl() {
     QObject::disconnect(m_pickConnection);
     if (m_panelWatcher) delete m_panelWatcher.data();
+    for (const QPointer<QObject>& shortcut : m_shortcuts)
+        if (shortcut) delete shortcut.data();
     for (auto& page : m_pages) DestroyPage(page);
     m_pages.clear();
 }
@@ -112,6 +117,7 @@ QTabBar* CTabbedControl::Create(QWidget* panel) {
     m_pickConnection = QObject::connect(m_tabBar, &QTabBar::currentChanged, m_tabBar,
                                         [this](int index) { OnTabPicked(index); });
     m_panelWatcher = new PanelResizeWatcher(panel, [this] { UpdateLayout(); });
+    CreateShortcuts();
     UpdateLayout();
     m_tabBar->show();
     return m_tabBar;
@@ -199,6 +205,39 @@ void CTabbedControl::OnTabPicked(int index) {
     // The handler may react by changing pages itself; it sees the page the user picked.
     if (m_handler) m_handler->OnTabChanged(GetPage(index), previous);
     if (m_tabBar) m_tabBar->update();
+}
+
+void CTabbedControl::CreateShortcuts() {
+    // Shift+Tab arrives as Backtab, with or without the Shift it came from.
+    const std::pair<QList<QKeySequence>, int> keys[] = {
+        {{QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1},
+        {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+         -1},
+    };
+    for (const auto& [sequences, step] : keys) {
+        auto* shortcut = new QShortcut(m_panel);
+        shortcut->setKeys(sequences);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, shortcut,
+                         [this, step = step] { PickNeighbour(step); });
+        m_shortcuts.emplace_back(shortcut);
+    }
+}
+
+void CTabbedControl::PickNeighbour(int step) {
+    if (!m_tabBar) return;
+    const int count = m_tabBar->count();
+    int index = m_current;
+    for (int tried = 1; tried < count; ++tried) {
+        index = (index + step + count) % count;
+        if (m_tabBar->isTabEnabled(index) && m_tabBar->isTabVisible(index)) {
+            // As a click on the tab, which tells the handler.
+            m_tabBar->setCurrentIndex(index);
+            return;
+        }
+    }
 }
 
 int CTabbedControl::TabExtent() const {

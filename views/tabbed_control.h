@@ -69,6 +69,10 @@ public:
     void SelectPage(int index);
     // What picking a tab does: select its page, tell the handler, repaint.
     void OnTabPicked(int index);
+    // Picks the next enabled tab after the current one (step 1) or before it (-1), from the
+    // last round to the first and back, as Ctrl+Tab, Ctrl+PageDown and their reverses do
+    // wherever the focus is inside the container.
+    void PickNeighbour(int step);
 
     // The panel's rectangle less the tab rows and the extra spacing on the tab side and the
     // margin on the others.
@@ -78,6 +82,7 @@ public:
 
 private:
     void InsertTabs(const std::vector<QString>& captions);
+    void CreateShortcuts();
     void UpdateLayout();
     int TabExtent() const;
 
@@ -89,6 +94,8 @@ private:
     QPointer<QWidget> m_panel;
     QPointer<QTabBar> m_tabBar;
     QPointer<QObject> m_panelWatcher;
+    // Children of the panel; deleted here when the control goes first, since they call it.
+    std::vector<QPointer<QObject>> m_shortcuts;
     QMetaObject::Connection m_pickConnection;
 };
 

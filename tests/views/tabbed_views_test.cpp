@@ -7,6 +7,7 @@
 #include "tests/common/qstring_printer.h"
 #include "tests/views/layout_test_frame.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -200,6 +201,57 @@ TEST_F(TabbedViewTest, FocusInsideThePageFollowsToTheNextPage) {
     // From the tab bar the focus stays where it is.
     Tabs().GetWindow()->setCurrentIndex(0);
     EXPECT_EQ(m_frame.window.focusWidget(), Tabs().GetWindow());
+}
+
+TEST_F(TabbedViewTest, CtrlTabAndCtrlPageKeysSwitchPagesWhereverTheFocusIsInside) {
+    m_frame.controller.ActivateView(5);
+    auto* first = new QLineEdit(Page(0)->GetWindow());
+    auto* second = new QLineEdit(Page(1)->GetWindow());
+    first->show();
+    second->show();
+    m_frame.window.activateWindow();
+    QApplication::setActiveWindow(&m_frame.window);
+    first->setFocus();
+    m_frame.model.TakeLog();
+
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+        const char* shown;
+        QWidget* focus;
+    };
+    // Round and round, from a field and from the tab bar, where a page without a stop left
+    // the focus; the pages are reached forwards and backwards by both pairs of keys.
+    QWidget* bar = Tabs().GetWindow();
+    const Press presses[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1, "shown 52", second},
+        {Qt::Key_PageDown, Qt::ControlModifier, 2, "shown 53", bar},
+        {Qt::Key_Tab, Qt::ControlModifier, 0, "shown 51", bar},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2, "shown 53", bar},
+        {Qt::Key_PageUp, Qt::ControlModifier, 1, "shown 52", bar},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 0, "shown 51", bar},
+    };
+    for (const Press& press : presses) {
+        QWidget* focus = m_frame.window.focusWidget();
+        SCOPED_TRACE(press.shown);
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, press.key, press.modifiers);
+        EXPECT_EQ(Tabs().GetCurrentIndex(), press.page);
+        EXPECT_EQ(m_frame.model.TakeLog(), QStringList{S(press.shown)});
+        EXPECT_EQ(m_frame.window.focusWidget(), press.focus);
+    }
+
+    // Outside the container the keys leave its pages alone.
+    m_frame.controller.ActivateView(6);
+    auto* outside = new QLineEdit(m_frame.controller.GetView(6)->GetWindow());
+    outside->show();
+    outside->setFocus();
+    m_frame.model.TakeLog();
+    QTest::keyClick(outside, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(outside, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(Tabs().GetCurrentIndex(), 0);
+    EXPECT_TRUE(m_frame.model.TakeLog().isEmpty());
 }
 
 TEST_F(TabbedViewTest, PagesAddedTogetherKeepTheirOrderCaptionsAndTheShownPage) {
