@@ -78,7 +78,7 @@ constexpr PaneContent kDataSetStates[] = {
 constexpr PaneContent kDiagnosisStates[] = {
     {1, 12, 13, Caption::ToolTip},  // failure
     {2, 13, 14, Caption::ToolTip},  // functional check
-    {3, 35, 15, Caption::ToolTip},  // out of range
+    {3, 35, 15, Caption::ToolTip},  // off specification
     {4, 11, 16, Caption::ToolTip},  // maintenance required
     {5, 36, 17, Caption::ToolTip},  // OK
 };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace tavrik {
 namespace {
 
@@ -21,26 +23,53 @@ ComPtr<I> FaceOf(const ComPtr<FakeDtm>& dtm) {
 
 TEST(TextProviderTest, WithoutTextSourceDefaultsAndMarkersAnswer) {
     CTextProvider provider;
-    const struct {
-        unsigned int number;
-        QString expected;
-    } cases[] = {
-        {25, "Data modified in device"},
+    // Every numbered text the component brings along, word for word; the numbers between and
+    // beyond them have none and answer the marker.
+    const std::map<unsigned int, QString> kDefaults = {
         {0, "Connected"},
-        {32, "Expand"},
+        {1, "Disconnected"},
+        {3, "ValidModified"},
+        {4, "InvalidModified"},
+        {5, "AllDataLoaded"},
+        {6, "Default"},
+        {7, "Communication with device is in progress"},
+        {8, "Data set"},
+        {9, "Data set locked"},
+        {10, "Device"},
+        {11, "Device locked"},
+        {13, "Failure"},
+        {14, "Functional check"},
+        {15, "Off specification"},
+        {16, "Maintenance required"},
+        {17, "OK"},
+        {18, "Diagnosis deactivated"},
+        {19, "Unknown validation error"},
         {20, "Numeric value must be within {min} and {max}"},
-        {2, "##UI_TEXT_2"},
-        {12, "##UI_TEXT_12"},
-        {33, "##UI_TEXT_33"},
-        {4294967295u, "##UI_TEXT_4294967295"},
+        {21, "String length must be within {min} and {max}"},
+        {22, "Input is not a valid whole number"},
+        {23, "Input is not a valid floating number"},
+        {24, "Input value must be divisible by {step}"},
+        {25, "Data modified in device"},
+        {26, "Direct mode"},
+        {27, "This button is currently disabled!"},
+        {28, "Value is not available!"},
+        {29, "This value is read from device periodically!"},
+        {30, "This value is modified!"},
+        {31, "Collapse"},
+        {32, "Expand"},
     };
-    for (const auto& c : cases) EXPECT_EQ(provider.GetUiText(c.number), c.expected) << c.number;
-
-    // Exactly 0..32 without 2 and 12 carry a default.
+    ASSERT_EQ(kDefaults.size(), 31u);
     for (unsigned int number = 0; number <= 40; ++number) {
-        const bool expected = number <= 32 && number != 2 && number != 12;
-        EXPECT_EQ(!CTextProvider::DefaultText(number).isEmpty(), expected) << number;
+        const auto it = kDefaults.find(number);
+        const QString expected = it != kDefaults.end()
+                                     ? it->second
+                                     : QStringLiteral("##UI_TEXT_%1").arg(number);
+        EXPECT_EQ(provider.GetUiText(number), expected) << number;
+        EXPECT_EQ(CTextProvider::DefaultText(number),
+                  it != kDefaults.end() ? it->second : QString())
+            << number;
     }
+    EXPECT_EQ(provider.GetUiText(4294967295u), "##UI_TEXT_4294967295");
 
     EXPECT_EQ(provider.GetText("ACTION_LABEL_OK"), "##ACTION_LABEL_OK");
     QString result;
