@@ -1,7 +1,9 @@
 #include "dtm/demo_dtm.h"
 
 #include "dtm/call_trace.h"
+#include "dtm/device_layout.h"
 #include "dtm/eds_writer.h"
+#include "dtm/parameter_value.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -17,6 +19,7 @@ constexpr const char* kServices = "IDtmUiServices";
 constexpr const char* kMessages = "IDtmUiMessages";
 constexpr const char* kFileExport = "IDtmFileExport";
 constexpr const char* kHelp = "IDtmUiHelp";
+constexpr const char* kParameters = "IDtmParameters";
 
 constexpr const char* kToDtm = "dtm";
 
@@ -128,8 +131,31 @@ struct CDemoDtm::Faces {
         }
     };
 
+    class Parameters final : public Face<IDtmParameters> {
+    public:
+        using Face::Face;
+        HRESULT GetParameterLayout(QString* layoutXml, QString* controlDataXml) override {
+            return m_dtm->GetParameterLayout(layoutXml, controlDataXml);
+        }
+        HRESULT GetParameter(std::uint16_t index, std::uint8_t subIndex, QString* value) override {
+            return m_dtm->GetParameter(index, subIndex, value);
+        }
+        HRESULT SetParameter(std::uint16_t index, std::uint8_t subIndex, const QString& value,
+                             VARIANT_BOOL* accepted, QString* reason) override {
+            return m_dtm->SetParameter(index, subIndex, value, accepted, reason);
+        }
+        HRESULT GetCommissioning(const QString& key, QString* value) override {
+            return m_dtm->GetCommissioning(key, value);
+        }
+        HRESULT SetCommissioning(const QString& key, const QString& value, VARIANT_BOOL* accepted,
+                                 QString* reason) override {
+            return m_dtm->SetCommissioning(key, value, accepted, reason);
+        }
+    };
+
     explicit Faces(CDemoDtm* dtm)
-        : registration(dtm), data(dtm), services(dtm), messages(dtm), fileExport(dtm), help(dtm) {}
+        : registration(dtm), data(dtm), services(dtm), messages(dtm), fileExport(dtm), help(dtm),
+          parameters(dtm) {}
 
     Registration registration;
     Data data;
@@ -137,6 +163,7 @@ struct CDemoDtm::Faces {
     Messages messages;
     FileExport fileExport;
     Help help;
+    Parameters parameters;
 };
 
 ComPtr<CDemoDtm> CDemoDtm::Create(const CDeviceProfile& profile, CCallTrace* trace) {
@@ -148,7 +175,14 @@ CDemoDtm::CDemoDtm(const CDeviceProfile& profile, CCallTrace* trace)
       m_trace(trace),
       m_faces(std::make_unique<Faces>(this)),
       m_writer(std::make_unique<CEdsWriter>()),
-      m_userLevel(profile.Attribute(QStringLiteral("userLevel"))) {}
+      m_userLevel(profile.Attribute(QStringLiteral("userLevel"))) {
+    if (m_profile.deviceFile) {
+        // A file that is no UTF-8 text was read as Latin-1, and its export can write nothing else.
+        CDeviceFile probe = *m_profile.deviceFile;
+        m_fileHoldsAnyCharacter = probe.SetValue(QStringLiteral("FileInfo"),
+                                                 QStringLiteral("FileName"), QString(QChar(0x3A9)));
+    }
+}
 
 CDemoDtm::~CDemoDtm() = default;
 
@@ -185,6 +219,8 @@ HRESULT CDemoDtm::QueryInterface(const IID& iid, void** object) {
         face = &m_faces->fileExport;
     } else if (iid == IDtmUiHelp::Iid() && offered(kHelp)) {
         face = &m_faces->help;
+    } else if (iid == IDtmParameters::Iid() && offered(kParameters)) {
+        face = &m_faces->parameters;
     } else if (iid == IDispatch::Iid()) {
         // A late-bound caller reaches the object's main face.
         if (offered(kServices)) {
@@ -394,6 +430,107 @@ HRESULT CDemoDtm::OpenHelp(std::uint32_t functionId, std::int32_t reserved) {
                                            .arg(functionId));
         return S_OK;
     });
+}
+
+HRESULT CDemoDtm::GetParameterLayout(QString* layoutXml, QString* controlDataXml) {
+    return CCallTrace::Record(m_trace, kToDtm, kParameters, "GetParameterLayout", {},
+                              [&](QJsonValue* answer) {
+                                  if (!layoutXml || !controlDataXml) return E_POINTER;
+                                  DeviceLayoutOptions options;
+                                  options.commissioning = true;
+                                  const DeviceLayout layout = MakeDeviceLayout(
+                                      m_profile.device, m_profile.deviceFile.get(), options);
+                                  *layoutXml = layout.layoutXml;
+                                  *controlDataXml = layout.controlDataXml;
+                                  *answer = QJsonObject{{"layout", *layoutXml},
+                                                        {"controlData", *controlDataXml}};
+                                  return S_OK;
+                              });
+}
+
+HRESULT CDemoDtm::GetParameter(std::uint16_t index, std::uint8_t subIndex, QString* value) {
+    const QJsonObject args{{"index", index}, {"subIndex", subIndex}};
+    return CCallTrace::Record(m_trace, kToDtm, kParameters, "GetParameter", args,
+                              [&](QJsonValue* answer) {
+                                  if (!value) return E_POINTER;
+                                  const DictionaryEntry* entry =
+                                      FindVariable(m_profile.device, index, subIndex);
+                                  if (!entry) return E_INVALIDARG;
+                                  *value = m_profile.device.ConfiguredValue(*entry);
+                                  *answer = *value;
+                                  return S_OK;
+                              });
+}
+
+HRESULT CDemoDtm::SetParameter(std::uint16_t index, std::uint8_t subIndex, const QString& value,
+                               VARIANT_BOOL* accepted, QString* reason) {
+    const QJsonObject args{{"index", index}, {"subIndex", subIndex}, {"value", value}};
+    return CCallTrace::Record(
+        m_trace, kToDtm, kParameters, "SetParameter", args, [&](QJsonValue* answer) {
+            if (!accepted || !reason) return E_POINTER;
+            DictionaryEntry* entry = FindVariable(&m_profile.device, index, subIndex);
+            if (!entry) return E_INVALIDARG;
+            std::optional<QString> refusal =
+                ParameterValueRefusal(*entry, value, m_profile.device.nodeId);
+            if (!refusal) refusal = FileRefusal(entry->name, value);
+            if (!refusal) entry->value = value.trimmed();
+            *accepted = ToFlag(!refusal);
+            *reason = refusal.value_or(QString());
+            *answer = QJsonObject{{"accepted", !refusal}, {"reason", *reason}};
+            return S_OK;
+        });
+}
+
+HRESULT CDemoDtm::GetCommissioning(const QString& key, QString* value) {
+    return CCallTrace::Record(m_trace, kToDtm, kParameters, "GetCommissioning", {{"key", key}},
+                              [&](QJsonValue* answer) {
+                                  if (!value) return E_POINTER;
+                                  const auto known = CommissioningValue(m_profile.device, key);
+                                  if (!known) return E_INVALIDARG;
+                                  *value = *known;
+                                  *answer = *value;
+                                  return S_OK;
+                              });
+}
+
+HRESULT CDemoDtm::SetCommissioning(const QString& key, const QString& value,
+                                   VARIANT_BOOL* accepted, QString* reason) {
+    const QJsonObject args{{"key", key}, {"value", value}};
+    return CCallTrace::Record(
+        m_trace, kToDtm, kParameters, "SetCommissioning", args, [&](QJsonValue* answer) {
+            if (!accepted || !reason) return E_POINTER;
+            if (!CommissioningValue(m_profile.device, key)) return E_INVALIDARG;
+            CDeviceDescription& device = m_profile.device;
+            // The third identification line tells the node and bit rate while it is the one
+            // this DTM writes.
+            const auto nodeLine = [&device] {
+                return QStringLiteral("CANopen node %1, %2 kbit/s")
+                    .arg(device.nodeId)
+                    .arg(device.baudrate);
+            };
+            const QString thirdLineKey = QStringLiteral("IDENTIFICATION_3RD_LINE");
+            const bool tellsNode =
+                m_profile.values.value(thirdLineKey) == Variant(nodeLine());
+            std::optional<QString> refusal = FileRefusal(key, value);
+            if (!refusal) refusal = SetCommissioningValue(&device, key, value);
+            if (!refusal && tellsNode) m_profile.values.insert(thirdLineKey, Variant(nodeLine()));
+            *accepted = ToFlag(!refusal);
+            *reason = refusal.value_or(QString());
+            *answer = QJsonObject{{"accepted", !refusal}, {"reason", *reason}};
+            return S_OK;
+        });
+}
+
+std::optional<QString> CDemoDtm::FileRefusal(const QString& name, const QString& text) const {
+    if (m_fileHoldsAnyCharacter) return std::nullopt;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) {
+            return QStringLiteral("%1: \"%2\" cannot be written into the device's file, which is "
+                                  "Latin-1 text")
+                .arg(name, QString(c));
+        }
+    }
+    return std::nullopt;
 }
 
 void CDemoDtm::Report(const QString& title, const QString& message) const {

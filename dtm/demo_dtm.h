@@ -1,7 +1,8 @@
 // The demo DTM business object: a built-in CANopen device (or one from a profile) behind
 // every DTM interface the control uses. It shows messages, questions and help in message
 // boxes, writes device description files through its file writer, and pushes updates to
-// the control it was given at registration through that control's IUpdateUI face.
+// the control it was given at registration through that control's IUpdateUI face. The values
+// set through its parameters are kept in its device description, which its exports write.
 // Every call it receives and every update it pushes goes to the trace.
 #pragma once
 
@@ -94,6 +95,16 @@ private:
     HRESULT Export(IDeviceFileWriter::Format format, const QString& path, VARIANT_BOOL* result);
     HRESULT GetDefaultPath(QString* path);
     HRESULT OpenHelp(std::uint32_t functionId, std::int32_t reserved);
+    HRESULT GetParameterLayout(QString* layoutXml, QString* controlDataXml);
+    HRESULT GetParameter(std::uint16_t index, std::uint8_t subIndex, QString* value);
+    HRESULT SetParameter(std::uint16_t index, std::uint8_t subIndex, const QString& value,
+                         VARIANT_BOOL* accepted, QString* reason);
+    HRESULT GetCommissioning(const QString& key, QString* value);
+    HRESULT SetCommissioning(const QString& key, const QString& value, VARIANT_BOOL* accepted,
+                             QString* reason);
+    // Why the device's own file cannot hold `text` as the value of `name`: a file read as
+    // Latin-1 holds no other character. None when it can, and for a device of no file.
+    std::optional<QString> FileRefusal(const QString& name, const QString& text) const;
 
     // Message boxes, shown only when the profile says "ask" and somebody is there.
     void Inform(const QString& title, const QString& message) const;
@@ -110,6 +121,7 @@ private:
     QString m_userLevel;  // the level to return to when observer mode ends
     bool m_unattended = false;
     std::optional<bool> m_nextAnswer;
+    bool m_fileHoldsAnyCharacter = true;
 };
 
 }  // namespace tavrik

@@ -4,10 +4,13 @@
 //   EDS: the configured values (ParameterValue, Denotation, and a compact object's
 //        [xxxxValue] and [xxxxDenotation]) and the commissioning ([DeviceComissioning]) left
 //        out; everything else as written.
-//   DCF: [DeviceComissioning] with the device's node id and bit rate, and every variable with
-//        a default given its configured value as ParameterValue, "$NODEID" worked out; the
-//        sub-indices of a compact object in its [xxxxValue] ("NrOfEntries", "1=..."), each
-//        that has a value there or whose configured value is not its default as written.
+//   DCF: [DeviceComissioning] with the device's node id and bit rate (and its node name,
+//        network number and network name where the file has them or the device has one of
+//        its own), and every variable with a default or a value given its configured value
+//        as ParameterValue, "$NODEID" worked out: the description's value where it has one
+//        (what the file configured and what was set since), else the default the file
+//        writes; the sub-indices of a compact object in its [xxxxValue] ("NrOfEntries",
+//        "1=..."), each that has a value there or in the description.
 // [FileInfo] FileName names the file written.
 #pragma once
 

@@ -315,6 +315,7 @@ const QStringList& CDeviceProfile::InterfaceNames() {
         QStringLiteral("IDtmUiRegistration"), QStringLiteral("IDtmUiData"),
         QStringLiteral("IDtmUiServices"),     QStringLiteral("IDtmUiMessages"),
         QStringLiteral("IDtmFileExport"),     QStringLiteral("IDtmUiHelp"),
+        QStringLiteral("IDtmParameters"),
     };
     return names;
 }
@@ -349,6 +350,11 @@ CDeviceProfile CDeviceProfile::BuiltIn(const QString& imageFolder) {
     profile.defaultPath = QDir::homePath() + QStringLiteral("/DEMO-IO16.eds");
     profile.device = CDeviceDescription::BuiltIn();
     return profile;
+}
+
+void CDeviceProfile::RemoveBuiltInPictures() {
+    values.remove(QStringLiteral("DeviceImagePath"));
+    values.remove(QStringLiteral("CompanyLogoPath"));
 }
 
 bool CDeviceProfile::Apply(const QByteArray& json, QString* error) {

@@ -26,11 +26,17 @@ public:
     // box and waits for the person; "yes" and "no" show nothing and answer every question so.
     enum class Answers { Ask, Yes, No };
 
-    // The six DTM interfaces by name, in the order the control uses them.
+    // The DTM interfaces by name: the six in the order the control uses them, then the
+    // parameters a parameter component reads and sets.
     static const QStringList& InterfaceNames();
 
     // The built-in demo CANopen device; its picture and logo are looked for in imageFolder.
     static CDeviceProfile BuiltIn(const QString& imageFolder);
+
+    // The DTM stands for a device of its own (one read from its file): the built-in device's
+    // picture and its maker's logo are not that device's, and the identification shows none.
+    // A profile applied after this may give pictures of its own.
+    void RemoveBuiltInPictures();
 
     // Applies a JSON profile over this one. On failure nothing changes and `error` says
     // "line:column: what is wrong".

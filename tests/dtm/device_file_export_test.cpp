@@ -2,12 +2,19 @@
 // the configured values go only into a DCF, and an export read again and exported again gives
 // the same bytes.
 #include "dtm/device_file_export.h"
+#include "dtm/demo_dtm.h"
+#include "dtm/device_file_checker.h"
+#include "dtm/device_file_description.h"
 #include "dtm/eds_writer.h"
 #include "dtm/device_profile.h"
+#include "dtm/parameter_value.h"
 #include "tests/common/qstring_printer.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -111,7 +118,8 @@ TEST(DeviceFileExportTest, EveryRealDeviceRoundTripsThroughEdsAndDcfWithoutLoss)
 
 // Compact arrays: one configured by its [xxxxValue] (and, wrongly, by a ParameterValue of its
 // own that a reader would give every sub-index), one whose default names the node, and one
-// of 254 sub-indices left at its default. Only the first needs a line a sub-index.
+// of 254 sub-indices left at its default. Only the first needs a line a sub-index. Beside them
+// the variables a person sets on every device: the heartbeat and a text.
 const QByteArray kCompact =
     "[FileInfo]\nFileName=c.dcf\nFileVersion=1\nFileRevision=0\nEDSVersion=4.0\n"
     "Description=c\nCreationTime=12:00PM\nCreationDate=01-01-2026\nCreatedBy=c\n"
@@ -124,7 +132,10 @@ const QByteArray kCompact =
     "\n[MandatoryObjects]\nSupportedObjects=1\n1=0x1000\n"
     "\n[1000]\nParameterName=Device type\nObjectType=0x7\nDataType=0x0007\nAccessType=ro\n"
     "DefaultValue=0\nPDOMapping=0\n"
-    "\n[ManufacturerObjects]\nSupportedObjects=3\n1=0x2001\n2=0x2002\n3=0x2003\n"
+    "\n[OptionalObjects]\nSupportedObjects=1\n1=0x1017\n"
+    "\n[1017]\nParameterName=Producer heartbeat time\nObjectType=0x7\nDataType=0x0006\n"
+    "AccessType=rw\nDefaultValue=0\nPDOMapping=0\n"
+    "\n[ManufacturerObjects]\nSupportedObjects=4\n1=0x2001\n2=0x2002\n3=0x2003\n4=0x2004\n"
     "\n[2001]\nParameterName=Gain\nObjectType=0x8\nCompactSubObj=3\nDataType=0x0006\n"
     "AccessType=rw\nDefaultValue=7\nPDOMapping=0\nParameterValue=5\n"
     "\n[2001Value]\nNrOfEntries=2\n2=9\n3=$NODEID+1\n"
@@ -132,7 +143,9 @@ const QByteArray kCompact =
     "\n[2002]\nParameterName=COB-ID\nObjectType=0x8\nCompactSubObj=2\nDataType=0x0007\n"
     "AccessType=rw\nDefaultValue=$NODEID+0x180\nPDOMapping=0\n"
     "\n[2003]\nParameterName=Wide\nObjectType=0x8\nCompactSubObj=254\nDataType=0x0007\n"
-    "AccessType=rw\nDefaultValue=0\nPDOMapping=0\n";
+    "AccessType=rw\nDefaultValue=0\nPDOMapping=0\n"
+    "\n[2004]\nParameterName=Installation note\nObjectType=0x7\nDataType=0x0009\n"
+    "AccessType=rw\nPDOMapping=0\n";
 
 TEST(DeviceFileExportTest, CompactObjectsConfigureEachSubIndexOnlyInADcf) {
     const CDeviceFile source = Parse(kCompact, QStringLiteral("c.dcf"));
@@ -181,6 +194,183 @@ TEST(DeviceFileExportTest, CompactObjectsConfigureEachSubIndexOnlyInADcf) {
     EXPECT_LT(dcf.size(), kCompact.size() + 100) << "no line for a sub-index at its default";
     EXPECT_EQ(ComposeDeviceExport(dcfFile, fromDcf, Format::Dcf, QStringLiteral("c.dcf")), dcf);
     EXPECT_EQ(ComposeDeviceExport(dcfFile, fromDcf, Format::Eds, QStringLiteral("c.eds")), eds);
+}
+
+// The device of a file, as the frame makes the demo DTM of it.
+ComPtr<CDemoDtm> DtmOf(const QString& path) {
+    auto file = std::make_shared<CDeviceFile>();
+    CDeviceFileError error;
+    EXPECT_TRUE(ReadDeviceFile(path, file.get(), &error)) << error.Message().toStdString();
+    CDeviceProfile profile = CDeviceProfile::BuiltIn(QString());
+    profile.device = Describe(*file);
+    profile.deviceFile = std::move(file);
+    ComPtr<CDemoDtm> dtm = CDemoDtm::Create(profile, nullptr);
+    dtm->SetUnattended(true);
+    return dtm;
+}
+
+ComPtr<IDtmParameters> ParametersOf(CDemoDtm* dtm) {
+    ComPtr<IDtmParameters> parameters;
+    EXPECT_EQ(QueryInterface<IDtmParameters>(dtm, &parameters), S_OK);
+    return parameters;
+}
+
+// Sets a value as a parameter component does; the reason, empty when taken.
+QString Set(IDtmParameters* parameters, std::uint16_t index, std::uint8_t subIndex,
+            const QString& value) {
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    QString reason;
+    EXPECT_EQ(parameters->SetParameter(index, subIndex, value, &accepted, &reason), S_OK);
+    EXPECT_EQ(accepted == VARIANT_TRUE, reason.isEmpty());
+    return reason;
+}
+
+QString Get(IDtmParameters* parameters, std::uint16_t index, std::uint8_t subIndex) {
+    QString value;
+    EXPECT_EQ(parameters->GetParameter(index, subIndex, &value), S_OK);
+    return value;
+}
+
+CDeviceDescription Exported(CDemoDtm* dtm, const QString& path, Format format) {
+    ComPtr<IDtmFileExport> fileExport;
+    EXPECT_EQ(QueryInterface<IDtmFileExport>(dtm, &fileExport), S_OK);
+    VARIANT_BOOL written = VARIANT_FALSE;
+    EXPECT_EQ(format == Format::Dcf ? fileExport->ExportDcf(path, &written)
+                                    : fileExport->ExportEds(path, &written),
+              S_OK);
+    EXPECT_EQ(written, VARIANT_TRUE);
+    CDeviceFile file;
+    CDeviceFileError error;
+    EXPECT_TRUE(ReadDeviceFile(path, &file, &error)) << error.Message().toStdString();
+    EXPECT_EQ(Errors(file), QStringList());
+    return Describe(file);
+}
+
+// Every variable of `device` has the configured value it has in `expected`.
+void ExpectValues(const CDeviceDescription& device, const CDeviceDescription& expected) {
+    ASSERT_EQ(device.objects.size(), expected.objects.size());
+    for (const auto& [index, object] : expected.objects) {
+        const DictionaryObject& read = device.objects.at(index);
+        SCOPED_TRACE(QString::number(index, 16).toStdString());
+        if (!object.HasSubIndices()) {
+            EXPECT_EQ(device.ConfiguredValue(read.entry), expected.ConfiguredValue(object.entry));
+            continue;
+        }
+        ASSERT_EQ(read.subIndices.size(), object.subIndices.size());
+        for (const auto& [subIndex, entry] : object.subIndices) {
+            EXPECT_EQ(device.ConfiguredValue(read.subIndices.at(subIndex)),
+                      expected.ConfiguredValue(entry))
+                << "sub " << int(subIndex);
+        }
+    }
+}
+
+// The first variable of `dataType` that may be written, as {index, sub-index}.
+std::optional<std::pair<std::uint16_t, std::uint8_t>> Writable(const CDeviceDescription& device,
+                                                               std::uint16_t dataType) {
+    for (const auto& [index, object] : device.objects) {
+        const auto writable = [dataType](const DictionaryEntry& entry) {
+            return entry.dataType == dataType && entry.accessType.startsWith(QLatin1Char('r')) &&
+                   entry.accessType.contains(QLatin1Char('w'));
+        };
+        if (!object.HasSubIndices() && writable(object.entry)) return std::pair{index, std::uint8_t(0)};
+        for (const auto& [subIndex, entry] : object.subIndices)
+            if (writable(entry)) return std::pair{index, subIndex};
+    }
+    return std::nullopt;
+}
+
+TEST(DeviceFileExportTest, ADeviceConfiguredIsExportedWithItsValuesAndItsDcfOpensToBeChangedAgain) {
+    QTemporaryDir folder;
+    const QString compact = folder.filePath(QStringLiteral("compact.dcf"));
+    {
+        QFile file(compact);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(kCompact) == kCompact.size());
+    }
+    QStringList sources;
+    for (const char* name : kDevices)
+        sources << QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/") + QLatin1String(name);
+    sources << compact;
+    int texts = 0;
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        const QString name = QFileInfo(source).fileName();
+        ComPtr<CDemoDtm> dtm = DtmOf(source);
+        ComPtr<IDtmParameters> parameters = ParametersOf(dtm.Get());
+        VARIANT_BOOL accepted = VARIANT_FALSE;
+        QString reason;
+        ASSERT_EQ(parameters->SetCommissioning("NodeID", "9", &accepted, &reason), S_OK);
+        ASSERT_EQ(accepted, VARIANT_TRUE) << reason.toStdString();
+        ASSERT_EQ(parameters->SetCommissioning("NodeName", "Press 4", &accepted, &reason), S_OK);
+        EXPECT_EQ(Set(parameters.Get(), 0x1017, 0, "70"), QString());
+        EXPECT_TRUE(Set(parameters.Get(), 0x1017, 0, "70000").contains(QLatin1String("above 65535")));
+        EXPECT_EQ(Get(parameters.Get(), 0x1017, 0), QStringLiteral("70"));
+        if (FindVariable(dtm->Profile().device, 0x1800, 1)) {
+            EXPECT_EQ(Set(parameters.Get(), 0x1800, 1, "$NODEID+0x280"), QString());
+        }
+        const auto text = Writable(dtm->Profile().device, 0x0009);
+        if (text) {
+            ++texts;
+            EXPECT_EQ(Set(parameters.Get(), text->first, text->second, "Cabinet 3"), QString());
+        }
+
+        // The DCF holds every value as set, and reads back with no error.
+        const QString dcfPath = folder.filePath(name + QStringLiteral(".dcf"));
+        const CDeviceDescription fromDcf = Exported(dtm.Get(), dcfPath, Format::Dcf);
+        EXPECT_EQ(fromDcf.nodeId, 9);
+        EXPECT_EQ(fromDcf.nodeName, QStringLiteral("Press 4"));
+        ExpectValues(fromDcf, dtm->Profile().device);
+        if (const DictionaryEntry* cobId = FindVariable(fromDcf, 0x1800, 1)) {
+            EXPECT_EQ(fromDcf.ConfiguredValue(*cobId), QStringLiteral("0x289"));
+        }
+
+        // The EDS is the device's own: its defaults as written, nothing the person set.
+        const QString edsPath = folder.filePath(name + QStringLiteral(".eds"));
+        const CDeviceDescription fromEds = Exported(dtm.Get(), edsPath, Format::Eds);
+        ExpectValues(fromEds, Describe(Parse(ComposeDeviceExport(*dtm->Profile().deviceFile,
+                                                                 Describe(*dtm->Profile().deviceFile),
+                                                                 Format::Eds, QStringLiteral("x")),
+                                             QStringLiteral("x"))));
+        EXPECT_FALSE(FindVariable(fromEds, 0x1017, 0)->value);
+
+        // The DCF opened again shows those values, takes a change and exports both.
+        ComPtr<CDemoDtm> again = DtmOf(dcfPath);
+        ComPtr<IDtmParameters> againParameters = ParametersOf(again.Get());
+        EXPECT_EQ(Get(againParameters.Get(), 0x1017, 0), QStringLiteral("70"));
+        if (text) {
+            EXPECT_EQ(Get(againParameters.Get(), text->first, text->second), QStringLiteral("Cabinet 3"));
+        }
+        EXPECT_EQ(Set(againParameters.Get(), 0x1017, 0, "0x50"), QString());
+        const CDeviceDescription second = Exported(again.Get(), dcfPath, Format::Dcf);
+        EXPECT_EQ(second.ConfiguredValue(*FindVariable(second, 0x1017, 0)), QStringLiteral("0x50"));
+        ExpectValues(second, again->Profile().device);
+    }
+    EXPECT_GE(texts, 1);
+}
+
+TEST(DeviceFileExportTest, AProfilesObjectsAndValuesSetOnACompactObjectGoIntoTheDcf) {
+    const CDeviceFile source = Parse(kCompact, QStringLiteral("c.dcf"));
+    CDeviceProfile profile = CDeviceProfile::BuiltIn(QString());
+    profile.device = Describe(source);
+    QString error;
+    ASSERT_TRUE(profile.Apply(R"({"device": {"objects": {"1000": {"name": "Device type",
+        "dataType": "UNSIGNED32", "accessType": "ro", "defaultValue": "0", "value": "0x191"}}}})",
+                              &error))
+        << error.toStdString();
+    FindVariable(&profile.device, 0x2002, 2)->value = QStringLiteral("0x700");
+    FindVariable(&profile.device, 0x2003, 200)->value = QStringLiteral("$NODEID");
+    const QByteArray dcf = ComposeDeviceExport(source, profile.device, Format::Dcf, QStringLiteral("c.dcf"));
+    const CDeviceFile dcfFile = Parse(dcf, QStringLiteral("c.dcf"));
+    EXPECT_EQ(Errors(dcfFile), QStringList());
+    EXPECT_EQ(dcfFile.Value(QStringLiteral("1000"), QStringLiteral("ParameterValue")), QStringLiteral("0x191"));
+    EXPECT_EQ(dcfFile.Value(QStringLiteral("2002Value"), QStringLiteral("NrOfEntries")), QStringLiteral("1"));
+    EXPECT_EQ(dcfFile.Value(QStringLiteral("2003Value"), QStringLiteral("200")), QStringLiteral("0x9"));
+    ExpectValues(Describe(dcfFile), profile.device);
+    // Exported again, the same; as an EDS, none of it.
+    EXPECT_EQ(ComposeDeviceExport(dcfFile, Describe(dcfFile), Format::Dcf, QStringLiteral("c.dcf")), dcf);
+    const QByteArray eds = ComposeDeviceExport(dcfFile, Describe(dcfFile), Format::Eds, QStringLiteral("c.eds"));
+    EXPECT_FALSE(eds.contains("ParameterValue"));
+    EXPECT_FALSE(eds.contains("2003Value"));
 }
 
 }  // namespace

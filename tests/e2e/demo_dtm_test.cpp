@@ -3,6 +3,7 @@
 #include "dtm/demo_dtm.h"
 #include "dtm/call_trace.h"
 #include "dtm/device_profile.h"
+#include "dtm/eds_writer.h"
 #include "tests/common/qstring_printer.h"
 
 #include <QBuffer>
@@ -284,8 +285,10 @@ TEST_F(DemoDtmTest, OffersExactlyTheFacesOfItsProfileBehindOneIdentity) {
         {&IDtmUiRegistration::Iid, "IDtmUiRegistration"}, {&IDtmUiData::Iid, "IDtmUiData"},
         {&IDtmUiServices::Iid, "IDtmUiServices"},         {&IDtmUiMessages::Iid, "IDtmUiMessages"},
         {&IDtmFileExport::Iid, "IDtmFileExport"},         {&IDtmUiHelp::Iid, "IDtmUiHelp"},
+        {&IDtmParameters::Iid, "IDtmParameters"},
     };
     ComPtr<CDemoDtm> dtm = Make(R"({"interfaces": ["IDtmUiData", "IDtmUiHelp"]})");
+    EXPECT_TRUE(Face<IDtmParameters>(Make().Get()));
     for (const auto& face : faces) {
         SCOPED_TRACE(face.name);
         void* object = reinterpret_cast<void*>(1);
@@ -431,6 +434,88 @@ TEST_F(DemoDtmTest, ServicesAnswerFromTheProfileWithoutAskingWhenTheProfileAnswe
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].first, IDeviceFileWriter::Format::Dcf);
     EXPECT_EQ(writes[0].second, QStringLiteral("/tmp/a.dcf"));
+}
+
+TEST_F(DemoDtmTest, ParametersAreTheValuesOfItsDataSetAndARefusedValueKeepsTheOldOneAndSaysWhy) {
+    ComPtr<CDemoDtm> dtm = Make();
+    ComPtr<IDtmParameters> parameters = Face<IDtmParameters>(dtm.Get());
+    ASSERT_TRUE(parameters);
+    QString layout;
+    QString data;
+    ASSERT_EQ(parameters->GetParameterLayout(&layout, &data), S_OK);
+    EXPECT_TRUE(layout.contains(QLatin1String("tag=\"1017sub00\""))) << layout.toStdString();
+    EXPECT_TRUE(layout.contains(QLatin1String("tag=\"NodeID\"")));
+    EXPECT_TRUE(data.contains(QLatin1String("<ControlData tag=\"1017sub00\" value=\"1000\"")));
+
+    const auto get = [&](std::uint16_t index, std::uint8_t subIndex) {
+        QString value;
+        EXPECT_EQ(parameters->GetParameter(index, subIndex, &value), S_OK);
+        return value;
+    };
+    const auto set = [&](std::uint16_t index, std::uint8_t subIndex, const QString& value) {
+        VARIANT_BOOL accepted = VARIANT_FALSE;
+        QString reason = QStringLiteral("unchanged");
+        EXPECT_EQ(parameters->SetParameter(index, subIndex, value, &accepted, &reason), S_OK);
+        EXPECT_EQ(accepted == VARIANT_TRUE, reason.isEmpty()) << reason.toStdString();
+        return reason;
+    };
+    EXPECT_EQ(get(0x1017, 0), QStringLiteral("1000"));
+    EXPECT_EQ(get(0x1800, 1), QStringLiteral("0x185"));
+    EXPECT_EQ(set(0x1017, 0, "70"), QString());
+    EXPECT_EQ(set(0x1017, 0, "70000"),
+              QStringLiteral("Producer heartbeat time: 70000 is above 65535, the largest UNSIGNED16"));
+    EXPECT_EQ(get(0x1017, 0), QStringLiteral("70"));
+    EXPECT_TRUE(set(0x2000, 0, "101").contains(QLatin1String("above its limit 100")));
+    EXPECT_TRUE(set(0x1000, 0, "0").contains(QLatin1String("read-only")));
+    EXPECT_EQ(get(0x1000, 0), QStringLiteral("0x00030191"));
+    EXPECT_EQ(set(0x2100, 0, "Cabinet 4"), QString());
+    EXPECT_EQ(get(0x2100, 0), QStringLiteral("Cabinet 4"));
+
+    // Variables the device has not, and answers without a place to go.
+    QString value;
+    VARIANT_BOOL accepted = VARIANT_TRUE;
+    EXPECT_EQ(parameters->GetParameter(0x1017, 1, &value), E_INVALIDARG);
+    EXPECT_EQ(parameters->GetParameter(0x7000, 0, &value), E_INVALIDARG);
+    EXPECT_EQ(parameters->SetParameter(0x1018, 9, "1", &accepted, &value), E_INVALIDARG);
+    EXPECT_EQ(parameters->GetParameter(0x1017, 0, nullptr), E_POINTER);
+    EXPECT_EQ(parameters->SetParameter(0x1017, 0, "1", nullptr, &value), E_POINTER);
+    EXPECT_EQ(parameters->GetCommissioning("CANopenManager", &value), E_INVALIDARG);
+    EXPECT_EQ(get(0x1017, 0), QStringLiteral("70"));
+
+    // The node id moves every value that follows it, and the line that tells it.
+    ASSERT_EQ(parameters->SetCommissioning("NodeID", "200", &accepted, &value), S_OK);
+    EXPECT_EQ(accepted, VARIANT_FALSE);
+    EXPECT_TRUE(value.contains(QLatin1String("no node id (1 to 127)"))) << value.toStdString();
+    ASSERT_EQ(parameters->SetCommissioning("NodeID", "9", &accepted, &value), S_OK);
+    EXPECT_EQ(accepted, VARIANT_TRUE);
+    ASSERT_EQ(parameters->SetCommissioning("Baudrate", "500", &accepted, &value), S_OK);
+    ASSERT_EQ(parameters->GetCommissioning("nodeid", &value), S_OK);
+    EXPECT_EQ(value, QStringLiteral("9"));
+    EXPECT_EQ(get(0x1800, 1), QStringLiteral("0x189"));
+    Variant line;
+    ASSERT_EQ(Face<IDtmUiServices>(dtm.Get())->GetValue("IDENTIFICATION_3RD_LINE", &line), S_OK);
+    EXPECT_EQ(line, Variant(QString("CANopen node 9, 500 kbit/s")));
+
+    // The data set is what the exports write: the values set in a DCF, none in an EDS.
+    const QString dcf = QString::fromUtf8(
+        CEdsWriter::Compose(dtm->Profile(), IDeviceFileWriter::Format::Dcf, "a.dcf", {}));
+    EXPECT_TRUE(dcf.contains(QLatin1String("[1017]\r\nParameterName=Producer heartbeat time")));
+    EXPECT_TRUE(dcf.contains(QLatin1String("DefaultValue=0\r\nPDOMapping=0\r\nParameterValue=70\r\n")));
+    EXPECT_TRUE(dcf.contains(QLatin1String("ParameterValue=Cabinet 4\r\n")));
+    EXPECT_TRUE(dcf.contains(QLatin1String("NodeID=9\r\n")));
+    const QString eds = QString::fromUtf8(
+        CEdsWriter::Compose(dtm->Profile(), IDeviceFileWriter::Format::Eds, "a.eds", {}));
+    EXPECT_FALSE(eds.contains(QLatin1String("ParameterValue")));
+
+    // Every call is in the trace, its refusal with it.
+    int refusals = 0;
+    for (const QJsonObject& traced : TraceLines()) {
+        if (traced.value("call") != QLatin1String("SetParameter")) continue;
+        EXPECT_EQ(traced.value("interface"), QLatin1String("IDtmParameters"));
+        const QJsonValue result = traced.value("result");
+        if (result.isObject() && !result.toObject().value("accepted").toBool()) ++refusals;
+    }
+    EXPECT_EQ(refusals, 3);
 }
 
 }  // namespace
