@@ -142,6 +142,7 @@ bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
     // The profile's "device" says what it changes of the device read, its node id and bit
     // rate for a DCF among them: applied again, over that device.
     *profile = CDeviceProfile::BuiltIn(ImageFolder());
+    profile->RemoveBuiltInPictures();
     // The DTM names the device it now is, in names cut as the layout of its parameters cuts
     // them: a name beyond the XML parser's limit would leave the DTM information unread and
     // the identification empty.

@@ -5,6 +5,7 @@
 #include "dtm/device_profile.h"
 #include "dtm/eds_writer.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/e2e/frame_process.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -516,6 +517,32 @@ TEST_F(DemoDtmTest, ParametersAreTheValuesOfItsDataSetAndARefusedValueKeepsTheOl
         if (result.isObject() && !result.toObject().value("accepted").toBool()) ++refusals;
     }
     EXPECT_EQ(refusals, 3);
+}
+
+// The identification of a device read from its file shows its own names and none of the
+// pictures of the built-in device.
+TEST(DemoDtmFrameTest, ADeviceReadFromItsFileHandsOutNoPictureOfTheBuiltInDevice) {
+    const auto pictures = [](const testing::FrameRun& run) {
+        QStringList answers;
+        for (const QJsonObject& call : run.Calls(QStringLiteral("GetValue"))) {
+            const QString name = call.value("args").toObject().value("name").toString();
+            if (name.endsWith(QLatin1String("Path")))
+                answers << name + QLatin1Char('=') + call.value("result").toVariant().toString();
+        }
+        return answers;
+    };
+    testing::FrameProcess frame;
+    const testing::FrameRun builtIn = frame.Run({"--script", frame.Write("s", "press cancel\n")});
+    ASSERT_EQ(builtIn.exitCode, 0) << builtIn.errors.toStdString();
+    const QStringList shown = pictures(builtIn);
+    ASSERT_EQ(shown.size(), 2) << builtIn.CallSummary().toStdString();
+    EXPECT_TRUE(shown.filter(QStringLiteral("maker-logo.png")).size() == 1) << shown.join(' ').toStdString();
+
+    const testing::FrameRun fromFile = frame.Run(
+        {"--device", QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/canopennode-ds301.eds"),
+         "--script", frame.Path("s")});
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.errors.toStdString();
+    EXPECT_EQ(pictures(fromFile), QStringList({"CompanyLogoPath=", "DeviceImagePath="}));
 }
 
 }  // namespace
