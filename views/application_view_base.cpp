@@ -9,7 +9,9 @@
 #include "tavrik/model/value_conversion.h"
 #include "tavrik/resources/dialog_template.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -28,6 +30,8 @@ namespace {
 constexpr int kToolTipMaxWidth = 300;
 constexpr int kScrollLineStep = 16;
 constexpr int kWheelStep = 120;
+// Room kept beside a field scrolled into sight: the layouts' margin.
+constexpr int kSightMargin = 8;
 
 // Scrolls the panel in place the way a dialog with scroll bars does: the content (every
 // child) moves, the two bars stay at the edges. It also catches F1 for the view, since key
@@ -37,9 +41,14 @@ class ViewPanelScroller : public QObject {
 public:
     explicit ViewPanelScroller(QWidget* panel) : QObject(panel), m_panel(panel) {
         panel->installEventFilter(this);
+        // A field the keyboard reaches is scrolled into sight, as a scroll area does on Tab:
+        // on a screen too small for the view the keyboard reaches every control.
+        QObject::connect(qApp, &QApplication::focusChanged, this,
+                         [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
     }
 
     void SetHelpHandler(std::function<void()> handler) { m_help = std::move(handler); }
+    void SetControls(const CApplicationViewCommon::ControlMap* controls) { m_controls = controls; }
 
     void SetScrollSize(int width, int height) {
         ScrollTo(QPoint(0, 0));
@@ -99,6 +108,56 @@ private:
         m_wheelRemainder -= steps * kWheelStep;
         bar->setValue(bar->value() - steps * bar->singleStep());
         return true;
+    }
+
+    void OnFocusChanged(QWidget* now) {
+        if (!now || !m_panel || !m_horizontal || !m_vertical || !m_panel->isAncestorOf(now))
+            return;
+        if (m_horizontal->isHidden() && m_vertical->isHidden()) return;
+        // A click that moved the content away from under the pointer would miss its button.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
+        const QRect field(now->mapTo(m_panel, QPoint(0, 0)), now->size());
+        // The whole control where there is room for it, its label above all; the field itself
+        // where there is not.
+        const QRect control = ControlHolding(now) | field;
+        m_horizontal->setValue(m_offset.x() + ScrollIntoSight(control.left(), control.right(),
+                                                              field.left(), field.right(),
+                                                              m_viewport.width()));
+        m_vertical->setValue(m_offset.y() + ScrollIntoSight(control.top(), control.bottom(),
+                                                            field.top(), field.bottom(),
+                                                            m_viewport.height()));
+    }
+
+    // The rectangle of the control one of whose windows holds `widget`; empty for none.
+    QRect ControlHolding(QWidget* widget) const {
+        if (!m_controls) return QRect();
+        QWidget* window = widget;
+        while (window->parentWidget() != m_panel) window = window->parentWidget();
+        const QRect held = window->geometry();
+        for (const auto& [id, control] : *m_controls) {
+            auto* item = dynamic_cast<ILayoutItem*>(control.get());
+            if (!item) continue;
+            const QRect whole(item->GetPosition(), item->GetSize());
+            if (whole.contains(held)) return whole;
+        }
+        return QRect();
+    }
+
+    // How far to scroll so that [first, last] (view coordinates; the view shows 0 to
+    // `extent` - 1) comes into sight with the layouts' margin around it where there is room,
+    // its start before its end; when the field [fieldFirst, fieldLast] inside it would stay
+    // out of sight, so far that the field comes into sight.
+    static int ScrollIntoSight(int first, int last, int fieldFirst, int fieldLast, int extent) {
+        const int scroll = ScrollIntoSight(first, last, extent);
+        if (fieldFirst - scroll >= 0 && fieldLast - scroll < extent) return scroll;
+        return ScrollIntoSight(fieldFirst, fieldLast, extent);
+    }
+
+    static int ScrollIntoSight(int first, int last, int extent) {
+        const int margin = std::min(kSightMargin, std::max(0, (extent - (last - first + 1)) / 2));
+        if (first - margin < 0) return first - margin;
+        if (last + margin >= extent) return std::min(last + margin - extent + 1, first - margin);
+        return 0;
     }
 
     QScrollBar* ActiveBar(Qt::Orientation orientation) const {
@@ -204,6 +263,7 @@ private:
     QPoint m_offset;
     int m_wheelRemainder = 0;
     std::function<void()> m_help;
+    const CApplicationViewCommon::ControlMap* m_controls = nullptr;
 };
 
 ViewPanelScroller* FindScroller(QWidget* panel) {
@@ -245,6 +305,10 @@ void CApplicationViewCommon::SetViewPanelScrollSize(QWidget* panel, int width, i
 void CApplicationViewCommon::SetViewPanelHelpHandler(QWidget* panel, std::function<void()> handler) {
     if (ViewPanelScroller* scroller = FindScroller(panel))
         scroller->SetHelpHandler(std::move(handler));
+}
+
+void CApplicationViewCommon::SetViewPanelControls(QWidget* panel, const ControlMap* controls) {
+    if (ViewPanelScroller* scroller = FindScroller(panel)) scroller->SetControls(controls);
 }
 
 quint32 CApplicationViewCommon::ReadBrowserMajorVersion() {

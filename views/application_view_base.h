@@ -47,6 +47,9 @@ public:
     static void SetViewPanelScrollSize(QWidget* panel, int width, int height);
     // The handler runs on F1 anywhere inside the panel; an empty one switches help off.
     static void SetViewPanelHelpHandler(QWidget* panel, std::function<void()> handler);
+    // The controls whose windows the panel scrolls into sight together when the keyboard
+    // reaches one of them; null before the map goes.
+    static void SetViewPanelControls(QWidget* panel, const ControlMap* controls);
 
     // The major version of the installed web browser component; 0 when unknown.
     static quint32 ReadBrowserMajorVersion();
@@ -77,7 +80,10 @@ public:
         // A dead view must not stay in the relay: its holder address could come back with
         // the next view and refuse that one's registration.
         if (m_active) UnregisterTooltipWindow(&m_tooltip);
-        if (m_window) CApplicationViewCommon::SetViewPanelHelpHandler(m_window, {});
+        if (m_window) {
+            CApplicationViewCommon::SetViewPanelHelpHandler(m_window, {});
+            CApplicationViewCommon::SetViewPanelControls(m_window, nullptr);
+        }
         m_tooltip = ViewTooltipStyle::None;
         for (auto& [id, control] : m_controls) {
             if (control) control->Destroy();
@@ -93,6 +99,7 @@ public:
         m_window = CApplicationViewCommon::CreateViewPanel(kTemplateId, parent);
         if (!m_window) return nullptr;
         CApplicationViewCommon::SetViewPanelHelpHandler(m_window, [this] { OnHelp(); });
+        CApplicationViewCommon::SetViewPanelControls(m_window, &m_controls);
         OnInitDialog();
         if (m_tooltip == ViewTooltipStyle::None) {
             m_tooltip = CApplicationViewCommon::ReadBrowserMajorVersion() >= 5
