@@ -41,9 +41,13 @@ public:
     explicit Checker(const CDeviceFile& file) : m_file(file), m_dictionary(file) {}
 
     QList<CDeviceFileFinding> Run() {
+        // Without any object there is no dictionary to read; without one of these sections
+        // its objects still are.
+        if (m_dictionary.objects.empty())
+            Error(0, QStringLiteral("it describes no object: there is no object section such as [1000]"));
         for (const char* section : {"FileInfo", "DeviceInfo", "MandatoryObjects"}) {
             if (!m_file.HasSection(QString::fromLatin1(section)))
-                Error(0, QStringLiteral("there is no section [%1]").arg(QLatin1String(section)));
+                Warning(0, QStringLiteral("there is no section [%1]").arg(QLatin1String(section)));
         }
         MissingKeys(QStringLiteral("FileInfo"), kFileInfoKeys);
         MissingKeys(QStringLiteral("DeviceInfo"), kDeviceInfoKeys);
@@ -86,12 +90,18 @@ private:
     template <std::size_t N>
     void MissingKeys(const QString& section, const char* const (&keys)[N]) {
         if (!m_file.HasSection(section)) return;
+        // One warning for the section, naming every key it lacks.
+        QStringList missing;
         for (const char* key : keys) {
-            if (m_file.EntryLine(section, QString::fromLatin1(key)) == 0) {
-                Warning(m_file.SectionLine(section),
-                        QStringLiteral("[%1] has no %2").arg(section, QLatin1String(key)));
-            }
+            if (m_file.EntryLine(section, QString::fromLatin1(key)) == 0)
+                missing << QString::fromLatin1(key);
         }
+        if (missing.isEmpty()) return;
+        const QString last = missing.takeLast();
+        Warning(m_file.SectionLine(section),
+                QStringLiteral("[%1] has no %2").arg(section, missing.isEmpty() ? last
+                                                              : missing.join(QStringLiteral(", ")) +
+                                                                    QStringLiteral(" or ") + last));
     }
 
     // A key that, when present, is 0 or 1.
@@ -108,29 +118,32 @@ private:
         const int header = m_file.SectionLine(list);
         const QString countKey = QStringLiteral("SupportedObjects");
         const auto countText = m_file.Value(list, countKey);
+        // The objects are read from their sections whatever a list says of them.
         if (!countText) {
-            Error(header, QStringLiteral("[%1] has no SupportedObjects").arg(list));
+            Warning(header, QStringLiteral("[%1] has no SupportedObjects").arg(list));
             return;
         }
+        const int countLine = m_file.EntryLine(list, countKey);
         const auto count = ParseUnsigned(*countText, 0xFFFF);
         if (!count) {
-            Error(m_file.EntryLine(list, countKey),
-                  QStringLiteral("SupportedObjects=%1 is no number of objects (0 to 65535)")
-                      .arg(*countText));
+            Warning(countLine,
+                    QStringLiteral("SupportedObjects=%1 is no number of objects (0 to 65535)")
+                        .arg(*countText));
             return;
         }
+        QString firstMissing;
+        std::uint64_t missing = 0;
         for (std::uint64_t i = 1; i <= *count; ++i) {
             const QString key = QString::number(i);
             const auto value = m_file.Value(list, key);
             if (!value) {
-                Error(header, QStringLiteral("[%1] has SupportedObjects=%2 but no entry %3")
-                                  .arg(list, *countText, key));
+                if (missing++ == 0) firstMissing = key;
                 continue;
             }
             const int line = m_file.EntryLine(list, key);
             const auto index = ParseUnsigned(*value, 0xFFFF);
             if (!index || *index == 0) {
-                Error(line, QStringLiteral("%1=%2 is no object index").arg(key, *value));
+                Warning(line, QStringLiteral("%1=%2 is no object index").arg(key, *value));
                 continue;
             }
             const auto object = static_cast<std::uint16_t>(*index);
@@ -139,9 +152,19 @@ private:
             }
             m_listed.insert(object);
             if (!m_dictionary.objects.count(object)) {
-                Error(line, QStringLiteral("%1=%2 names an object without a section [%3]")
-                                .arg(key, *value, SectionOf(object)));
+                Warning(line, QStringLiteral("%1=%2 names an object without a section [%3]")
+                                  .arg(key, *value, SectionOf(object)));
             }
+        }
+        // Once for the list, however many are missing.
+        if (missing == 1) {
+            Warning(countLine, QStringLiteral("[%1] has SupportedObjects=%2 but no entry %3")
+                                   .arg(list, *countText, firstMissing));
+        } else if (missing > 1) {
+            Warning(countLine, QStringLiteral("[%1] has SupportedObjects=%2 but no entry %3 "
+                                              "and %4 more are missing")
+                                   .arg(list, *countText, firstMissing)
+                                   .arg(missing - 1));
         }
         for (const CDeviceFile::Entry& entry : m_file.Entries(list)) {
             const auto number = ParseUnsigned(entry.key, 0xFFFF);
@@ -170,7 +193,7 @@ private:
     void Object(std::uint16_t index, const QString& section) {
         const int header = m_file.SectionLine(section);
         if (!m_file.Value(section, QStringLiteral("ParameterName")))
-            Error(header, QStringLiteral("[%1] has no ParameterName").arg(section));
+            Warning(header, QStringLiteral("[%1] has no ParameterName").arg(section));
         const auto type = ObjectType(section);
         if (!type || *type == kNull) return;
         const auto subsIt = m_dictionary.subs.find(index);
@@ -224,8 +247,8 @@ private:
         if (subsIt == m_dictionary.subs.end()) return;
         for (const auto& [subIndex, subSection] : subsIt->second) {
             if (!m_file.Value(subSection, QStringLiteral("ParameterName"))) {
-                Error(m_file.SectionLine(subSection),
-                      QStringLiteral("[%1] has no ParameterName").arg(subSection));
+                Warning(m_file.SectionLine(subSection),
+                        QStringLiteral("[%1] has no ParameterName").arg(subSection));
             }
             const auto subType = ObjectType(subSection);
             if (subType && *subType != DictionaryObject::kVar && *subType != kDomain) {
@@ -476,6 +499,14 @@ private:
 
 QList<CDeviceFileFinding> CheckDeviceDescription(const CDeviceFile& file) {
     return Checker(file).Run();
+}
+
+QString DeviceFileFindingMessage(const QString& file, const CDeviceFileFinding& finding) {
+    const QString level = finding.severity == CDeviceFileFinding::Severity::Error
+                              ? QStringLiteral("error")
+                              : QStringLiteral("warning");
+    return CDeviceFileError{file, finding.line, QStringLiteral("%1: %2").arg(level, finding.text)}
+        .Message();
 }
 
 }  // namespace tavrik

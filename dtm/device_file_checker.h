@@ -22,4 +22,8 @@ struct CDeviceFileFinding {
 // The rules of the format that `file` breaks, in the order of their lines.
 QList<CDeviceFileFinding> CheckDeviceDescription(const CDeviceFile& file);
 
+// "FILE:LINE: warning: text" ("FILE: error: text" for the whole file), as the checks of
+// layout descriptions tell theirs.
+QString DeviceFileFindingMessage(const QString& file, const CDeviceFileFinding& finding);
+
 }  // namespace tavrik

@@ -172,8 +172,10 @@ DictionaryEntry ReadEntry(const CDeviceFile& file, const QString& section) {
 
 }  // namespace
 
-bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error) {
-    for (const CDeviceFileFinding& finding : CheckDeviceDescription(file)) {
+bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error,
+                   QList<CDeviceFileFinding>* warnings) {
+    QList<CDeviceFileFinding> findings = CheckDeviceDescription(file);
+    for (const CDeviceFileFinding& finding : findings) {
         if (finding.severity != CDeviceFileFinding::Severity::Error) continue;
         if (error) *error = CDeviceFileError{file.Name(), finding.line, finding.text}.Message();
         return false;
@@ -218,61 +220,54 @@ bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QSt
     // Sub-indices of compact objects: made, and left out beyond the bound.
     int implied = 0;
     std::uint64_t impliedLeftOut = 0;
-    for (const char* list : kObjectLists) {
-        const QString section = QString::fromLatin1(list);
-        const std::uint64_t count =
-            ParseUnsigned(Text(file, section, "SupportedObjects"), 0xFFFF).value_or(0);
-        for (std::uint64_t i = 1; i <= count; ++i) {
-            const auto index = static_cast<std::uint16_t>(
-                ParseUnsigned(Text(file, section, QByteArray::number(i).constData()), 0xFFFF)
-                    .value_or(0));
-            const QString objectSection = dictionary.objects.at(index);
-            const std::uint8_t type = static_cast<std::uint8_t>(
-                ParseUnsigned(Text(file, objectSection, "ObjectType"), 0xFF)
-                    .value_or(DictionaryObject::kVar));
-            DictionaryObject object;
-            object.objectType = type == DictionaryObject::kArray ? DictionaryObject::kArray
-                                : HasSubIndices(type)           ? DictionaryObject::kRecord
-                                                                : DictionaryObject::kVar;
-            object.entry = ReadEntry(file, objectSection);
-            const std::uint64_t compact =
-                ParseUnsigned(Text(file, objectSection, "CompactSubObj"), 0xFE).value_or(0);
-            if (!object.HasSubIndices()) {
-                // nothing more: a variable is its entry
-            } else if (compact > 0) {
-                // A compact object states its variables once; sub-index 0 holds their count,
-                // and [xxxxName] and [xxxxValue] may name them and give their values.
-                DictionaryEntry count;
-                count.name = QStringLiteral("Highest sub-index supported");
-                count.dataType = 0x0005;
-                count.accessType = QStringLiteral("ro");
-                count.defaultValue = QString::number(compact);
-                object.subIndices[0] = count;
-                const auto names = dictionary.names.find(index);
-                const auto values = dictionary.values.find(index);
-                const std::uint64_t made =
-                    std::min<std::uint64_t>(compact, kMostImpliedSubIndices - implied);
-                implied += int(made);
-                impliedLeftOut += compact - made;
-                for (std::uint64_t sub = 1; sub <= made; ++sub) {
-                    DictionaryEntry entry = object.entry;
-                    entry.value.reset();
-                    const QString key = QString::number(sub);
-                    entry.name = object.entry.name + key;
-                    if (names != dictionary.names.end()) {
-                        if (const auto name = file.Value(names->second, key)) entry.name = *name;
-                    }
-                    if (values != dictionary.values.end())
-                        entry.value = file.Value(values->second, key);
-                    object.subIndices[static_cast<std::uint8_t>(sub)] = entry;
+    // Every object section, whether a list names it or not: the lists only say which list an
+    // object belongs to, and what they get wrong is a warning of the check.
+    for (const auto& [index, objectSection] : dictionary.objects) {
+        const std::uint8_t type = static_cast<std::uint8_t>(
+            ParseUnsigned(Text(file, objectSection, "ObjectType"), 0xFF)
+                .value_or(DictionaryObject::kVar));
+        DictionaryObject object;
+        object.objectType = type == DictionaryObject::kArray ? DictionaryObject::kArray
+                            : HasSubIndices(type)           ? DictionaryObject::kRecord
+                                                            : DictionaryObject::kVar;
+        object.entry = ReadEntry(file, objectSection);
+        const std::uint64_t compact =
+            ParseUnsigned(Text(file, objectSection, "CompactSubObj"), 0xFE).value_or(0);
+        if (!object.HasSubIndices()) {
+            // nothing more: a variable is its entry
+        } else if (compact > 0) {
+            // A compact object states its variables once; sub-index 0 holds their count,
+            // and [xxxxName] and [xxxxValue] may name them and give their values.
+            DictionaryEntry count;
+            count.name = QStringLiteral("Highest sub-index supported");
+            count.dataType = 0x0005;
+            count.accessType = QStringLiteral("ro");
+            count.defaultValue = QString::number(compact);
+            object.subIndices[0] = count;
+            const auto names = dictionary.names.find(index);
+            const auto values = dictionary.values.find(index);
+            const std::uint64_t made =
+                std::min<std::uint64_t>(compact, kMostImpliedSubIndices - implied);
+            implied += int(made);
+            impliedLeftOut += compact - made;
+            for (std::uint64_t sub = 1; sub <= made; ++sub) {
+                DictionaryEntry entry = object.entry;
+                entry.value.reset();
+                const QString key = QString::number(sub);
+                entry.name = object.entry.name + key;
+                if (names != dictionary.names.end()) {
+                    if (const auto name = file.Value(names->second, key)) entry.name = *name;
                 }
-            } else if (const auto subs = dictionary.subs.find(index);
-                       subs != dictionary.subs.end()) {
-                for (const auto& [subIndex, subSection] : subs->second)
-                    object.subIndices[subIndex] = ReadEntry(file, subSection);
+                if (values != dictionary.values.end())
+                    entry.value = file.Value(values->second, key);
+                object.subIndices[static_cast<std::uint8_t>(sub)] = entry;
             }
-            d.objects[index] = object;
+        } else if (const auto subs = dictionary.subs.find(index);
+                   subs != dictionary.subs.end()) {
+            for (const auto& [subIndex, subSection] : subs->second)
+                object.subIndices[subIndex] = ReadEntry(file, subSection);
         }
+        d.objects[index] = object;
     }
     if (impliedLeftOut > 0) {
         d.leftOut = QStringLiteral(
@@ -282,6 +277,7 @@ bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QSt
                         .arg(kMostImpliedSubIndices);
     }
     *description = std::move(d);
+    if (warnings) *warnings = std::move(findings);
     return true;
 }
 

@@ -25,10 +25,13 @@ inline constexpr int kMostImpliedSubIndices = 10000;
 // for a DCF the node id, bit rate and configured values. The sub-indices that compact objects
 // state once are made up to kMostImpliedSubIndices in all, in the order of the objects: a
 // file of a few bytes an object may imply 254 each, and the description would grow with
-// those rather than with the file; `leftOut` then says how many were not. False, with the first
-// error that CheckDeviceDescription finds as "FILE:LINE: text", and `description` unchanged, when
-// the dictionary cannot be read.
-bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error);
+// those rather than with the file; `leftOut` then says how many were not. Every object section
+// is read, whether an object list names it or not. False, with the first error that
+// CheckDeviceDescription finds as "FILE:LINE: text", and `description` unchanged, when the
+// dictionary cannot be read; else `warnings`, when given, receives the rules the file breaks
+// that the reading worked around, in the order of their lines.
+bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error,
+                   QList<CDeviceFileFinding>* warnings = nullptr);
 
 // The range of an integer data type (BOOLEAN among them), as decimal text; none for others.
 struct IntegerTypeRange {

@@ -70,8 +70,10 @@ QString SourceOf(const CPreviewOptions& options) {
 // --device: the layout description and control data made from the device file, written to
 // --write-layout when given. False with the line that says why. `made->leftOut` says what of
 // the device the layout does not show (beyond the bounds of a description), `made->findings`
-// what it shows otherwise than the file writes it.
-bool MakeFromDevice(const CPreviewOptions& options, DeviceLayout* made, QString* error) {
+// what it shows otherwise than the file writes it; `warnings`, when given, the rules the file
+// breaks that its reading worked around.
+bool MakeFromDevice(const CPreviewOptions& options, DeviceLayout* made, QString* error,
+                    QList<CDeviceFileFinding>* warnings = nullptr) {
     CDeviceFile file;
     CDeviceFileError problem;
     if (!ReadDeviceFile(options.device, &file, &problem)) {
@@ -79,7 +81,7 @@ bool MakeFromDevice(const CPreviewOptions& options, DeviceLayout* made, QString*
         return false;
     }
     CDeviceDescription device;
-    if (!ToDescription(file, &device, error)) return false;
+    if (!ToDescription(file, &device, error, warnings)) return false;
     *made = MakeDeviceLayout(device, &file);
     QString reason;
     if (!options.writeLayout.isEmpty() &&
@@ -118,11 +120,15 @@ int Check(const CPreviewOptions& options) {
         // What was made from the device, by the lines of the description written out.
         DeviceLayout made;
         QString error;
-        if (!MakeFromDevice(options, &made, &error)) {
+        QList<CDeviceFileFinding> broken;
+        if (!MakeFromDevice(options, &made, &error, &broken)) {
             tell(options.device, {{0, Checker::Severity::Error, error}});
             std::fflush(stdout);
             return 1;
         }
+        // The rules the file breaks, each on its line: the device is shown all the same.
+        for (const CDeviceFileFinding& finding : broken)
+            tell(options.device, {{finding.line, Checker::Severity::Warning, finding.text}});
         if (!made.leftOut.isEmpty())
             tell(options.device, {{0, Checker::Severity::Warning, made.leftOut}});
         for (const CDeviceFileFinding& finding : made.findings)

@@ -138,7 +138,11 @@ bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
         return false;
     }
     CDeviceDescription device;
-    if (!ToDescription(*file, &device, error)) return false;
+    QList<CDeviceFileFinding> broken;
+    if (!ToDescription(*file, &device, error, &broken)) return false;
+    // The rules the file breaks are told on their lines; the device is read all the same.
+    for (const CDeviceFileFinding& finding : broken)
+        PrintLine(DeviceFileFindingMessage(file->Name(), finding));
     // The profile's "device" says what it changes of the device read, its node id and bit
     // rate for a DCF among them: applied again, over that device.
     *profile = CDeviceProfile::BuiltIn(ImageFolder());

@@ -373,7 +373,7 @@ TEST(DeviceDescriptionCheckTest, ASmallValidFileAndTheRealFilesHaveNoErrors) {
         const char* pattern;
         const char* reason;
     } sampleWarnings[] = {
-        {"^warning 1: \\[FileInfo\\] has no (FileVersion|FileRevision|Description|ModifiedBy)$",
+        {"^warning 1: \\[FileInfo\\] has no FileVersion, FileRevision, Description or ModifiedBy$",
          "four keys of [FileInfo] are left out"},
         {"^warning 11: \\[DeviceInfo\\] has no ProductName$", "it names no product"},
         {"^warning 77: SubNumber=5 but there are 4 sub-index sections$",
@@ -439,24 +439,38 @@ TEST(DeviceDescriptionCheckTest, BrokenCopiesAreCaughtOnTheirLine) {
          [](CDeviceFile& file) {
              file = Parse(file.Bytes().replace("[MandatoryObjects]", "[Mandatory]"));
          },
-         Severity::Error, nullptr, nullptr, "there is no section [MandatoryObjects]"},
+         Severity::Warning, nullptr, nullptr, "there is no section [MandatoryObjects]"},
+        {"no file information", [](CDeviceFile& file) { file.RemoveSection(QStringLiteral("FileInfo")); },
+         Severity::Warning, nullptr, nullptr, "there is no section [FileInfo]"},
+        {"no object at all",
+         [](CDeviceFile& file) {
+             file = Parse("[FileInfo]\nFileName=t.eds\n[DeviceInfo]\nVendorName=V\n");
+         },
+         Severity::Error, nullptr, nullptr, "it describes no object"},
         {"missing identity key", remove("DeviceInfo", "ProductName"), Severity::Warning,
          "DeviceInfo", nullptr, "[DeviceInfo] has no ProductName"},
         {"missing data type", remove("1000", "DataType"), Severity::Error, "1000", nullptr,
          "[1000] has no DataType"},
         {"missing access type", remove("1018sub1", "AccessType"), Severity::Error, "1018sub1",
          nullptr, "[1018sub1] has no AccessType"},
-        {"missing name", remove("2001", "ParameterName"), Severity::Error, "2001", nullptr,
+        {"missing name", remove("2001", "ParameterName"), Severity::Warning, "2001", nullptr,
          "[2001] has no ParameterName"},
-        {"list count too high", set("MandatoryObjects", "SupportedObjects", "3"), Severity::Error,
-         "MandatoryObjects", nullptr, "SupportedObjects=3 but no entry 3"},
+        {"list count too high", set("MandatoryObjects", "SupportedObjects", "3"),
+         Severity::Warning, "MandatoryObjects", "SupportedObjects",
+         "[MandatoryObjects] has SupportedObjects=3 but no entry 3"},
+        {"list count far too high", set("MandatoryObjects", "SupportedObjects", "65535"),
+         Severity::Warning, "MandatoryObjects", "SupportedObjects",
+         "SupportedObjects=65535 but no entry 3 and 65532 more are missing"},
+        {"list count no number", set("MandatoryObjects", "SupportedObjects", "many"),
+         Severity::Warning, "MandatoryObjects", "SupportedObjects",
+         "SupportedObjects=many is no number of objects"},
         {"list count too low", set("ManufacturerObjects", "SupportedObjects", "1"),
          Severity::Warning, "ManufacturerObjects", "2", "2=0x2001 is beyond SupportedObjects=1"},
-        {"listed object without section", set("MandatoryObjects", "2", "0x1001"), Severity::Error,
+        {"listed object without section", set("MandatoryObjects", "2", "0x1001"), Severity::Warning,
          "MandatoryObjects", "2", "names an object without a section [1001]"},
         {"object in no list", set("MandatoryObjects", "2", "0x1000"), Severity::Warning, "1018",
          nullptr, "object 1018 is in no object list"},
-        {"list entry no index", set("MandatoryObjects", "2", "x1018"), Severity::Error,
+        {"list entry no index", set("MandatoryObjects", "2", "x1018"), Severity::Warning,
          "MandatoryObjects", "2", "2=x1018 is no object index"},
         {"unknown data type", set("2000", "DataType", "0x0040"), Severity::Warning, "2000",
          "DataType", "DataType=0x0040 is no standard data type"},
@@ -574,7 +588,7 @@ TEST(DeviceDescriptionReadTest, RealFilesGiveTheirDevice) {
     EXPECT_EQ(sample.nodeId, 0x10) << "NodeID=0x10 of [DeviceComissioning]";
     EXPECT_EQ(sample.baudrate, 500);
     EXPECT_EQ(sample.nodeName, QStringLiteral("Some name"));
-    EXPECT_EQ(sample.objects.size(), 3u + 3u + 0u) << "the objects of the three lists";
+    EXPECT_EQ(sample.objects.size(), 40u) << "the objects of the three lists and of none";
     const DictionaryObject& identity = sample.objects.at(0x1018);
     EXPECT_EQ(identity.objectType, DictionaryObject::kRecord);
     EXPECT_EQ(identity.subIndices.size(), 4u) << "sub-index 3 is left out";
@@ -583,17 +597,8 @@ TEST(DeviceDescriptionReadTest, RealFilesGiveTheirDevice) {
     EXPECT_FALSE(identity.subIndices.at(2).value.has_value());
     EXPECT_EQ(sample.objects.at(0x1001).entry.pdoMapping, true);
 
-    // The same file's objects outside its lists, as a writer would list them: the compact
-    // ones and a $NODEID default.
-    CDeviceFile listed = Read("canopen-sample.eds");
-    const QStringList extra = {"0x1400", "0x3004", "0x3006"};
-    ASSERT_TRUE(listed.SetValue(QStringLiteral("OptionalObjects"),
-                                QStringLiteral("SupportedObjects"), QStringLiteral("6")));
-    for (int i = 0; i < extra.size(); ++i)
-        ASSERT_TRUE(listed.SetValue(QStringLiteral("OptionalObjects"), QString::number(4 + i),
-                                    extra.at(i)));
-    CDeviceDescription more;
-    ASSERT_TRUE(ToDescription(listed, &more, &error)) << error.toStdString();
+    // Objects outside its lists: the compact ones and a $NODEID default.
+    const CDeviceDescription& more = sample;
     EXPECT_EQ(more.objects.at(0x1400).subIndices.at(1).defaultValue,
               QStringLiteral("$NODEID+512"));
     EXPECT_EQ(more.objects.at(0x1400).subIndices.at(1).accessType, QStringLiteral("rw"))

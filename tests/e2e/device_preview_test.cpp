@@ -95,8 +95,18 @@ TEST_F(DevicePreviewTest, WhatXmlCannotCarryIsReplacedAndALongNameCutAndTheDevic
     EXPECT_EQ(check.exitCode, 0) << check.errors.toStdString();
     const QString replaced =
         QStringLiteral(", which XML cannot carry: the layout shows U+FFFD in its place\n");
+    // The keys the small file leaves out first, then what the layout shows otherwise.
     EXPECT_EQ(check.output,
-              device + QStringLiteral(":16: warning: ParameterName holds U+FFFF") + replaced +
+              device + QStringLiteral(":1: warning: [FileInfo] has no FileVersion, FileRevision, "
+                                      "Description, CreationTime, CreationDate, CreatedBy, "
+                                      "ModificationTime, ModificationDate or ModifiedBy\n") +
+                  device +
+                  QStringLiteral(":4: warning: [DeviceInfo] has no BaudRate_10, BaudRate_20, "
+                                 "BaudRate_50, BaudRate_125, BaudRate_250, BaudRate_500, "
+                                 "BaudRate_800, BaudRate_1000, SimpleBootUpMaster, "
+                                 "SimpleBootUpSlave, Granularity, DynamicChannelsSupported, "
+                                 "GroupMessaging, NrOfRXPDO, NrOfTXPDO or LSS_Supported\n") +
+                  device + QStringLiteral(":16: warning: ParameterName holds U+FFFF") + replaced +
                   device +
                   QStringLiteral(":23: warning: ParameterName is 12000000 characters long: the "
                                  "layout shows its first 255 and \"\u2026\"\n") +
@@ -135,8 +145,9 @@ TEST_F(DevicePreviewTest, WhatStillDoesNotLoadEndsTheRunWithExit4OnTheDeviceFile
         const QString where = QStringLiteral("%1:%2: ").arg(device).arg(c.line);
         const Outcome check = Run({"--check", "--device", device});
         EXPECT_EQ(check.exitCode, 1);
+        // After the warnings of the keys the small file leaves out.
         EXPECT_TRUE(
-            check.output.startsWith(where + QStringLiteral("error: ") + QLatin1String(c.reason)))
+            check.output.contains(where + QStringLiteral("error: ") + QLatin1String(c.reason)))
             << check.output.toStdString();
         const Outcome shown = Run({"--device", device, "--screenshot", m_folder.Path("shown.png")});
         EXPECT_EQ(shown.exitCode, 4);

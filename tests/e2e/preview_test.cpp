@@ -506,7 +506,13 @@ TEST_F(PreviewTest, EveryRealDeviceIsShownFromItsFileAndItsLayoutChecksWithoutAF
         PreviewRun run = Run({"--check", "--device", device, "--write-layout", written});
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.errors.toStdString();
-        EXPECT_TRUE(run.output.isEmpty()) << run.output.toStdString();
+        // Only the rules the file itself breaks (canopen-sample.eds breaks some), each on its
+        // line; nothing of the layout made from it.
+        for (const QString& line : run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            EXPECT_TRUE(line.startsWith(device + QLatin1Char(':')) &&
+                        line.contains(QLatin1String(": warning: ")))
+                << line.toStdString();
+        }
         run = Run({"--check", written});
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
         EXPECT_TRUE(run.output.isEmpty()) << run.output.toStdString();
