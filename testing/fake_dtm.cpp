@@ -14,6 +14,7 @@ constexpr const char* kServices = "IDtmUiServices";
 constexpr const char* kMessages = "IDtmUiMessages";
 constexpr const char* kFileExport = "IDtmFileExport";
 constexpr const char* kHelp = "IDtmUiHelp";
+constexpr const char* kParameters = "IDtmParameters";
 
 // Every operation each face offers, so that a bare operation name can be spread over the
 // interfaces that share it.
@@ -35,6 +36,11 @@ const QStringList& KnownOperations() {
         "IDtmFileExport.ExportDcf",
         "IDtmFileExport.GetDefaultPath",
         "IDtmUiHelp.OpenHelp",
+        "IDtmParameters.GetParameterLayout",
+        "IDtmParameters.GetParameter",
+        "IDtmParameters.SetParameter",
+        "IDtmParameters.GetCommissioning",
+        "IDtmParameters.SetCommissioning",
     };
     return operations;
 }
@@ -251,8 +257,95 @@ struct FakeDtm::Faces {
         }
     };
 
+    class Parameters final : public Face<IDtmParameters> {
+    public:
+        using Face::Face;
+        HRESULT GetParameterLayout(QString* layoutXml, QString* controlDataXml) override {
+            CallScope scope(m_dtm);
+            const Outcome outcome = m_dtm->Receive(kParameters, "GetParameterLayout", {});
+            if (outcome.behavior == Behavior::Fail) return outcome.error;
+            if (!layoutXml || !controlDataXml) return E_POINTER;
+            *layoutXml = m_dtm->parameterLayout;
+            *controlDataXml = m_dtm->parameterControlData;
+            return S_OK;
+        }
+        HRESULT GetParameter(std::uint16_t index, std::uint8_t subIndex, QString* value) override {
+            CallScope scope(m_dtm);
+            const Outcome outcome = m_dtm->Receive(kParameters, "GetParameter",
+                                                   {{"index", index}, {"subIndex", subIndex}});
+            if (outcome.behavior == Behavior::Fail) return outcome.error;
+            if (!value) return E_POINTER;
+            const auto it = m_dtm->parameters.find({index, subIndex});
+            if (it == m_dtm->parameters.end()) return E_INVALIDARG;
+            *value = it->second;
+            return S_OK;
+        }
+        HRESULT SetParameter(std::uint16_t index, std::uint8_t subIndex, const QString& value,
+                             VARIANT_BOOL* accepted, QString* reason) override {
+            CallScope scope(m_dtm);
+            const Outcome outcome =
+                m_dtm->Receive(kParameters, "SetParameter",
+                               {{"index", index}, {"subIndex", subIndex}, {"value", value}});
+            const auto it = m_dtm->parameters.find({index, subIndex});
+            if (outcome.behavior != Behavior::Fail && it == m_dtm->parameters.end())
+                return E_INVALIDARG;
+            const auto refusal = m_dtm->parameterRefusals.find({index, subIndex});
+            return Answer(outcome,
+                          refusal != m_dtm->parameterRefusals.end() ? &refusal->second : nullptr,
+                          it != m_dtm->parameters.end() ? &it->second : nullptr, value, accepted,
+                          reason);
+        }
+        HRESULT GetCommissioning(const QString& key, QString* value) override {
+            CallScope scope(m_dtm);
+            const Outcome outcome = m_dtm->Receive(kParameters, "GetCommissioning", {{"key", key}});
+            if (outcome.behavior == Behavior::Fail) return outcome.error;
+            if (!value) return E_POINTER;
+            const auto it = m_dtm->commissioning.constFind(key);
+            if (it == m_dtm->commissioning.cend()) return E_INVALIDARG;
+            *value = *it;
+            return S_OK;
+        }
+        HRESULT SetCommissioning(const QString& key, const QString& value, VARIANT_BOOL* accepted,
+                                 QString* reason) override {
+            CallScope scope(m_dtm);
+            const Outcome outcome = m_dtm->Receive(kParameters, "SetCommissioning",
+                                                   {{"key", key}, {"value", value}});
+            const auto it = m_dtm->commissioning.find(key);
+            if (outcome.behavior != Behavior::Fail && it == m_dtm->commissioning.end())
+                return E_INVALIDARG;
+            const auto refusal = m_dtm->commissioningRefusals.constFind(key);
+            return Answer(outcome,
+                          refusal != m_dtm->commissioningRefusals.cend() ? &*refusal : nullptr,
+                          it != m_dtm->commissioning.end() ? &*it : nullptr, value, accepted,
+                          reason);
+        }
+
+    private:
+        // Takes `value` into `stored` unless the outcome or a refusal says no.
+        static HRESULT Answer(const Outcome& outcome, const QString* refusal, QString* stored,
+                              const QString& value, VARIANT_BOOL* accepted, QString* reason) {
+            if (outcome.behavior == Behavior::Fail) return outcome.error;
+            if (!accepted || !reason) return E_POINTER;
+            if (refusal || outcome.behavior == Behavior::AnswerFalse) {
+                *accepted = VARIANT_FALSE;
+                *reason = refusal ? *refusal : QString();
+                return S_OK;
+            }
+            *stored = value;
+            *accepted = VARIANT_TRUE;
+            reason->clear();
+            return S_OK;
+        }
+    };
+
     explicit Faces(FakeDtm* dtm)
-        : registration(dtm), data(dtm), services(dtm), messages(dtm), fileExport(dtm), help(dtm) {}
+        : registration(dtm),
+          data(dtm),
+          services(dtm),
+          messages(dtm),
+          fileExport(dtm),
+          help(dtm),
+          parameters(dtm) {}
 
     // The face that answers a query for `iid` (as a pointer to that very interface, which
     // is what the caller casts it back to), or null when no face has that interface.
@@ -264,6 +357,7 @@ struct FakeDtm::Faces {
         if (iid == IDtmUiMessages::Iid()) return static_cast<IDtmUiMessages*>(&messages);
         if (iid == IDtmFileExport::Iid()) return static_cast<IDtmFileExport*>(&fileExport);
         if (iid == IDtmUiHelp::Iid()) return static_cast<IDtmUiHelp*>(&help);
+        if (iid == IDtmParameters::Iid()) return static_cast<IDtmParameters*>(&parameters);
         return nullptr;
     }
 
@@ -273,6 +367,7 @@ struct FakeDtm::Faces {
     Messages messages;
     FileExport fileExport;
     Help help;
+    Parameters parameters;
 };
 
 FakeDtm::FakeDtm() : m_faces(std::make_unique<Faces>(this)) {
@@ -378,7 +473,8 @@ HRESULT FakeDtm::QueryInterface(const IID& iid, void** object) {
         // Late binding gets the first interface that is offered at all.
         for (const IID* candidate :
              {&IDtmUiRegistration::Iid(), &IDtmUiData::Iid(), &IDtmUiServices::Iid(),
-              &IDtmUiMessages::Iid(), &IDtmFileExport::Iid(), &IDtmUiHelp::Iid()}) {
+              &IDtmUiMessages::Iid(), &IDtmFileExport::Iid(), &IDtmUiHelp::Iid(),
+              &IDtmParameters::Iid()}) {
             if (!m_missing.count(*candidate) && !m_queryErrors.count(*candidate)) {
                 face = m_faces->Find(*candidate);
                 break;

@@ -13,10 +13,12 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace tavrik::testing {
@@ -30,7 +32,7 @@ public:
     /// operations only), return `error`, or throw std::runtime_error.
     enum class Behavior {
         Normal,       ///< as configured
-        AnswerFalse,  ///< a flag operation answers VARIANT_FALSE
+        AnswerFalse,  ///< a flag operation answers VARIANT_FALSE; a set of IDtmParameters refuses
         Fail,         ///< the operation returns the error given
         Throw,        ///< the operation throws std::runtime_error
     };
@@ -66,6 +68,23 @@ public:
     bool unregisterAnswer = true;  ///< what UnregisterUI answers
     bool questionAnswer = true;    ///< what AskQuestion answers
     bool exportAnswer = true;      ///< what ExportEds and ExportDcf answer
+
+    /// A variable of IDtmParameters: its object's index and its sub-index.
+    using Variable = std::pair<std::uint16_t, std::uint8_t>;
+    /// What GetParameterLayout answers: the layout description and its control data.
+    ///@{
+    QString parameterLayout;
+    QString parameterControlData;
+    ///@}
+    /// The variables the device has, with their current values: GetParameter answers one,
+    /// SetParameter replaces it when taken, and a variable not in the map answers E_INVALIDARG.
+    std::map<Variable, QString> parameters;
+    /// The same for the commissioning values, by key ("NodeID", "Baudrate", "NodeName").
+    QMap<QString, QString> commissioning;
+    /// SetParameter refuses a value of these variables, with this reason, and keeps the old one.
+    std::map<Variable, QString> parameterRefusals;
+    /// SetCommissioning refuses a value of these keys, with this reason, and keeps the old one.
+    QMap<QString, QString> commissioningRefusals;
 
     /// Every call, in order.
     const std::vector<Call>& Calls() const { return m_calls; }
