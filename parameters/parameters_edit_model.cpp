@@ -117,16 +117,24 @@ void CParametersEditModel::CreateViews() {
         return;
     }
 
+    if (layout.trimmed().isEmpty()) {
+        ShowNotice(QStringLiteral("The DTM's device has no parameters to show."));
+        return;
+    }
     // Read before the load, which shows the first view and so asks for its values.
-    const bool readable = m_controls.Read(layout, data);
-    controller->SetLayoutDescriptionFile(QStringLiteral("parameter layout of the DTM"));
+    const QString layoutName = QStringLiteral("parameter layout of the DTM");
+    if (!m_controls.Read(layout, data)) {
+        const XmlLoadProblem problem = DiagnoseXmlText(layout);
+        controller->ReportLayoutProblem(layoutName, problem.line, problem.reason);
+        return;
+    }
+    controller->SetLayoutDescriptionFile(layoutName);
     try {
         controller->LoadLayoutDescription(layout);
     } catch (const CLayoutDescriptionError&) {
         // The view area shows the error with its line; what was built stays.
         return;
     }
-    if (!readable) return;
     if (m_controls.FirstViewId() < 0) {
         ShowNotice(QStringLiteral("The DTM's device has no parameters to show."));
         return;

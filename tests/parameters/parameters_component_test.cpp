@@ -167,6 +167,25 @@ TEST_F(ParametersTest, AValueTypedReachesTheDtmAndIsShownAsTheDtmKeepsIt) {
     EXPECT_EQ(Icon(QStringLiteral("1017sub00")), kIconModified);
 }
 
+TEST_F(ParametersTest, ControlDataThatDoNotLoadLeaveTheValuesAndTheLayoutsValidators) {
+    dtm->parameterControlData = QStringLiteral("<ControlDataList><ControlData tag=");
+    Start();
+    EXPECT_EQ(host.Text(QStringLiteral("1017sub00")), QStringLiteral("1000"));
+    ASSERT_TRUE(host.Type(QStringLiteral("1017sub00"), QStringLiteral("70000")));
+    EXPECT_TRUE(Sets().empty());
+    EXPECT_EQ(host.Text(QStringLiteral("1017sub00")), QStringLiteral("1000"));
+}
+
+TEST_F(ParametersTest, ALayoutThatDoesNotLoadIsToldAndTheWindowStillCloses) {
+    dtm->parameterLayout = QStringLiteral("<DeviceLayout>\n<ApplicationArea>");
+    Start();
+    EXPECT_EQ(host.Find(QStringLiteral("1017sub00")), nullptr);
+    const QString problem = host.Text(QStringLiteral("layoutProblemPage"));
+    EXPECT_TRUE(problem.contains(QStringLiteral("parameter layout of the DTM:2: error:"))) << problem;
+    ASSERT_TRUE(host.Press(kActionClose)) << host.Error().toStdString();
+    EXPECT_EQ(dtm->CallsOf(QStringLiteral("CloseUI")).size(), 1u);
+}
+
 TEST(ParametersRefusal, ARefusedValueKeepsTheOldOneAndTheViewSaysWhy) {
     struct Case {
         const char* name;
