@@ -245,15 +245,20 @@ def make_layouts(base, sizes):
 
 def make_devices(base, sizes, configured):
     """Generated device files of SIZES variables, as bench/device_file_bench.py writes them:
-    EDS files, or DCF files whose every variable has its ParameterValue."""
-    sys.path.insert(0, str(REPOSITORY / "bench"))
-    import device_file_bench as device_files
+    EDS files, or DCF files whose every variable has its ParameterValue. Written by a child:
+    a child forked from this process would start from its peak resident size, and the lines
+    of 100 000 variables would make that the floor of every peak measured."""
     folder = base / "devices"
     folder.mkdir(parents=True, exist_ok=True)
     made = {}
     for size in sizes:
         path = folder / f"records-{size}.{'dcf' if configured else 'eds'}"
-        device_files.write(path, device_files.records(size, configured))
+        subprocess.run([sys.executable, "-c",
+                        "import sys; sys.path.insert(0, sys.argv[1]); import device_file_bench as d; "
+                        "d.write(__import__('pathlib').Path(sys.argv[2]), "
+                        "d.records(int(sys.argv[3]), sys.argv[4] == '1'))",
+                        str(REPOSITORY / "bench"), str(path), str(size), "1" if configured else "0"],
+                       check=True)
         made[size] = path
     return made
 

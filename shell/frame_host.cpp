@@ -667,10 +667,12 @@ void CFrameHost::RequestRelease() {
 
 bool CFrameHost::ReleaseInOrder(HRESULT* status) {
     if (!m_active) return true;
+    // Held across the call: the control may ask its DTM to close, or end the run, inside it.
+    const ComPtr<IDtmActiveXControl> control = m_dtmControl;
     VARIANT_BOOL mayRelease = VARIANT_FALSE;
     const HRESULT hr =
         Traced("IDtmActiveXControl", "PrepareToRelease", {}, [&](QJsonValue* result) {
-            const HRESULT answer = m_dtmControl->PrepareToRelease(&mayRelease);
+            const HRESULT answer = control->PrepareToRelease(&mayRelease);
             *result = CCallTrace::Flag(mayRelease);
             return answer;
         });
@@ -698,8 +700,10 @@ void CFrameHost::Release() {
 void CFrameHost::Deactivate() {
     if (m_active) {
         m_active = false;
+        // Held across the call: whatever it sets off may take the members down.
+        const ComPtr<IInPlaceControl> inPlace = m_inPlace;
         Traced("IInPlaceControl", "InPlaceDeactivate", {},
-               [&](QJsonValue*) { return m_inPlace->InPlaceDeactivate(); });
+               [&](QJsonValue*) { return inPlace->InPlaceDeactivate(); });
     }
     // The DTM lets go of the control first, so that the control's last release is ours.
     if (m_dtm) m_dtm->ForgetControl();

@@ -7,7 +7,6 @@
 #include "tests/e2e/ini_file.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -19,7 +18,6 @@ namespace {
 
 const QString kDevice =
     QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/canopen-sample.eds");
-const QString kParametersLibrary = QStringLiteral(TAVRIK_BIN_DIR "/libTavrikParameters.so");
 
 constexpr char kCommunication[] = "Communication (1000h-1FFFh)";
 constexpr char kTransmitPdo[] =
@@ -42,11 +40,7 @@ QString FieldText(const QJsonObject& dump, const char* name) {
 
 class FrameParametersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_frame.IsValid());
-        if (!QFileInfo::exists(kParametersLibrary))
-            GTEST_SKIP() << "the parameters component is not built: " << kParametersLibrary.toStdString();
-    }
+    void SetUp() override { ASSERT_TRUE(m_frame.IsValid()); }
 
     testing::FrameRun RunParameters(const QString& device, const QByteArray& script) const {
         return m_frame.Run({QStringLiteral("--device"), device, QStringLiteral("--function"),
