@@ -1,6 +1,7 @@
 #include "dtm/device_description.h"
 
 #include "dtm/device_file_description.h"
+#include "dtm/parameter_value.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace tavrik {
 
@@ -548,10 +550,88 @@ CDeviceDescription CDeviceDescription::BuiltIn() {
 bool CDeviceDescription::Apply(const QJsonValue& json, QStringList* errorPath, QString* error) {
     QStringList ignoredPath;
     QString ignored;
+    if (!errorPath) errorPath = &ignoredPath;
+    if (!error) error = &ignored;
+    // An object the device has may be given by its values alone, {"value": 70} or
+    // {"subIndices": {"1": {"value": "$NODEID+0x280"}}}: they are set as a person sets them,
+    // checked alike, once the rest of "device" (its node id among it) is applied.
+    struct Setting {
+        QStringList path;
+        std::uint16_t index;
+        std::uint8_t subIndex;
+        QJsonValue value;
+    };
+    std::vector<Setting> settings;
+    QJsonValue rest = json;
+    const QStringList objectsPath{QStringLiteral("device"), QStringLiteral("objects")};
+    const auto onlyValue = [](const QJsonValue& entry) {
+        return entry.isObject() && entry.toObject().size() == 1 &&
+               entry.toObject().contains(QLatin1String("value"));
+    };
+    if (json.isObject() && json.toObject().value(QLatin1String("objects")).isObject()) {
+        QJsonObject device = json.toObject();
+        QJsonObject given = device.value(QLatin1String("objects")).toObject();
+        for (auto it = given.begin(); it != given.end();) {
+            const auto index = ParseHex(it.key(), 4);
+            if (!index || objects.find(std::uint16_t(*index)) == objects.end()) {
+                ++it;
+                continue;
+            }
+            const QStringList path = objectsPath + QStringList{it.key()};
+            std::vector<Setting> values;
+            if (onlyValue(it.value())) {
+                values.push_back({path + QStringList{QStringLiteral("value")}, std::uint16_t(*index), 0,
+                                  it.value().toObject().value(QLatin1String("value"))});
+            } else if (it.value().isObject() && it.value().toObject().size() == 1 &&
+                       it.value().toObject().value(QLatin1String("subIndices")).isObject()) {
+                const QJsonObject subs =
+                    it.value().toObject().value(QLatin1String("subIndices")).toObject();
+                for (auto sub = subs.begin(); sub != subs.end(); ++sub) {
+                    const auto subIndex = ParseNumberText(sub.key());
+                    if (!subIndex || *subIndex > 0xFE || !onlyValue(sub.value())) {
+                        values.clear();
+                        break;
+                    }
+                    values.push_back({path + QStringList{QStringLiteral("subIndices"), sub.key(),
+                                                         QStringLiteral("value")},
+                                      std::uint16_t(*index), std::uint8_t(*subIndex),
+                                      sub.value().toObject().value(QLatin1String("value"))});
+                }
+            }
+            if (values.empty()) {
+                ++it;  // a whole object, which replaces the device's
+                continue;
+            }
+            settings.insert(settings.end(), values.begin(), values.end());
+            it = given.erase(it);
+        }
+        device.insert(QStringLiteral("objects"), given);
+        rest = device;
+    }
     CDeviceDescription changed = *this;
-    if (!DescriptionReader(&changed, errorPath ? errorPath : &ignoredPath, error ? error : &ignored)
-             .Read(json)) {
-        return false;
+    if (!DescriptionReader(&changed, errorPath, error).Read(rest)) return false;
+    for (const Setting& setting : settings) {
+        const auto fail = [&](const QString& what) {
+            *errorPath = setting.path;
+            *error = Quoted(setting.path.join(QLatin1Char('.'))) + QLatin1Char(' ') + what;
+            return false;
+        };
+        DictionaryEntry* entry = FindVariable(&changed, setting.index, setting.subIndex);
+        if (!entry) return fail(QStringLiteral("is not a variable of the device"));
+        QString text;
+        if (setting.value.isString()) {
+            text = setting.value.toString();
+        } else if (setting.value.isDouble()) {
+            const double number = setting.value.toDouble();
+            text = std::floor(number) == number && std::abs(number) < 9.0e15
+                       ? QString::number(static_cast<qint64>(number))
+                       : QString::number(number, 'g', 17);
+        } else {
+            return fail(QStringLiteral("must be a string or a number"));
+        }
+        if (const auto refusal = ParameterValueRefusal(*entry, text, changed.nodeId))
+            return fail(QStringLiteral("is refused: ") + *refusal);
+        entry->value = text.trimmed();
     }
     *this = std::move(changed);
     return true;

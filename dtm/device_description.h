@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace tavrik {
 
@@ -40,6 +41,31 @@ struct DictionaryObject {
     bool HasSubIndices() const { return objectType != kVar; }
 };
 
+// A module that a modular device takes ([SupportedModules]): its identity ([MnModuleInfo]),
+// its comments ([MnComments]) and the variables it brings, as its sections describe them.
+struct DeviceModule {
+    struct Parameter {
+        // An object the module adds at a fixed index ([MnFixedxxxx], or one of its
+        // sub-indices [MnFixedxxxxsubyy]), or an object of the device whose sub-indices it
+        // extends, one for each module plugged in ([MnSubExtxxxx]).
+        enum class Kind { Fixed, SubExtend };
+        Kind kind = Kind::Fixed;
+        std::uint16_t index = 0;
+        std::optional<std::uint8_t> subIndex;  // a sub-index section of a fixed object
+        DictionaryEntry entry;
+    };
+
+    int number = 0;  // the n of its sections, [MnModuleInfo]
+    QString name;    // ProductName
+    QString version;
+    QString revision;
+    QString orderCode;
+    QStringList comments;
+    // The fixed objects by index (the sub-indices of an ARRAY or RECORD, not the object
+    // itself), then the extended objects by index.
+    std::vector<Parameter> parameters;
+};
+
 class CDeviceDescription {
 public:
     // The three lists of an EDS that name the objects.
@@ -56,8 +82,11 @@ public:
 
     // Applies the profile's "device" object over this description. Scalars replace the
     // built-in values; "objects" maps an index to a whole object that replaces the one with
-    // that index, or to null to remove it. On failure nothing changes, `errorPath` names
-    // the keys down to the wrong one and `error` says what is wrong.
+    // that index, or to null to remove it. An object the description has may instead be given
+    // by its values alone ({"value": 70}, {"subIndices": {"1": {"value": "0x20"}}}), which
+    // are checked as a person's (dtm/parameter_value.h) after the rest is applied. On failure
+    // nothing changes, `errorPath` names the keys down to the wrong one and `error` says what
+    // is wrong.
     bool Apply(const QJsonValue& json, QStringList* errorPath, QString* error);
 
     // The configured value of an entry: its own value when it has one, else its default,
@@ -88,6 +117,9 @@ public:
     QString networkName;
 
     std::map<std::uint16_t, DictionaryObject> objects;
+
+    // The modules of a modular device, by their number; none for any other device.
+    std::vector<DeviceModule> modules;
 
     // What the description leaves out of the file it was read from, in words for the person;
     // empty when nothing is left out.

@@ -141,6 +141,9 @@ private:
     bool ReadDevice(const QJsonObject& root, QString* error) const {
         const QJsonValue value = root.value(QLatin1String("device"));
         if (value.isUndefined()) return true;
+        // A profile that names its device file changes that device: its "device" waits until
+        // the file is read and the profile applied again over the device it describes.
+        if (root.contains(QLatin1String("deviceFile")) && !m_profile->deviceFile) return true;
         QStringList path;
         QString what;
         if (m_profile->device.Apply(value, &path, &what)) return true;

@@ -68,6 +68,8 @@ public:
     // where the format asks (see dtm/device_file_export.h).
     std::shared_ptr<const CDeviceFile> deviceFile;
     // "deviceFile" of the profile: the EDS or DCF the device is read from, as written there.
+    // Such a profile's "device" is applied only to a profile that has its deviceFile: over
+    // the device read from it.
     QString deviceFilePath;
 };
 

@@ -162,9 +162,10 @@ bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
                                        .arg(device.nodeId)
                                        .arg(device.baudrate)));
     profile->device = std::move(device);
+    // The profile's "device" now changes the device of the file, which it knows by this.
+    profile->deviceFile = std::move(file);
     if (!m_settings.dtmProfile.isEmpty() && !profile->ApplyFile(m_settings.dtmProfile, error))
         return false;
-    profile->deviceFile = std::move(file);
     return true;
 }
 

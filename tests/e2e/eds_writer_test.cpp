@@ -168,6 +168,30 @@ TEST(EdsWriterTest, TheProfileDescribesTheDeviceItWrites) {
     EXPECT_EQ(ini.Value("1800sub1", "ParameterValue"), QStringLiteral("0x189"));
 }
 
+TEST(EdsWriterTest, AProfileSetsTheValuesOfTheDevicesObjectsForTheDcfAlone) {
+    const QByteArray json = R"({"deviceFile": "valve.eds", "device": {"nodeId": 9, "objects": {
+        "1017": {"value": 70},
+        "0x1800": {"subIndices": {"1": {"value": "$NODEID+0x280"}, "5": {"value": "0x20"}}}}}})";
+    // Named with its device file, the profile changes that device once it is read.
+    CDeviceProfile profile = BuiltIn();
+    QString error;
+    ASSERT_TRUE(profile.Apply(json, &error)) << error.toStdString();
+    EXPECT_EQ(profile.device.nodeId, BuiltIn().device.nodeId);
+    profile.deviceFile = std::make_shared<CDeviceFile>();
+    ASSERT_TRUE(profile.Apply(json, &error)) << error.toStdString();
+    profile.deviceFile.reset();
+
+    const IniFile dcf = Composed(profile, Format::Dcf, "valve.dcf");
+    EXPECT_EQ(dcf.Value("1017", "DefaultValue"), QStringLiteral("0"));
+    EXPECT_EQ(dcf.Value("1017", "ParameterValue"), QStringLiteral("70"));
+    EXPECT_EQ(dcf.Value("1800sub1", "ParameterValue"), QStringLiteral("0x289"));
+    EXPECT_EQ(dcf.Value("1800sub5", "ParameterValue"), QStringLiteral("0x20"));
+    EXPECT_EQ(dcf.Value("1800sub1", "ParameterName"), QStringLiteral("COB-ID used by TPDO"));
+    const IniFile eds = Composed(profile, Format::Eds, "valve.eds");
+    EXPECT_EQ(eds.Value("1800sub1", "DefaultValue"), QStringLiteral("$NODEID+0x180"));
+    EXPECT_FALSE(eds.HasKey("1017", "ParameterValue"));
+}
+
 TEST(DeviceProfileTest, AWrongDeviceSaysWhereAndChangesNothing) {
     const struct {
         const char* json;
@@ -217,6 +241,14 @@ TEST(DeviceProfileTest, AWrongDeviceSaysWhereAndChangesNothing) {
          "\"device.objects.2000.subIndices.0.subIndices\" is not a sub-index key"},
         {R"({"device": {"objects": {"2000": {"name": "x", "colour": 1}}}})",
          "\"device.objects.2000.colour\" is not an object key"},
+        // Values alone, checked as a person's.
+        {R"({"device": {"objects": {"1017": {"value": 70000}}}})",
+         "\"device.objects.1017.value\" is refused: Producer heartbeat time: 70000 is above 65535"},
+        {R"({"device": {"objects": {"1000": {"value": 1}}}})", "is refused: Device type: it is read-only"},
+        {R"({"device": {"objects": {"1017": {"value": true}}}})",
+         "\"device.objects.1017.value\" must be a string or a number"},
+        {R"({"device": {"objects": {"1018": {"subIndices": {"9": {"value": 1}}}}}})",
+         "\"device.objects.1018.subIndices.9.value\" is not a variable of the device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
