@@ -1,5 +1,7 @@
 #include "tavrik/controller/fdt_splitter_window.h"
 
+#include "tavrik/controller/accessible_roles.h"
+
 #include <qdrawutil.h>
 #include <QFrame>
 #include <QMouseEvent>
@@ -118,6 +120,9 @@ CFdtSplitterWindow::~CFdtSplitterWindow() {
 
 QWidget* CFdtSplitterWindow::Create(QWidget* parent) {
     if (m_window) return m_window;
+    // A panel to a screen reader, not a window of its own; the views and controls inside
+    // come later and find the roles in place.
+    InstallAccessibleRoles();
     auto* splitter = new CSplitterWidget(this, parent);
     m_window = splitter;
     m_bar = new CSplitterBar(splitter);

@@ -93,6 +93,9 @@ QWidget* CNavigationArea::Create(QWidget* parent) {
     tree->setObjectName(QStringLiteral("navigationTree"));
     tree->setAccessibleName(QStringLiteral("Navigation"));
     tree->setColumnCount(1);
+    // Hidden, the header still heads the one column for a screen reader, which would read
+    // the column's number ("1"); it reads what the tree is instead.
+    tree->setHeaderLabel(tree->accessibleName());
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(true);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);

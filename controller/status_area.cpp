@@ -1,6 +1,7 @@
 #include "tavrik/controller/status_area_impl.h"
 
 #include "tavrik/common/xml.h"
+#include "tavrik/controller/accessible_roles.h"
 #include "tavrik/controller/resource_library.h"
 #include "tavrik/controller/text_resource.h"
 #include "tavrik/controller/tooltip_relay.h"
@@ -31,11 +32,6 @@ constexpr int kModifiedPane = 4;
 constexpr int kDirectModePane = 5;
 constexpr int kDiagnosisPane = 6;
 constexpr int kStatusTextPane = 8;
-
-// What each pane is, for a screen reader: most show only an icon.
-constexpr std::array<const char*, CStatusArea::kPaneCount> kPaneNames = {
-    "Connection", "Communication", "Data source", "Data set", "Modified in the device",
-    "Direct mode", "Diagnosis", "Reserved", "Status"};
 
 constexpr int kIconSize = 16;
 constexpr unsigned int kCommunicatingIcon = 16;
@@ -110,11 +106,12 @@ int MapStateName(const StateName (&table)[N], const QString& text, int otherwise
     return otherwise;
 }
 
-// What a pane tells a screen reader: the state it shows, in the words of its tooltip where it
-// has one (the panes that show only an icon), else its text.
+// What a pane reads to a screen reader: what it shows, in the words of its tooltip where it has
+// one (the panes that show only an icon), else its text. A pane that shows neither, or only
+// an icon the text resource has no words for, reads nothing and is hidden from the reader.
 template <class TPane>
-void DescribePane(const TPane& pane) {
-    pane.frame->setAccessibleDescription(pane.toolTip.isEmpty() ? pane.text->text() : pane.toolTip);
+void NamePane(const TPane& pane) {
+    SetReadOutName(pane.frame, pane.toolTip.isEmpty() ? pane.text->text() : pane.toolTip);
 }
 
 }  // namespace
@@ -131,6 +128,7 @@ QWidget* CStatusArea::Create(QWidget* parent) {
 
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("statusBar"));
+    MarkAsStatusBar(bar);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kPaneGap);
@@ -138,7 +136,7 @@ QWidget* CStatusArea::Create(QWidget* parent) {
     for (int index = 0; index < kPaneCount; ++index) {
         auto* frame = new QFrame(bar);
         frame->setObjectName(QStringLiteral("pane%1").arg(kFirstPaneId + index));
-        frame->setAccessibleName(QString::fromLatin1(kPaneNames[index]));
+        MarkAsReadOut(frame, QAccessible::StaticText);
         frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         auto* paneLayout = new QHBoxLayout(frame);
         paneLayout->setContentsMargins(2, 0, 2, 0);
@@ -358,7 +356,7 @@ void CStatusArea::SetPaneText(int index, const QString& text) {
     Pane* pane = PaneAt(index);
     if (!pane) return;
     pane->text->setText(text);
-    DescribePane(*pane);
+    NamePane(*pane);
 }
 
 void CStatusArea::SetPaneToolTip(int index, const QString& text) {
@@ -366,7 +364,7 @@ void CStatusArea::SetPaneToolTip(int index, const QString& text) {
     if (!pane) return;
     pane->toolTip = text;
     pane->frame->setToolTip(PlainToolTip(text));
-    DescribePane(*pane);
+    NamePane(*pane);
 }
 
 void CStatusArea::OnCommunicationTimer() {

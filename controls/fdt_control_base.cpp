@@ -3,6 +3,7 @@
 #include "tavrik/controls/label_column.h"
 
 #include "tavrik/common/xml.h"
+#include "tavrik/controller/accessible_roles.h"
 #include "tavrik/controller/resource_library.h"
 #include "tavrik/controller/text_resource.h"
 #include "tavrik/controls/control_names.h"
@@ -402,6 +403,8 @@ QLabel* CFdtControlBase::CreateIndicatorWindow(QWidget* parent, int x) {
     // posts a layout request that Qt compares with every request already queued.
     indicator->setFixedSize(kIndicatorSize, kIndicatorSize);
     indicator->move(x, 0);
+    // A picture read by the state it shows; in the normal state it shows nothing to read.
+    MarkAsReadOut(indicator, QAccessible::Graphic);
     return indicator;
 }
 
@@ -618,8 +621,7 @@ void CFdtControlBase::ShowIndicator(QWidget* indicatorWindow, const IndicatorInp
     d->stateText = IndicatorStateText(outcome, TextResource());
     SetAccessibleDescription(indicatorWindow, d->stateText);
     // Named by the state it shows, so that a reader meets no picture without a name there.
-    if (indicatorWindow && indicatorWindow->accessibleName() != d->stateText)
-        indicatorWindow->setAccessibleName(d->stateText);
+    SetReadOutName(indicatorWindow, d->stateText);
     DescribeInputs();
 }
 

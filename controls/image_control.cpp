@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QTextDocumentFragment>
 
 namespace tavrik {
 
@@ -197,9 +198,10 @@ void CFdtImageControl::SetActionId(int actionId) {
 
 void CFdtImageControl::NameWindow() {
     if (!m_window) return;
+    // A view's tooltip is markup; the reader hears its words.
     QString name = m_window->toolTip();
+    if (Qt::mightBeRichText(name)) name = QTextDocumentFragment::fromHtml(name).toPlainText();
     if (name.isEmpty()) name = m_label;
-    if (name.isEmpty() && m_actionId != -1) name = GetTag();
     m_window->setAccessibleName(name);
 }
 

@@ -70,9 +70,9 @@ protected:
 
 private:
     void ShowPicture();
-    // A screen reader hears the picture by its tooltip, else its label, else (one that is
-    // clicked) its tag; a picture that does nothing and of which nothing is said is hidden
-    // from it.
+    // A screen reader hears the picture by its tooltip, else its label, never by its tag,
+    // which names it for the DTM alone; a picture that does nothing and of which nothing is
+    // said is hidden from it.
     void NameWindow();
 
     QString m_imagePath;

@@ -1,5 +1,6 @@
 #include "tavrik/views/double_column_layout.h"
 
+#include "tavrik/controller/accessible_roles.h"
 #include "tavrik/views/application_view.h"
 #include "tavrik/views/application_view_layout.h"
 #include "tavrik/views/layout_item.h"
@@ -61,6 +62,8 @@ void CDoubleColumnLayout::PlaceDivider(int x, int top, int bottom) {
     QWidget* window = view ? view->GetWindow() : nullptr;
     if (!window) return;
     if (!m_divider) {
+        // A separator to a screen reader, not a frame of its own.
+        InstallAccessibleRoles();
         m_divider = new QFrame(window);
         m_divider->setObjectName(QStringLiteral("verticalDivider"));
         m_divider->setFrameShape(QFrame::VLine);

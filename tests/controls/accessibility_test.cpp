@@ -263,6 +263,12 @@ TEST_F(AccessibilityTest, IndicatorsDescribeTheStateTheyShow) {
             EXPECT_EQ(indicator->property(kIndicatorIconProperty).toInt(),
                       static_cast<int>(state.icon));
             EXPECT_EQ(Description(indicator), QString::fromUtf8(state.description));
+            // Named by the state it shows; the normal state shows nothing to read.
+            m_view.GetWindow()->show();
+            QAccessibleInterface* face = Interface(indicator);
+            EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(state.description));
+            EXPECT_EQ(bool(face->state().invisible), !*state.description);
+            EXPECT_EQ(face->role(), QAccessible::Graphic);
         }
     }
 }
@@ -417,7 +423,8 @@ TEST_F(AccessibilityTest, ImagesAreButtonsPicturesOrDecoration) {
     const Case cases[] = {
         {"tag='logo' label='Open the manual' actionId='7'", QAccessible::Button, "Open the manual",
          false, true},
-        {"tag='logo' actionId='7'", QAccessible::Button, "logo", false, true},
+        // The tag names the control for the DTM, never for the user.
+        {"tag='logo' actionId='7'", QAccessible::Button, "", false, true},
         {"tag='logo' label='Maker'", QAccessible::Graphic, "Maker", false, false},
         {"tag='logo'", QAccessible::Graphic, "", true, false},
     };
