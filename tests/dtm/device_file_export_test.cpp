@@ -348,6 +348,34 @@ TEST(DeviceFileExportTest, ADeviceConfiguredIsExportedWithItsValuesAndItsDcfOpen
     EXPECT_GE(texts, 1);
 }
 
+// A file that is no UTF-8 text is read and written as Latin-1: a value it cannot hold is refused
+// before the export would leave it out.
+TEST(DeviceFileExportTest, AValueTheDevicesFileCannotHoldIsRefused) {
+    QTemporaryDir folder;
+    for (const bool latin1 : {false, true}) {
+        SCOPED_TRACE(latin1 ? "Latin-1" : "UTF-8");
+        const QString path = folder.filePath(latin1 ? QStringLiteral("l.dcf") : QStringLiteral("u.dcf"));
+        QFile file(path);
+        const QByteArray bytes = (latin1 ? QByteArray("; Schr\xe4nke\n") : QByteArray()) + kCompact;
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        ComPtr<CDemoDtm> dtm = DtmOf(path);
+        ComPtr<IDtmParameters> parameters = ParametersOf(dtm.Get());
+        VARIANT_BOOL accepted = VARIANT_FALSE;
+        QString reason;
+        ASSERT_EQ(parameters->SetCommissioning("NodeName", "Press \u00e4", &accepted, &reason), S_OK);
+        EXPECT_EQ(accepted, VARIANT_TRUE) << reason.toStdString();
+        ASSERT_EQ(parameters->SetCommissioning("NodeName", "Press \u03a9", &accepted, &reason), S_OK);
+        EXPECT_EQ(accepted == VARIANT_TRUE, !latin1) << reason.toStdString();
+        EXPECT_EQ(reason.isEmpty(), !latin1);
+        if (latin1) {
+            EXPECT_TRUE(reason.contains(QLatin1String("which is Latin-1 text"))) << reason.toStdString();
+        }
+        const CDeviceDescription fromDcf = Exported(dtm.Get(), folder.filePath("out.dcf"), Format::Dcf);
+        EXPECT_EQ(fromDcf.nodeName, latin1 ? QStringLiteral("Press \u00e4") : QStringLiteral("Press \u03a9"));
+    }
+}
+
 TEST(DeviceFileExportTest, AProfilesObjectsAndValuesSetOnACompactObjectGoIntoTheDcf) {
     const CDeviceFile source = Parse(kCompact, QStringLiteral("c.dcf"));
     CDeviceProfile profile = CDeviceProfile::BuiltIn(QString());
