@@ -573,11 +573,19 @@ bool CDeviceDescription::Apply(const QJsonValue& json, QStringList* errorPath, Q
         QJsonObject given = device.value(QLatin1String("objects")).toObject();
         for (auto it = given.begin(); it != given.end();) {
             const auto index = ParseHex(it.key(), 4);
+            const QStringList path = objectsPath + QStringList{it.key()};
+            if (index && *index != 0 && onlyValue(it.value()) &&
+                objects.find(std::uint16_t(*index)) == objects.end()) {
+                *errorPath = path;
+                *error = Quoted(path.join(QLatin1Char('.'))) +
+                         QStringLiteral(" is not an object of the device: a new object is given "
+                                        "whole, with its name, dataType and accessType");
+                return false;
+            }
             if (!index || objects.find(std::uint16_t(*index)) == objects.end()) {
                 ++it;
                 continue;
             }
-            const QStringList path = objectsPath + QStringList{it.key()};
             std::vector<Setting> values;
             if (onlyValue(it.value())) {
                 values.push_back({path + QStringList{QStringLiteral("value")}, std::uint16_t(*index), 0,

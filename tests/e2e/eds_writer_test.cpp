@@ -249,6 +249,8 @@ TEST(DeviceProfileTest, AWrongDeviceSaysWhereAndChangesNothing) {
          "\"device.objects.1017.value\" must be a string or a number"},
         {R"({"device": {"objects": {"1018": {"subIndices": {"9": {"value": 1}}}}}})",
          "\"device.objects.1018.subIndices.9.value\" is not a variable of the device"},
+        {R"({"device": {"objects": {"7000": {"value": 1}}}})",
+         "\"device.objects.7000\" is not an object of the device: a new object is given whole"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
