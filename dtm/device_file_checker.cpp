@@ -6,6 +6,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace tavrik {
 
@@ -69,6 +71,7 @@ public:
             }
         }
         WrittenTwice();
+        Modules();
         DummyUsage();
         Comments();
         Commissioning();
@@ -444,6 +447,54 @@ private:
                         QStringLiteral("%1=%2 must be 0 or 1").arg(entry.key, entry.value));
             }
         }
+    }
+
+    // A modular device's lists: [SupportedModules] counts the modules that have sections, and
+    // each object a module's list names has its section.
+    void Modules() {
+        std::set<int> modules;
+        std::map<int, QString> fixedLists, extendLists;
+        QSet<QString> sections;
+        for (const QString& section : m_file.SectionNames()) {
+            const ModuleSectionName name = ParseModuleSectionName(section);
+            if (name.kind == ModuleSectionName::None) continue;
+            modules.insert(name.module);
+            sections.insert(section.toCaseFolded());
+            if (name.kind == ModuleSectionName::FixedList) fixedLists.emplace(name.module, section);
+            if (name.kind == ModuleSectionName::SubExtendList) extendLists.emplace(name.module, section);
+        }
+        const QString supported = QStringLiteral("SupportedModules");
+        if (const auto count = m_file.Value(supported, QStringLiteral("NrOfEntries"))) {
+            if (ParseUnsigned(*count, 0xFFFF) != std::optional<std::uint64_t>(modules.size())) {
+                Warning(m_file.EntryLine(supported, QStringLiteral("NrOfEntries")),
+                        QStringLiteral("NrOfEntries=%1 but there are sections of %2 modules")
+                            .arg(*count)
+                            .arg(modules.size()));
+            }
+        } else if (!modules.empty()) {
+            Warning(m_file.SectionLine(supported),
+                    m_file.HasSection(supported)
+                        ? QStringLiteral("[SupportedModules] has no NrOfEntries")
+                        : QStringLiteral("there are sections of %1 modules but no [SupportedModules]")
+                              .arg(modules.size()));
+        }
+        const auto named = [&](const std::map<int, QString>& lists, const char* kind) {
+            for (const auto& [module, list] : lists) {
+                for (const CDeviceFile::Entry& entry : m_file.Entries(list)) {
+                    const auto index = ParseUnsigned(entry.value, 0xFFFF);
+                    if (entry.key.compare(QLatin1String("NrOfEntries"), Qt::CaseInsensitive) == 0 || !index)
+                        continue;
+                    const QString section =
+                        QStringLiteral("M%1%2%3").arg(module).arg(QLatin1String(kind), SectionOf(std::uint16_t(*index)));
+                    if (!sections.contains(section.toCaseFolded())) {
+                        Warning(entry.line, QStringLiteral("%1=%2 names an object without a section [%3]")
+                                                .arg(entry.key, entry.value, section));
+                    }
+                }
+            }
+        };
+        named(fixedLists, "Fixed");
+        named(extendLists, "SubExt");
     }
 
     void Comments() {

@@ -170,7 +170,112 @@ DictionaryEntry ReadEntry(const CDeviceFile& file, const QString& section) {
     return entry;
 }
 
+// The modules of a modular device, from their sections in one pass over the file's: every
+// module that has a section, in the order of their numbers.
+std::vector<DeviceModule> ReadModules(const CDeviceFile& file) {
+    struct Sections {
+        QString info;
+        QString comments;
+        // Fixed objects by index: the object's section and its sub-index sections.
+        std::map<std::uint16_t, std::pair<QString, std::map<std::uint8_t, QString>>> fixed;
+        std::map<std::uint16_t, QString> extended;
+    };
+    std::map<int, Sections> modules;
+    for (const QString& section : file.SectionNames()) {
+        const ModuleSectionName name = ParseModuleSectionName(section);
+        if (name.kind == ModuleSectionName::None) continue;
+        Sections& sections = modules[name.module];
+        // Look-ups see the first section of a name, as for the dictionary.
+        const auto first = [&section](QString* kept) {
+            if (kept->isEmpty()) *kept = section;
+        };
+        switch (name.kind) {
+        case ModuleSectionName::Info:
+            first(&sections.info);
+            break;
+        case ModuleSectionName::Comments:
+            first(&sections.comments);
+            break;
+        case ModuleSectionName::Fixed:
+            first(&sections.fixed[name.index].first);
+            break;
+        case ModuleSectionName::FixedSub:
+            sections.fixed[name.index].second.emplace(name.subIndex, section);
+            break;
+        case ModuleSectionName::SubExtend:
+            sections.extended.emplace(name.index, section);
+            break;
+        case ModuleSectionName::FixedList:
+        case ModuleSectionName::SubExtendList:
+        case ModuleSectionName::None:
+            break;
+        }
+    }
+    std::vector<DeviceModule> read;
+    read.reserve(modules.size());
+    for (const auto& [number, sections] : modules) {
+        DeviceModule module;
+        module.number = number;
+        module.name = Text(file, sections.info, "ProductName");
+        module.version = Text(file, sections.info, "ProductVersion");
+        module.revision = Text(file, sections.info, "ProductRevision");
+        module.orderCode = Text(file, sections.info, "OrderCode");
+        const std::uint64_t lines =
+            ParseUnsigned(Text(file, sections.comments, "Lines"), 0xFFFF).value_or(0);
+        for (std::uint64_t i = 1; i <= lines; ++i) {
+            if (const auto line = file.Value(sections.comments, QStringLiteral("Line%1").arg(i)))
+                module.comments << *line;
+        }
+        using Parameter = DeviceModule::Parameter;
+        for (const auto& [index, object] : sections.fixed) {
+            const auto type = ParseUnsigned(Text(file, object.first, "ObjectType"), 0xFF);
+            // A sub-index section without its object's is read as it stands.
+            if (object.first.isEmpty() || (type && HasSubIndices(std::uint8_t(*type)))) {
+                for (const auto& [subIndex, section] : object.second)
+                    module.parameters.push_back({Parameter::Kind::Fixed, index, subIndex, ReadEntry(file, section)});
+            } else {
+                module.parameters.push_back({Parameter::Kind::Fixed, index, std::nullopt, ReadEntry(file, object.first)});
+            }
+        }
+        for (const auto& [index, section] : sections.extended)
+            module.parameters.push_back({Parameter::Kind::SubExtend, index, std::nullopt, ReadEntry(file, section)});
+        read.push_back(std::move(module));
+    }
+    return read;
+}
+
 }  // namespace
+
+ModuleSectionName ParseModuleSectionName(const QString& name) {
+    static const QRegularExpression kPattern(
+        QStringLiteral("^M([1-9][0-9]{0,4})(?:(MODULEINFO)|(COMMENTS)|(FIXEDOBJECTS)|(SUBEXTENDS)|"
+                       "FIXED([0-9A-F]{4})(?:SUB([0-9A-F]{1,2}))?|SUBEXT([0-9A-F]{4}))$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = kPattern.match(name);
+    if (!match.hasMatch()) return {};
+    ModuleSectionName parsed;
+    parsed.module = match.captured(1).toInt();
+    if (match.capturedLength(2) > 0) {
+        parsed.kind = ModuleSectionName::Info;
+    } else if (match.capturedLength(3) > 0) {
+        parsed.kind = ModuleSectionName::Comments;
+    } else if (match.capturedLength(4) > 0) {
+        parsed.kind = ModuleSectionName::FixedList;
+    } else if (match.capturedLength(5) > 0) {
+        parsed.kind = ModuleSectionName::SubExtendList;
+    } else if (match.capturedLength(6) > 0) {
+        parsed.index = std::uint16_t(match.captured(6).toUInt(nullptr, 16));
+        parsed.kind = ModuleSectionName::Fixed;
+        if (match.capturedLength(7) > 0) {
+            parsed.kind = ModuleSectionName::FixedSub;
+            parsed.subIndex = std::uint8_t(match.captured(7).toUInt(nullptr, 16));
+        }
+    } else {
+        parsed.kind = ModuleSectionName::SubExtend;
+        parsed.index = std::uint16_t(match.captured(8).toUInt(nullptr, 16));
+    }
+    return parsed;
+}
 
 bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error,
                    QList<CDeviceFileFinding>* warnings) {
@@ -269,6 +374,7 @@ bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QSt
         }
         d.objects[index] = object;
     }
+    d.modules = ReadModules(file);
     if (impliedLeftOut > 0) {
         d.leftOut = QStringLiteral(
                         "%1 sub-indices of compact objects (CompactSubObj) are left "

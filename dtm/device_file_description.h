@@ -22,7 +22,8 @@ inline constexpr int kMostImpliedSubIndices = 10000;
 // The device the file describes, put into `description` (which is replaced whole on
 // success): identity, bit rates, the objects of the three lists with their sub-indices
 // (those of a compact object as well), values as written ("$NODEID+0x180" stays text), and
-// for a DCF the node id, bit rate and configured values. The sub-indices that compact objects
+// for a DCF the node id, bit rate and configured values; the modules of a modular device, each
+// with the sections it has ([MnModuleInfo], [MnFixedxxxx], [MnSubExtxxxx], [MnComments]). The sub-indices that compact objects
 // state once are made up to kMostImpliedSubIndices in all, in the order of the objects: a
 // file of a few bytes an object may imply 254 each, and the description would grow with
 // those rather than with the file; `leftOut` then says how many were not. Every object section
@@ -47,6 +48,18 @@ std::optional<IntegerTypeRange> IntegerRangeOfType(std::uint16_t dataType);
 std::optional<QString> DecimalInType(const QString& written, std::uint16_t dataType);
 // The same for a number already read (a $NODEID value worked out for a node).
 std::optional<QString> DecimalInType(const DeviceInteger& number, std::uint16_t dataType);
+// What the name of a section of a modular device's module says: "M2ModuleInfo",
+// "M2Comments", the lists "M2FixedObjects" and "M2SubExtends", an object the module adds
+// ("M2Fixed6000", "M2Fixed6000sub1") or one whose sub-indices it extends ("M2SubExt6100").
+// The number of a module is 1 to 99999.
+struct ModuleSectionName {
+    enum Kind { None, Info, Comments, FixedList, SubExtendList, Fixed, FixedSub, SubExtend };
+    Kind kind = None;
+    int module = 0;
+    std::uint16_t index = 0;
+    std::uint8_t subIndex = 0;
+};
+ModuleSectionName ParseModuleSectionName(const QString& name);
 // Whether a section holds an object or one of its sub-indices ("1018", "1018sub2").
 bool IsObjectSectionName(const QString& name);
 // Whether a section holds what only a DCF configures of a compact object: the values of its

@@ -189,7 +189,25 @@ class CLayoutBuilder {
 public:
     CLayoutBuilder(const CDeviceDescription& device, const CDeviceFile* file,
                    const DeviceLayoutOptions& options)
-        : m_device(device), m_file(file), m_lines(file), m_options(options) {}
+        : m_device(device), m_file(file), m_lines(file), m_options(options) {
+        if (!file || device.modules.empty()) return;
+        // The sections of the modules' parameters by their tags, the first of a name as the
+        // reader takes it.
+        for (const QString& name : file->SectionNames()) {
+            const ModuleSectionName parsed = ParseModuleSectionName(name);
+            DeviceModule::Parameter parameter;
+            parameter.index = parsed.index;
+            if (parsed.kind == ModuleSectionName::SubExtend) {
+                parameter.kind = DeviceModule::Parameter::Kind::SubExtend;
+            } else if (parsed.kind == ModuleSectionName::FixedSub) {
+                parameter.subIndex = parsed.subIndex;
+            } else if (parsed.kind != ModuleSectionName::Fixed) {
+                continue;
+            }
+            const QString tag = DeviceModuleParameterTag(parsed.module, parameter);
+            if (!m_moduleSections.contains(tag)) m_moduleSections.insert(tag, name);
+        }
+    }
 
     DeviceLayout Build() {
         SourcedLines navigation;
@@ -224,7 +242,8 @@ public:
                 for (const auto& [index, object] : variables) {
                     if (!Takes(object->entry)) continue;
                     const int nameLine = m_lines.NameLine(index, std::nullopt);
-                    controls.Add(Control(index, 0, object->entry,
+                    controls.Add(Control(DeviceVariableTag(index, 0), m_lines.ValueLine(index, 0),
+                                         object->entry,
                                          QStringLiteral("%1h %2").arg(Hex(index, 4),
                                                                       ShownName(object->entry.name, nameLine))),
                                  nameLine);
@@ -256,7 +275,8 @@ public:
                     for (const auto& [subIndex, entry] : object->subIndices) {
                         if (!Takes(entry)) continue;
                         const int subNameLine = m_lines.NameLine(index, subIndex);
-                        controls.Add(Control(index, subIndex, entry,
+                        controls.Add(Control(DeviceVariableTag(index, subIndex),
+                                             m_lines.ValueLine(index, subIndex), entry,
                                              QStringLiteral("%1 %2").arg(Hex(subIndex, 2),
                                                                          ShownName(entry.name, subNameLine))),
                                      subNameLine);
@@ -266,6 +286,7 @@ public:
             }
             navigation.Add(QStringLiteral("</Entry>\n"), 0);
         }
+        for (const DeviceModule& module : m_device.modules) Module(module, &navigation, &views);
         SourcedLines layout;
         layout.Add(QStringLiteral("<LayoutDescription>\n"), 0);
         layout.Add(QStringLiteral("<NavigationArea>\n"), 0);
@@ -381,12 +402,11 @@ private:
         }
     }
 
-    // `label` is shown as it is: the name in it is already cut and carried.
-    QString Control(std::uint16_t index, std::uint8_t subIndex, const DictionaryEntry& entry,
+    // `label` is shown as it is: the name in it is already cut and carried. `valueLine` is
+    // the device file's line of the value.
+    QString Control(const QString& tag, int valueLine, const DictionaryEntry& entry,
                     const QString& label) {
         ++m_layout.controls;
-        const int valueLine = m_lines.ValueLine(index, subIndex);
-        const QString tag = DeviceVariableTag(index, subIndex);
         const QString enabled = IsReadOnly(entry) ? QStringLiteral(" enabled=\"0\"") : QString();
         const QString value = m_device.ConfiguredValue(entry);
         if (entry.dataType == kBoolean) {
@@ -446,6 +466,62 @@ private:
             .arg(tag, Escaped(label), valueType, unitAttribute, enabled, validator);
     }
 
+    // The line of `key` in a module's section, else of the section; 0 without the file.
+    int ModuleLine(const QString& section, const char* key) const {
+        if (!m_file) return 0;
+        const int line = m_file->EntryLine(section, QLatin1String(key));
+        return line ? line : m_file->SectionLine(section);
+    }
+
+    // A module's view, with its navigation entry: its name and identity, then a control for
+    // each of its parameters.
+    void Module(const DeviceModule& module, SourcedLines* navigation, SourcedLines* views) {
+        if (!Fits(1, 2)) {
+            m_skippedVariables += int(module.parameters.size());
+            ++m_skippedGroups;
+            return;
+        }
+        const int view = ++m_layout.views;
+        const QString info = QStringLiteral("M%1ModuleInfo").arg(module.number);
+        const int nameLine = ModuleLine(info, "ProductName");
+        const QString name = ShownName(module.name, nameLine);
+        const QString title = name.isEmpty() ? QStringLiteral("Module %1").arg(module.number)
+                                             : QStringLiteral("Module %1: %2").arg(module.number).arg(name);
+        navigation->Add(QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\"/>\n")
+                            .arg(Escaped(title), QString::number(view), DeviceModuleTag(module.number)),
+                        nameLine);
+        SourcedLines controls;
+        m_parts += 2;
+        controls.Add(QStringLiteral("<FdtCaptionControl label=\"%1\"/>\n").arg(Escaped(title)), nameLine);
+        QStringList identity;
+        if (!module.orderCode.isEmpty()) identity << QStringLiteral("order code %1").arg(module.orderCode);
+        if (!module.version.isEmpty()) identity << QStringLiteral("version %1").arg(module.version);
+        if (!module.revision.isEmpty()) identity << QStringLiteral("revision %1").arg(module.revision);
+        const QString about = identity.isEmpty() ? QStringLiteral("%1 parameters").arg(module.parameters.size())
+                                                 : identity.join(QStringLiteral(", "));
+        controls.Add(QStringLiteral("<FdtStaticTextControl label=\"%1\"/>\n")
+                         .arg(Escaped(CutDeviceName(about))),
+                     ModuleLine(info, "OrderCode"));
+        using Kind = DeviceModule::Parameter::Kind;
+        for (const DeviceModule::Parameter& parameter : module.parameters) {
+            if (!Takes(parameter.entry)) continue;
+            const QString tag = DeviceModuleParameterTag(module.number, parameter);
+            // As the file names it ("sub1" or "sub01"); the tag's spelling without the file.
+            const QString section = m_moduleSections.value(tag, tag);
+            const int line = ModuleLine(section, "ParameterName");
+            const QString shown = ShownName(parameter.entry.name, line);
+            const QString label =
+                parameter.kind == Kind::SubExtend
+                    ? QStringLiteral("%1h + %2").arg(Hex(parameter.index, 4), shown)
+                : parameter.subIndex
+                    ? QStringLiteral("%1h %2 %3").arg(Hex(parameter.index, 4), Hex(*parameter.subIndex, 2), shown)
+                    : QStringLiteral("%1h %2").arg(Hex(parameter.index, 4), shown);
+            controls.Add(Control(tag, ModuleLine(section, "DefaultValue"), parameter.entry, label),
+                         line);
+        }
+        views->Add(View(view, controls));
+    }
+
     // The line of a key of the file's [DeviceComissioning]; 0 without it.
     int CommissioningLine(const char* key) const {
         return m_file ? m_file->EntryLine(QStringLiteral("DeviceComissioning"), QLatin1String(key))
@@ -495,6 +571,7 @@ private:
     const CDeviceFile* m_file;
     const CDeviceFileLines m_lines;
     const DeviceLayoutOptions m_options;
+    QHash<QString, QString> m_moduleSections;
     DeviceLayout m_layout;
     SourcedLines m_data;
     QSet<std::pair<int, QString>> m_warned;
@@ -518,6 +595,21 @@ QString DeviceVariableTag(std::uint16_t index, std::uint8_t subIndex) {
         .arg(subIndex, 2, 16, QLatin1Char('0'))
         .toUpper()
         .replace(QLatin1String("SUB"), QLatin1String("sub"));
+}
+
+QString DeviceModuleTag(int module) {
+    return QStringLiteral("M%1").arg(module);
+}
+
+QString DeviceModuleParameterTag(int module, const DeviceModule::Parameter& parameter) {
+    const QString index = QStringLiteral("%1").arg(parameter.index, 4, 16, QLatin1Char('0')).toUpper();
+    if (parameter.kind == DeviceModule::Parameter::Kind::SubExtend)
+        return QStringLiteral("M%1SubExt%2").arg(module).arg(index);
+    if (!parameter.subIndex) return QStringLiteral("M%1Fixed%2").arg(module).arg(index);
+    return QStringLiteral("M%1Fixed%2sub%3")
+        .arg(module)
+        .arg(index)
+        .arg(QStringLiteral("%1").arg(*parameter.subIndex, 2, 16, QLatin1Char('0')).toUpper());
 }
 
 DeviceLayout MakeDeviceLayout(const CDeviceDescription& device, const CDeviceFile* file,

@@ -8,6 +8,8 @@
 // sub-indices. Every variable is a text control whose tag names its object and sub-index
 // ("1018sub02"), with a validator from its data type and limits, read-only when it is "ro" or
 // "const", and its unit when its name ends in one ("[ms]", "(mA)"); a BOOLEAN is a combo box.
+// A modular device's modules follow, one navigation entry each, whose view names the module
+// and holds its parameters (tags below, DeviceModuleParameterTag).
 //
 // Whatever a device file holds, the XML made of it is well-formed: a character XML 1.0 cannot
 // carry (most control characters, U+FFFE, U+FFFF, a lone surrogate) is shown as U+FFFD, and a
@@ -55,6 +57,14 @@ QString CutDeviceName(const QString& name);
 
 // The tag of a variable: its index and sub-index in hexadecimal, "1018sub02".
 QString DeviceVariableTag(std::uint16_t index, std::uint8_t subIndex);
+
+// The tags of a modular device's modules, whose names are those of the module's sections
+// and so begin with "M" and its number: never four hexadecimal digits as a variable's, nor a
+// commissioning key. A module's navigation entry is "M2"; its parameters are "M2Fixed6000"
+// (an object the module adds), "M2Fixed6000sub01" (a sub-index of one) and "M2SubExt6100"
+// (an object whose sub-indices it extends), indices and sub-indices in hexadecimal.
+QString DeviceModuleTag(int module);
+QString DeviceModuleParameterTag(int module, const DeviceModule::Parameter& parameter);
 
 // What a layout shows besides the object dictionary.
 struct DeviceLayoutOptions {

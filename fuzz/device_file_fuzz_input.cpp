@@ -104,6 +104,26 @@ std::string CompareDescriptions(const CDeviceDescription& device,
                 return problem;
         }
     }
+    // A modular device's modules are kept as written.
+    if (device.modules.size() != exported.modules.size())
+        return prefix + "has " + std::to_string(exported.modules.size()) + " modules, not " +
+               std::to_string(device.modules.size());
+    for (std::size_t i = 0; i < device.modules.size(); ++i) {
+        const DeviceModule& module = device.modules[i];
+        const DeviceModule& otherModule = exported.modules[i];
+        const std::string where = "module " + std::to_string(module.number);
+        if (module.number != otherModule.number || module.name != otherModule.name ||
+            module.orderCode != otherModule.orderCode || module.comments != otherModule.comments ||
+            module.parameters.size() != otherModule.parameters.size())
+            return prefix + "describes " + where + " otherwise";
+        for (std::size_t p = 0; p < module.parameters.size(); ++p) {
+            const DeviceModule::Parameter& a = module.parameters[p];
+            const DeviceModule::Parameter& b = otherModule.parameters[p];
+            if (a.kind != b.kind || a.index != b.index || a.subIndex != b.subIndex ||
+                !SameEntry(a.entry, b.entry))
+                return prefix + "describes a parameter of " + where + " otherwise";
+        }
+    }
     return {};
 }
 
@@ -172,7 +192,7 @@ std::string RunDeviceFileFuzzInput(const std::uint8_t* data, std::size_t size) {
         return {};
     }
 
-    const DeviceLayout layout = MakeDeviceLayout(device);
+    const DeviceLayout layout = MakeDeviceLayout(device, &file);
     if (!LoadXmlDocument(layout.layoutXml)) return "the layout made from the device does not load";
     if (!LoadXmlDocument(layout.controlDataXml))
         return "the control data made from the device does not load";

@@ -20,22 +20,27 @@ using Format = IDeviceFileWriter::Format;
 
 // Counted outside this code, by a few lines of a script over the files' sections: object
 // sections ([xxxx]), sub-index sections ([xxxxsubyy]), the sub-indices compact objects state
-// once (CompactSubObj and sub-index 0), and the variables (VAR objects and all sub-indices).
+// once (CompactSubObj and sub-index 0), the variables (VAR objects and all sub-indices) and
+// the parameters of a modular device's modules ([MnFixedxxxx] of a VAR, [MnFixedxxxxsubyy],
+// [MnSubExtxxxx]).
 struct Expected {
     const char* file;
     std::size_t objects;
     std::size_t subIndexSections;
     std::size_t impliedSubIndices;
     int variables;
+    int moduleParameters;
 };
 constexpr Expected kFiles[] = {
-    {"canopen-sample.eds", 40, 78, 29, 124},
-    {"canopennode-ds301.eds", 33, 160, 0, 170},
-    {"ros2-cia402-slave.eds", 189, 200, 0, 344},
+    {"canopen-sample.eds", 40, 78, 29, 124, 0},
+    {"canopennode-ds301.eds", 33, 160, 0, 170, 0},
+    {"ros2-cia402-slave.eds", 189, 200, 0, 344, 0},
     // Written by a stack's tool: no [FileInfo].
-    {"no-file-info.eds", 6, 8, 0, 12},
+    {"no-file-info.eds", 6, 8, 0, 12, 0},
     // [ManufacturerObjects] says SupportedObjects=105 and lists 104.
-    {"count-disagrees.eds", 108, 5, 0, 112},
+    {"count-disagrees.eds", 108, 5, 0, 112, 0},
+    // Two modules of two and four parameters.
+    {"modular-io.eds", 5, 6, 0, 9, 6},
 };
 
 CDeviceFile Read(const QString& path) {
@@ -91,7 +96,7 @@ TEST(DeviceFileCountsTest, EveryObjectAndSubIndexIsInTheDescriptionTheLayoutAndB
         ExpectEverySection(file, device);
 
         const DeviceLayout layout = MakeDeviceLayout(device, &file);
-        EXPECT_EQ(layout.controls, expected.variables);
+        EXPECT_EQ(layout.controls, expected.variables + expected.moduleParameters);
         EXPECT_TRUE(layout.leftOut.isEmpty()) << layout.leftOut.toStdString();
         for (const auto& [index, object] : device.objects) {
             if (!object.HasSubIndices()) {
