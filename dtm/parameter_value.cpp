@@ -239,7 +239,7 @@ std::optional<QString> CommissioningValueRefusal(const CDeviceDescription& devic
                                                  const QString& key, const QString& value) {
     const QString& known = CanonicalKey(key);
     const QString text = value.trimmed();
-    if (const auto c = ControlCharacter(value)) {
+    if (const auto c = ControlCharacter(text)) {
         return QStringLiteral("%1: the value holds the control character %2, which no device "
                               "file holds")
             .arg(known, CodePoint(*c));
