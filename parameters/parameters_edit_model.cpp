@@ -161,7 +161,9 @@ void CParametersEditModel::ShowHelp(int, quint32) {
     RequestHelp();
 }
 
-std::optional<QString> CParametersEditModel::ReadValue(const ParameterControl& control) const {
+std::optional<QString> CParametersEditModel::ReadValue(const ParameterControl& control,
+                                                       bool* unknown) const {
+    *unknown = false;
     const ComPtr<IDtmParameters> parameters = m_parameters;
     if (!parameters) return std::nullopt;
     QString value;
@@ -170,10 +172,23 @@ std::optional<QString> CParametersEditModel::ReadValue(const ParameterControl& c
         const HRESULT hr = target.isVariable
                                ? parameters->GetParameter(target.index, target.subIndex, &value)
                                : parameters->GetCommissioning(target.key, &value);
+        *unknown = hr == E_INVALIDARG;
         if (FAILED(hr)) return std::nullopt;
     } catch (...) {
         return std::nullopt;
     }
+    return value;
+}
+
+std::optional<QString> CParametersEditModel::WriteValue(CControlDataWriter& data,
+                                                        const QString& tag,
+                                                        const ParameterControl& control,
+                                                        const std::optional<QString>& error) const {
+    bool unknown = false;
+    const std::optional<QString> value = ReadValue(control, &unknown);
+    WriteControlData(data, tag, control, value, m_modified.contains(tag), error);
+    // What the DTM keeps no value of (a module's parameter, say) cannot be set through it.
+    if (unknown) data.SetAttribute(QStringLiteral("enabled"), QStringLiteral("0"));
     return value;
 }
 
@@ -197,7 +212,7 @@ bool CParametersEditModel::HandToDtm(const ParameterControl& control, const QStr
         return false;
     }
     if (hr == E_INVALIDARG) {
-        *reason = QStringLiteral("the device has no such value");
+        *reason = QStringLiteral("the DTM keeps no such value, so it cannot be set here");
         return false;
     }
     if (FAILED(hr)) {
@@ -218,8 +233,7 @@ void CParametersEditModel::Refresh(IApplicationView* view) {
     for (const QString& tag : TagsOfControlList(view->GetControlList())) {
         const ParameterControl* control = m_controls.Find(tag);
         if (!control) continue;
-        WriteControlData(data, tag, *control, ReadValue(*control), m_modified.contains(tag),
-                         std::nullopt);
+        WriteValue(data, tag, *control, std::nullopt);
         any = true;
     }
     // The DTM may have changed the views while it answered.
@@ -239,13 +253,11 @@ bool CParametersEditModel::Commit(CUIEventBase& event, int viewId, const QString
         reason = ValidatorRefusal(text, *control);
     else
         taken = HandToDtm(*control, DtmValue(text, *control), &reason);
-    // What the DTM holds now: the new value as it keeps it, or the old one.
-    const std::optional<QString> current = ReadValue(*control);
     if (taken) m_modified.insert(tag);
-
+    // What the DTM holds now: the new value as it keeps it, or the old one.
     CControlDataWriter data;
-    WriteControlData(data, tag, *control, current, m_modified.contains(tag),
-                     taken ? std::nullopt : std::optional<QString>(reason));
+    const std::optional<QString> current =
+        WriteValue(data, tag, *control, taken ? std::nullopt : std::optional<QString>(reason));
     IUIController* controller = GetController();
     IApplicationView* view = controller ? controller->GetView(viewId) : nullptr;
     if (!view) view = GetActiveView();  // a page of a tabbed container

@@ -44,8 +44,12 @@ private:
     // Fills the view with the DTM's current value of each of its controls.
     void Refresh(IApplicationView* view);
     // The DTM's current value of the control's variable or commissioning value; none when the
-    // DTM has no such value or cannot tell it.
-    std::optional<QString> ReadValue(const ParameterControl& control) const;
+    // DTM cannot tell it, with `unknown` set when it keeps no such value.
+    std::optional<QString> ReadValue(const ParameterControl& control, bool* unknown) const;
+    // The ControlData of the control with the DTM's current value, not editable when the DTM
+    // keeps no such value; answers the value read.
+    std::optional<QString> WriteValue(CControlDataWriter& data, const QString& tag, const ParameterControl& control,
+                    const std::optional<QString>& error) const;
     // Hands `value` to the DTM; false with the reason when the DTM did not take it.
     bool HandToDtm(const ParameterControl& control, const QString& value, QString* reason) const;
     // A committed value of a control: taken by the DTM, or refused and shown as refused.

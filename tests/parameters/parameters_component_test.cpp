@@ -45,6 +45,7 @@ const char* const kLayout = R"(<DeviceLayout>
     <FdtTextControl tag="1800sub01" label="COB-ID">
       <Validator type="numericRange_hex" min="0" max="0xFFFFFFFF"/></FdtTextControl>
     <FdtTextControl tag="1008sub00" label="Device name"/>
+    <FdtTextControl tag="M1Fixed2100" label="A module's parameter"/>
   </GenericView>
   <GenericView viewId="2" layoutManager="SingleColumnLayout">
     <FdtTextControl tag="NodeID" label="Node ID"><Validator type="numericRange" min="1" max="127"/></FdtTextControl>
@@ -57,6 +58,7 @@ const char* const kControlData = R"(<ControlDataList>
 <ControlData tag="1017sub00" value="0" valueType="EUInt16"><Validator type="numericRange" min="0" max="65535"/></ControlData>
 <ControlData tag="1800sub01" value="0"><Validator type="numericRange_hex" min="0" max="0xFFFFFFFF"/></ControlData>
 <ControlData tag="1008sub00" value="from the file"/>
+<ControlData tag="M1Fixed2100" value="7"/>
 <ControlData tag="NodeID" value="1"><Validator type="numericRange" min="1" max="127"/></ControlData>
 </ControlDataList>)";
 
@@ -118,8 +120,14 @@ TEST_F(ParametersTest, EachViewShowsTheDtmsCurrentValuesInTheFormItsFieldsRead) 
     // A value the field cannot read is shown as the DTM wrote it, and so marked invalid.
     EXPECT_EQ(host.Text(QStringLiteral("1800sub01")), QStringLiteral("$NODEID+0x180"));
     EXPECT_EQ(Icon(QStringLiteral("1800sub01")), kIconInvalid);
+    // A value the DTM keeps none of shows what its control data say, and cannot be set.
+    EXPECT_EQ(host.Text(QStringLiteral("M1Fixed2100")), QStringLiteral("7"));
+    const auto* module = qobject_cast<const QLineEdit*>(host.Find(QStringLiteral("M1Fixed2100")));
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(module->isReadOnly());
     // The next view reads its own values when it is shown, and only then.
-    EXPECT_TRUE(dtm->CallsOf(QStringLiteral("GetCommissioning")).empty());
+    for (const auto& call : dtm->CallsOf(QStringLiteral("GetCommissioning")))
+        EXPECT_NE(call.args.value(QStringLiteral("key")), QStringLiteral("NodeID"));
     dtm->commissioning[QStringLiteral("NodeID")] = QStringLiteral("0x0C");
     Select(QStringLiteral("Commissioning"));
     EXPECT_EQ(host.Text(QStringLiteral("NodeID")), QStringLiteral("12"));
