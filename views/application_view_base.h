@@ -15,6 +15,7 @@
 
 #include "tavrik/common/auto_flag.h"
 #include "tavrik/common/private_export.h"
+#include "tavrik/controller/balloon_tooltip.h"
 #include "tavrik/controller/tooltip_relay.h"
 #include "tavrik/controls/fdt_control.h"
 #include "tavrik/model/ui_controller.h"
@@ -106,6 +107,7 @@ public:
                             ? ViewTooltipStyle::Balloon
                             : ViewTooltipStyle::Plain;
         }
+        SetBalloonToolTips(m_window, m_tooltip == ViewTooltipStyle::Balloon);
         return m_window;
     }
 
@@ -224,8 +226,8 @@ protected:
 
 private:
     QPointer<QWidget> m_window;
-    // Qt shows tooltips per widget, so the "tooltip window" is only its style; the field's
-    // address is the view's key in the tooltip relay.
+    // Qt shows tooltips per widget, so the "tooltip window" is only its style, which the
+    // panel's tooltips are shown in; the field's address is the view's key in the relay.
     ViewTooltipStyle m_tooltip = ViewTooltipStyle::None;
     IUIController* m_controller = nullptr;
     int m_viewId = 0;

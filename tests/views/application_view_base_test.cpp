@@ -399,6 +399,8 @@ TEST_F(ApplicationViewTest, TheBrowserVersionPicksTheTooltipStyle) {
         EXPECT_EQ(view.GetTooltipStyle(), ViewTooltipStyle::None);
         QWidget* panel = view.Create(&m_parent);
         EXPECT_EQ(view.GetTooltipStyle(), c.style);
+        // The style is what the panel's tooltips show in.
+        EXPECT_EQ(HasBalloonToolTips(panel), c.style == ViewTooltipStyle::Balloon);
         EXPECT_EQ(view.Create(&m_parent), panel);  // created once, initialised once
         EXPECT_EQ(view.m_initCount, 1);
         EXPECT_TRUE(view.m_panelAtInit);
