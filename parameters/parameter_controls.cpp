@@ -225,6 +225,16 @@ QString DtmValue(const QString& text, const ParameterControl& control) {
             return QStringLiteral("0x") + QString::number(number->magnitude, 16).toUpper();
     } else if (radix == Radix::Binary) {
         if (const auto number = ParseDigits(trimmed, 2)) return QString::number(number->magnitude);
+    } else if (radix == Radix::Decimal && control.validator &&
+               control.validator->type == u"numericRange") {
+        // The field reads "010" as ten, a device file as eight: the DTM is given the number
+        // the field took, in the file's own decimal form.
+        QString digits = trimmed;
+        const bool negative = digits.startsWith(u'-');
+        if (negative || digits.startsWith(u'+')) digits.remove(0, 1);
+        if (const auto number = ParseDigits(digits, 10))
+            return (negative && number->magnitude != 0 ? QStringLiteral("-") : QString()) +
+                   QString::number(number->magnitude);
     }
     return text;
 }

@@ -135,7 +135,8 @@ TEST_F(ParametersTest, EachViewShowsTheDtmsCurrentValuesInTheFormItsFieldsRead) 
 
 TEST_F(ParametersTest, AValueTypedReachesTheDtmAndIsShownAsTheDtmKeepsIt) {
     Start();
-    ASSERT_TRUE(host.Type(QStringLiteral("1017sub00"), QStringLiteral("1500")))
+    // The decimal field reads "01500" as 1500, where a device file would read octal.
+    ASSERT_TRUE(host.Type(QStringLiteral("1017sub00"), QStringLiteral("01500")))
         << host.Error().toStdString();
     ASSERT_TRUE(host.Type(QStringLiteral("1800sub01"), QStringLiteral("1a5")));
     // The DTM keeps a string its own way (here in capitals); the field shows what it kept.
