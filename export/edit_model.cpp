@@ -284,16 +284,22 @@ void CEditModel::ExportFile() {
 
         const ComPtr<IDtmUiServices> services = GetDtmUiServices();
         const ComPtr<IDtmUiMessages> messages = QueryOptional<IDtmUiMessages>(services.Get());
-        // Without IDtmUiMessages a refusal ends the action all the same, only unseen.
-        const auto report = [&](const char* key) {
+        // Without IDtmUiMessages a refusal ends the action all the same, only unseen. After the
+        // message the user goes on where the path needs correcting, not on OK.
+        using Part = CFileBrowseView::RefusedPart;
+        const auto report = [&](const char* key, Part part) {
             if (!messages) return;
             const QString title = Text(QStringLiteral("TITLE_EXCLAMATION"));
             const QString message = Text(QString::fromLatin1(key));
             ThrowIfFailed(messages->ShowMessage(0, title, message));
+            // The DTM's message loop may have closed the view meanwhile.
+            if (CFileBrowseView* shown = GetActiveFileBrowseView()) shown->FocusRefusedField(part);
         };
 
-        if (path.contains(QStringLiteral("::"))) return report("MESSAGE_INVALID_PATH");
-        if (!IsValidFileName(FileNameOf(path))) return report("MESSAGE_INVALID_FILE_NAME_CHARS");
+        if (path.contains(QStringLiteral("::")))
+            return report("MESSAGE_INVALID_PATH", Part::kPath);
+        if (!IsValidFileName(FileNameOf(path)))
+            return report("MESSAGE_INVALID_FILE_NAME_CHARS", Part::kFileName);
 
         const QByteArray nativePath = QFile::encodeName(path);
         // Anything at the path counts, a link that points nowhere included: following it
@@ -309,13 +315,14 @@ void CEditModel::ExportFile() {
             // A link is judged by what it points to: the export writes through it.
             struct stat info {};
             if (::stat(nativePath.constData(), &info) != 0)
-                return report("MESSAGE_FILE_UNWRITABLE");
-            if (IsReadOnly(info)) return report("MESSAGE_FILE_READONLY");
+                return report("MESSAGE_FILE_UNWRITABLE", Part::kFileName);
+            if (IsReadOnly(info)) return report("MESSAGE_FILE_READONLY", Part::kFileName);
             if (!CanOpenExclusivelyForWriting(nativePath, info))
-                return report("MESSAGE_FILE_UNWRITABLE");
+                return report("MESSAGE_FILE_UNWRITABLE", Part::kFileName);
         }
 
-        if (!IsExistingFolder(FolderOf(path))) return report("MESSAGE_INVALID_FOLDER");
+        if (!IsExistingFolder(FolderOf(path)))
+            return report("MESSAGE_INVALID_FOLDER", Part::kFolder);
 
         if (const ComPtr<IDtmFileExport> fileExport =
                 QueryOptional<IDtmFileExport>(services.Get())) {

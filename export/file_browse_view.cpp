@@ -8,16 +8,21 @@
 #include "export/folder_combo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QKeySequence>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -95,16 +100,50 @@ void PaintFolder(QPainter& painter) {
     painter.drawRect(QRectF(2, 6, 11, 1));
 }
 
-QIcon MakeIcon(void (*paintSign)(QPainter&)) {
-    QPixmap pixmap(kIconSize, kIconSize);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        PaintFolder(painter);
-        paintSign(painter);
+using PaintSign = void (*)(QPainter&);
+
+// A toolbar image drawn for the size asked, in device pixels: sharp at every scale a screen
+// has, where a 16 x 16 picture would be blown up. The drawing is made for 16 x 16 and scaled.
+class CPaintedIconEngine : public QIconEngine {
+public:
+    explicit CPaintedIconEngine(PaintSign paintSign) : m_paintSign(paintSign) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap image = pixmap(rect.size() * ratio, mode, state);
+        image.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, image);
     }
-    return QIcon(pixmap);
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        if (size.isEmpty()) return QPixmap();
+        QPixmap image(size);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(size.width() / double(kIconSize), size.height() / double(kIconSize));
+            PaintFolder(painter);
+            m_paintSign(painter);
+        }
+        if (mode != QIcon::Disabled && mode != QIcon::Selected) return image;
+        // Greyed (or tinted) as the style does it for every other icon.
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, image, &option);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine* clone() const override { return new CPaintedIconEngine(m_paintSign); }
+    QString key() const override { return QStringLiteral("tavrik-painted"); }
+
+private:
+    PaintSign m_paintSign;
+};
+
+QIcon MakeIcon(PaintSign paintSign) {
+    return QIcon(new CPaintedIconEngine(paintSign));
 }
 
 void PaintUpArrow(QPainter& painter) {
@@ -181,6 +220,30 @@ void CFileBrowseView::OnUserLevelChanged() {
 void CFileBrowseView::Activate() {
     CApplicationViewBase::Activate();
     OnUserLevelChanged();
+    if (std::exchange(m_activatedBefore, true) || !m_fileName) return;
+    // The user starts where a file dialog starts: typing the name.
+    QWidget* focus = m_fileName->window()->focusWidget();
+    QWidget* window = GetWindow();
+    if (!focus || !window || !window->isAncestorOf(focus)) m_fileName->setFocus(Qt::OtherFocusReason);
+}
+
+void CFileBrowseView::FocusRefusedField(RefusedPart part) {
+    if (!m_fileName) return;
+    const QString typed = m_fileName->text();
+    bool inFolderBox = false;
+    switch (part) {
+        case RefusedPart::kPath:
+            inFolderBox = !typed.contains(QStringLiteral("::"));
+            break;
+        case RefusedPart::kFolder:
+            inFolderBox = !typed.contains(QLatin1Char('/'));
+            break;
+        case RefusedPart::kFileName:
+            break;
+    }
+    QWidget* field = m_fileName;
+    if (inFolderBox && m_folderCombo && m_folderCombo->isEnabled()) field = m_folderCombo;
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 QString CFileBrowseView::ComposeFullPath(const QString& folder, const QString& name,
@@ -241,6 +304,15 @@ void CFileBrowseView::OnInitDialog() {
     m_fileList->setAccessibleName(m_fileList->GetCurrentFolder());
     QObject::connect(m_fileList, &CFileList::ItemChosen, &m_connections,
                      [this](const QString& name, bool isFolder) { OnItemChosen(name, isFolder); });
+    // Moving onto a file with the keyboard names it, as a click does.
+    QObject::connect(m_fileList, &CFileList::ItemHighlighted, &m_connections,
+                     [this](const QString& name, bool isFolder) { OnItemChosen(name, isFolder); });
+    if (m_fileName) {
+        QObject::connect(m_fileName, &QLineEdit::returnPressed, &m_connections,
+                         [this] { OnReturnInFileName(); });
+    }
+    // Return in the file name presses OK, which is shown and read out as the default button.
+    if (QPushButton* ok = FindOkButton()) ok->setDefault(true);
     ShowDefaultFolder();
 
     CreateToolbar();
@@ -414,6 +486,25 @@ void CFileBrowseView::OnItemChosen(const QString& name, bool isFolder) {
 
 void CFileBrowseView::OnUpperFolder() {
     if (m_folderCombo) m_folderCombo->UpOneFolder();
+}
+
+void CFileBrowseView::OnReturnInFileName() {
+    QPushButton* ok = FindOkButton();
+    if (!ok || !ok->isEnabled() || !ok->isVisibleTo(ok->window())) return;
+    // Pressed as a dialog presses its default button: seen to go down, and clicked once the
+    // key handler of the field has returned, since the export may close the dialog.
+    ok->animateClick();
+}
+
+QPushButton* CFileBrowseView::FindOkButton() const {
+    const QString name = QStringLiteral("action%1").arg(kOkButton);
+    QWidget* window = const_cast<CFileBrowseView*>(this)->GetWindow();
+    // From the view outwards, so that the nearest action area answers.
+    for (QWidget* ancestor = window ? window->parentWidget() : nullptr; ancestor;
+         ancestor = ancestor->parentWidget()) {
+        if (auto* button = ancestor->findChild<QPushButton*>(name)) return button;
+    }
+    return nullptr;
 }
 
 void CFileBrowseView::OnCreateFolder() {

@@ -2,6 +2,11 @@
 // chosen format, a file name and the export format (EDS or DCF). It writes nothing; the
 // export edit model asks it for the full path and the format when the user presses OK.
 //
+// The keyboard works as in a file dialog: the view opens with the focus in the file name
+// field, Return there presses the action area's OK button (shown as the default button),
+// moving onto a file in the list puts its name into the field, and after a refused path the
+// focus goes to the field to correct.
+//
 // The enabled state follows the controller's IsEditingAllowed. Besides on every
 // OnUserLevelChanged it is applied on each Activate, so a dialog opened on a device that is
 // online, or by a DTM that refused access, never starts editable with OK enabled: the edit
@@ -21,6 +26,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QToolBar;
 
 namespace tavrik {
@@ -33,6 +39,13 @@ public:
     // Toolbar commands.
     static constexpr int kCommandUpperFolder = 11;
     static constexpr int kCommandCreateFolder = 12;
+
+    // The part of a path that the export refused.
+    enum class RefusedPart {
+        kPath,      // the path as a whole (a shell namespace path)
+        kFileName,  // the file name, or what is at the path
+        kFolder,    // the folder the file would go in
+    };
 
     // services may be null; the view then has no messages and no suggested folder.
     explicit CFileBrowseView(const ComPtr<IDtmUiServices>& services);
@@ -48,8 +61,14 @@ public:
     // one folder, new folder) and the action area's OK button exactly when the controller
     // allows editing: without the right to edit nothing in the view changes the disk.
     void OnUserLevelChanged() override;
-    // The base activation, then the enabled state.
+    // The base activation, then the enabled state; the first activation puts the focus in
+    // the file name field unless it is in the view already.
     void Activate() override;
+
+    // Gives the focus to the field where the user corrects the refused part: the folder box
+    // for a folder (or a namespace path) that came from it, the file name field for a name,
+    // and for a folder or path typed into the name.
+    void FocusRefusedField(RefusedPart part);
 
     // GetFullPath's rule: folder "" stands for "./"; a name that starts with '/' is kept.
     static QString ComposeFullPath(const QString& folder, const QString& name,
@@ -75,6 +94,9 @@ private:
     void OnItemChosen(const QString& name, bool isFolder);
     void OnUpperFolder();
     void OnCreateFolder();
+    void OnReturnInFileName();
+    // The action area's OK button, found among the widgets of the window the view is in.
+    QPushButton* FindOkButton() const;
 
     ComPtr<IDtmUiMessages> m_messages;
     ComPtr<IDtmFileExport> m_fileExport;
@@ -87,6 +109,7 @@ private:
     QPointer<QToolBar> m_toolbar;
     QPointer<QAction> m_upperFolderAction;
     QPointer<QAction> m_createFolderAction;
+    bool m_activatedBefore = false;
     // The context of every widget connection: destroying the view drops them all, even
     // when the widgets outlive it.
     QObject m_connections;

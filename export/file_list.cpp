@@ -2,12 +2,18 @@
 
 #include "export/folder_model.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScopedValueRollback>
 #include <QStyle>
+
+#include <utility>
 
 namespace tavrik {
 
@@ -39,7 +45,18 @@ CFileList::CFileList(QWidget* parent) : QTreeView(parent), m_model(new CFolderMo
     sortByColumn(CFolderModel::kNameColumn, Qt::AscendingOrder);
     connect(this, &QTreeView::clicked, this, &CFileList::OnClicked);
     connect(this, &QTreeView::activated, this, &CFileList::OnActivated);
-    connect(m_model, &CFolderModel::ListingComplete, this, &CFileList::ListingComplete);
+    connect(m_model, &CFolderModel::ListingComplete, this, &CFileList::OnListingComplete);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CFileList::OnSelectionChanged);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &CFileList::OnAboutToReset);
+    // A renamed entry stays current under its new name.
+    connect(m_model, &CFolderModel::Renamed, this,
+            [this](const QString& name) { WantCurrent(name, true, false); });
+    // After the model is done and the view has taken the change in.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CFileList::EnsureCurrent,
+            Qt::QueuedConnection);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CFileList::EnsureCurrent,
+            Qt::QueuedConnection);
     m_currentFolder = CleanFolder(QString());
     m_model->SetFolder(m_currentFolder);
     SizeColumns();
@@ -63,13 +80,22 @@ void CFileList::SizeColumns() {
                                 margins);
     header()->resizeSection(CFolderModel::kSizeColumn,
                             metrics.horizontalAdvance(QStringLiteral("1023.99 KiB")) + margins);
+    header()->resizeSection(CFolderModel::kTypeColumn,
+                            metrics.horizontalAdvance(QStringLiteral("plain text document")) +
+                                margins);
 }
 
 void CFileList::SetCurrentFolder(const QString& folder) {
     const QString cleaned = CleanFolder(folder);
     if (cleaned == m_currentFolder) return;
     m_currentFolder = cleaned;
-    m_model->SetFolder(m_currentFolder);
+    // A new folder starts at its first row, whatever was current in the one before.
+    WantCurrent(QString(), false, false);
+    m_announcePending = true;
+    {
+        const QScopedValueRollback<bool> changing(m_changingFolder, true);
+        m_model->SetFolder(m_currentFolder);
+    }
     emit CurrentFolderChanged(m_currentFolder);
 }
 
@@ -95,6 +121,7 @@ bool CFileList::CreateFolder() {
         // A dangling link takes the name too, although exists() says no.
         if (candidate.exists() || candidate.isSymLink()) continue;
         if (!dir.mkdir(name)) return false;
+        WantCurrent(name, true, true);
         Refresh();
         return true;
     }
@@ -122,6 +149,76 @@ void CFileList::OnActivated(const QModelIndex& index) {
     const QString folder = QDir(m_currentFolder).filePath(name);
     QMetaObject::invokeMethod(
         this, [this, folder] { SetCurrentFolder(folder); }, Qt::QueuedConnection);
+}
+
+void CFileList::OnSelectionChanged() {
+    if (m_movingSelection) return;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (selected.isEmpty()) return;
+    const int row = selected.first().row();
+    emit ItemHighlighted(m_model->NameAt(row), m_model->IsFolderAt(row));
+}
+
+void CFileList::OnAboutToReset() {
+    // A new filter or a new listing of the same folder keeps the entry the user was on.
+    if (!m_changingFolder && m_wantedCurrent.isEmpty() && currentIndex().isValid())
+        WantCurrent(m_model->NameAt(currentIndex().row()), false, false);
+}
+
+void CFileList::OnListingComplete() {
+    EnsureCurrent();
+    // Nothing to be current in an empty folder: the reader goes back to the list, which is
+    // named after the folder, instead of staying on a row of the folder before.
+    if (std::exchange(m_announcePending, false) && m_model->rowCount() == 0 && hasFocus() &&
+        QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+    emit ListingComplete();
+}
+
+void CFileList::WantCurrent(const QString& name, bool wait, bool edit) {
+    m_wantedCurrent = name;
+    m_waitForWanted = wait;
+    m_editWanted = edit;
+}
+
+void CFileList::focusInEvent(QFocusEvent* event) {
+    // A click makes its own row current.
+    if (event->reason() != Qt::MouseFocusReason) EnsureCurrent();
+    QTreeView::focusInEvent(event);
+}
+
+void CFileList::EnsureCurrent() {
+    if (m_model->rowCount() == 0) return;
+    // A view makes its current row known to a screen reader even without the focus, which
+    // would take the reader away from where the user is: the row waits for the focus. A new
+    // folder is opened for editing at once, which moves the focus into its name.
+    if (!hasFocus() && !m_editWanted) return;
+    if (!m_wantedCurrent.isEmpty()) {
+        const int row = m_model->RowOf(m_wantedCurrent);
+        // A new or renamed entry may come in a later batch or with the next listing; any
+        // other that is not among the rows at hand gives way to the first row at once.
+        if (row >= 0 || !m_waitForWanted || m_model->IsListingComplete()) {
+            const bool edit = m_editWanted && row >= 0;
+            WantCurrent(QString(), false, false);
+            if (row >= 0) {
+                MakeCurrent(row);
+                if (edit) this->edit(m_model->index(row, CFolderModel::kNameColumn));
+                return;
+            }
+        }
+    }
+    if (!currentIndex().isValid()) MakeCurrent(0);
+}
+
+void CFileList::MakeCurrent(int row) {
+    const QScopedValueRollback<bool> moving(m_movingSelection, true);
+    const QModelIndex index = m_model->index(row, CFolderModel::kNameColumn);
+    // With the focus here the view tells the screen reader of its new current row.
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
 }
 
 }  // namespace tavrik

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QFileInfo>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QSet>
 #include <QStyle>
 
@@ -22,6 +25,18 @@ bool IsFolder(const QString& path) {
     struct stat status {};
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
            S_ISDIR(status.st_mode);
+}
+
+// Folders first, then by `key` of the entry, then in name order.
+template <class Key>
+void SortFoldersFirstBy(FolderRows& rows, Key key) {
+    std::sort(rows.begin(), rows.end(), [&key](const FolderEntry* left, const FolderEntry* right) {
+        if (left->isFolder != right->isFolder) return left->isFolder;
+        const auto leftKey = key(*left);
+        const auto rightKey = key(*right);
+        if (leftKey != rightKey) return leftKey < rightKey;
+        return left->nameRank < right->nameRank;
+    });
 }
 
 bool SameEntry(const FolderEntry& left, const FolderEntry& right) {
@@ -162,6 +177,57 @@ QStringList CFolderModel::Names() const {
     return names;
 }
 
+int CFolderModel::RowOf(const QString& name) const {
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        if (m_rows[row]->name == name) return static_cast<int>(row);
+    return -1;
+}
+
+QString CFolderModel::KindOf(const QString& name, bool isFolder) {
+    if (isFolder) return tr("Folder");
+    // By the name alone: matching the content would open the file, and a FIFO blocks that.
+    static const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    if (type.isValid() && !type.isDefault() && !type.comment().isEmpty()) return type.comment();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == name.size() - 1) return tr("File");
+    return tr("%1 file").arg(name.mid(dot + 1).toUpper());
+}
+
+const QString& CFolderModel::EnsureKind(FolderEntry* entry) {
+    if (entry->kind.isEmpty()) entry->kind = KindOf(entry->name, entry->isFolder);
+    return entry->kind;
+}
+
+bool CFolderModel::Rename(int row, const QString& name) {
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return false;
+    const QString& old = m_rows[static_cast<size_t>(row)]->name;
+    if (name == old) return true;
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
+        name == QLatin1String(".."))
+        return false;
+    QDir folder(m_folder);
+    // A name taken by anything, a dangling link too, is not taken over: renaming a folder
+    // onto an empty one would replace it.
+    const QFileInfo target(folder.filePath(name));
+    if (target.exists() || target.isSymLink()) return false;
+    if (!folder.rename(old, name)) return false;
+    emit Renamed(name);
+    Reload();
+    return true;
+}
+
+Qt::ItemFlags CFolderModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == kNameColumn) flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool CFolderModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.column() != kNameColumn) return false;
+    return Rename(index.row(), value.toString());
+}
+
 int CFolderModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
@@ -174,10 +240,15 @@ QVariant CFolderModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const FolderEntry* entry = m_rows[static_cast<size_t>(index.row())];
     switch (role) {
+        case Qt::EditRole:
+            if (index.column() != kNameColumn) return {};
+            return entry->name;
         case Qt::DisplayRole:
             switch (index.column()) {
                 case kNameColumn:
                     return entry->name;
+                case kTypeColumn:
+                    return EnsureKind(const_cast<FolderEntry*>(entry));
                 case kSizeColumn:
                     // Only what is painted asks, so only the shown rows are looked at.
                     if (entry->isFolder || EnsureDetails(const_cast<FolderEntry*>(entry))->size < 0)
@@ -209,6 +280,8 @@ QVariant CFolderModel::headerData(int section, Qt::Orientation orientation, int 
             return tr("Name");
         case kSizeColumn:
             return tr("Size");
+        case kTypeColumn:
+            return tr("Type");
         case kModifiedColumn:
             return tr("Date Modified");
         default:
@@ -312,12 +385,11 @@ CFolderModel::Rows CFolderModel::Arrange(Rows rows) const {
     switch (m_sortColumn) {
         case kSizeColumn:
             for (FolderEntry* entry : rows) EnsureDetails(entry);
-            std::sort(rows.begin(), rows.end(),
-                      [](const FolderEntry* left, const FolderEntry* right) {
-                          if (left->isFolder != right->isFolder) return left->isFolder;
-                          if (left->size != right->size) return left->size < right->size;
-                          return left->nameRank < right->nameRank;
-                      });
+            SortFoldersFirstBy(rows, [](const FolderEntry& entry) { return entry.size; });
+            break;
+        case kTypeColumn:
+            for (FolderEntry* entry : rows) EnsureKind(entry);
+            SortFoldersFirstBy(rows, [](const FolderEntry& entry) { return entry.kind; });
             break;
         case kModifiedColumn:
             for (FolderEntry* entry : rows) EnsureDetails(entry);

@@ -3,8 +3,11 @@
 // what was read, without reading again. A new listing comes in batches of rows, one batch
 // per turn of the event loop, so that a folder of a hundred thousand entries never holds up
 // the user interface; a change on disk is merged into the rows shown.
-// Columns: name, size (files only) and date modified; folders come first when sorted by name
-// or size, as in the usual file dialogs.
+// Columns: name, size (files only), type and date modified; folders come first when sorted by
+// name, size or type, as in the usual file dialogs. The type is told in words, "Folder" or
+// what the shared MIME database calls the file's type by its name ("plain text document"),
+// so that a screen reader reading a row tells folders from files.
+// A name can be edited (the folder or file is renamed on disk) where a view opens an editor.
 #pragma once
 
 #include "export/folder_reader.h"
@@ -25,7 +28,7 @@ class CFolderModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { kNameColumn, kSizeColumn, kModifiedColumn, kColumnCount };
+    enum Column { kNameColumn, kSizeColumn, kTypeColumn, kModifiedColumn, kColumnCount };
     // Rows added in the first turn of the event loop; each later turn adds as many as are
     // shown already, so that the view lays out its rows a few times for any folder, not once
     // for every few thousand entries.
@@ -59,17 +62,33 @@ public:
     QString NameAt(int row) const;
     bool IsFolderAt(int row) const;
     QStringList Names() const;
+    // The row that shows `name`, -1 when none does.
+    int RowOf(const QString& name) const;
+    // What the type column says of an entry: "Folder", or the file's type by its name alone
+    // (never read from the file), or "EDS file" and "File" where the database knows none.
+    static QString KindOf(const QString& name, bool isFolder);
+
+    // Renames the entry of `row` on disk to `name`; false when the name is empty, holds a
+    // '/', is "." or "..", is taken, or the file system refuses. The rows follow the folder
+    // as after any change on disk.
+    bool Rename(int row, const QString& name);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Names are editable; the other columns are not.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The name column's edit role renames, as Rename does.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     void sort(int column, Qt::SortOrder order) override;
 
 signals:
     // Every row of the current folder is in (after the last batch of a listing or of a
     // merge, after a new filter, and at once for a folder that cannot be read).
     void ListingComplete();
+    // An entry was renamed on disk to `name`; its row comes anew with the next listing.
+    void Renamed(const QString& name);
 
 private:
     using Rows = FolderRows;
@@ -93,6 +112,7 @@ private:
     void AddBatch();
     void CheckComplete();
     FolderEntry* EnsureDetails(FolderEntry* entry) const;
+    static const QString& EnsureKind(FolderEntry* entry);
 
     QString m_folder;
     CNameFilter m_filter;

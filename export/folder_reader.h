@@ -26,6 +26,9 @@ struct FolderEntry {
     bool hasDetails = false;
     qint64 size = 0;
     qint64 modifiedMs = 0;
+    // What kind of entry it is in words ("Folder", "plain text document"), made when first
+    // asked for from the name alone.
+    QString kind;
     // Position in name order among the entries last sorted by name, the last key of every
     // sort; -1 for an entry not among them.
     int nameRank = -1;

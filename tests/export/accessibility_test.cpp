@@ -1,6 +1,9 @@
 // What a screen reader announces for the fields of the export dialog, read through
 // QAccessible: the names (after the captions, which are the fields' buddies), the roles and
-// the descriptions; and the captions' mnemonics.
+// the descriptions; the captions' mnemonics; the file list's rows and where the focus lands
+// as the user moves through folders and makes a new one. (The focus events themselves reach
+// only a platform with a screen reader bridge; here the focus and the focused cell they
+// report are checked.)
 #include "tavrik/controller/action_area.h"
 #include "export/file_browse_view.h"
 #include "export/file_list.h"
@@ -16,7 +19,11 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -44,6 +51,18 @@ public:
     void RemoveAllButtons() override {}
     bool SetButtonText(const QString&, int) override { return true; }
 };
+
+constexpr int kWaitMs = 5000;
+
+// What a screen reader that follows the focus reads: the focused widget, or its focused
+// child (the list's current cell), by name; "<nothing>" without a focus.
+QString ReaderIsOn() {
+    QWidget* focus = QApplication::focusWidget();
+    QAccessibleInterface* face = focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
+    if (!face) return QStringLiteral("<nothing>");
+    if (QAccessibleInterface* child = face->focusChild()) face = child;
+    return face->text(QAccessible::Name);
+}
 
 class ExportAccessibilityTest : public ::testing::Test {
 protected:
@@ -100,6 +119,29 @@ protected:
     }
 
     QString Root() const { return QDir::cleanPath(m_dir.path()); }
+    void MakeFiles(const QStringList& names) {
+        for (const QString& name : names) {
+            if (name.endsWith(QLatin1Char('/'))) {
+                ASSERT_TRUE(QDir(Root()).mkpath(name));
+                continue;
+            }
+            ASSERT_TRUE(QDir(Root()).mkpath(QFileInfo(name).path()));
+            QFile file(Root() + "/" + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    void ActivateWindow() {
+        QApplication::setActiveWindow(m_parent.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_parent.get()));
+    }
+    // The name of the list's current row once it has one; "<none>" until then.
+    static QString CurrentName(CFileList* list) {
+        if (!QTest::qWaitFor([&] { return list->currentIndex().isValid(); }, kWaitMs))
+            return QStringLiteral("<none>");
+        const QModelIndex current = list->currentIndex();
+        return current.isValid() ? current.siblingAtColumn(0).data().toString()
+                                 : QStringLiteral("<none>");
+    }
 
     QTemporaryDir m_dir;
     FakeTextResource m_texts;
@@ -186,6 +228,136 @@ TEST_F(ExportAccessibilityTest, ACaptionsMnemonicMovesToItsFieldAndIsNotReadOut)
     // What a combo box is named by where Qt reads its own name.
     EXPECT_EQ(Item("203")->accessibleName(), QStringLiteral("Look in:"));
     EXPECT_EQ(Item("210")->accessibleName(), QStringLiteral("Export format:"));
+}
+
+TEST_F(ExportAccessibilityTest, EveryRowTellsAFolderFromAFileByItsType) {
+    MakeFiles({"sub/folder.eds/", "sub/device.eds"});
+    CreateView();
+    auto* list = Item<CFileList>("205");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->IsListingComplete(); }, kWaitMs));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+    ASSERT_TRUE(face && face->tableInterface());
+    QAccessibleTableInterface* table = face->tableInterface();
+    // A reader reading a row reads every cell, the header's names telling what each is.
+    const auto row = [&](int index) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            QAccessibleInterface* cell = table->cellAt(index, column);
+            cells << (cell ? cell->text(QAccessible::Name) : QStringLiteral("?"));
+        }
+        return cells;
+    };
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(row(0).value(0), "folder.eds");
+    EXPECT_EQ(row(0).value(2), "Folder") << row(0).join(" | ").toStdString();
+    EXPECT_EQ(row(1).value(0), "device.eds");
+    EXPECT_EQ(row(1).value(2), "EDS file") << row(1).join(" | ").toStdString();
+    EXPECT_EQ(table->columnDescription(2), "Type");
+}
+
+TEST_F(ExportAccessibilityTest, AfterEveryFolderChangeTheListHasACurrentRowAndTheReaderIsThere) {
+    MakeFiles({"sub/inner/deep.eds", "sub/inner/other.eds", "sub/empty/", "sub/a.eds"});
+    CreateView();
+    ActivateWindow();
+    auto* list = Item<CFileList>("205");
+    auto* fileName = Item<QLineEdit>("207");
+    fileName->setText("typed");
+    const QString sub = Root() + "/sub";
+    // The first row of the folder the dialog opens in, once the user is in the list.
+    list->setFocus();
+    EXPECT_EQ(CurrentName(list), "empty");
+
+    // Return on a folder row enters it: its first row is current, the focus stays, and the
+    // reader is on that row.
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(CurrentName(list), "inner");
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetCurrentFolder() == sub + "/inner"; }, kWaitMs));
+    EXPECT_EQ(CurrentName(list), "deep.eds");
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(ReaderIsOn(), "deep.eds");
+    EXPECT_EQ(fileName->text(), "typed") << "the row the list chose is no choice of the user's";
+
+    // Up one folder (Alt+Up): the first row again, not the one before.
+    QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    ASSERT_EQ(list->GetCurrentFolder(), sub);
+    EXPECT_EQ(CurrentName(list), "empty");
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(ReaderIsOn(), "empty");
+
+    // An empty folder has no row to be on: the reader is on the list, named after it.
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetCurrentFolder() == sub + "/empty"; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->IsListingComplete(); }, kWaitMs));
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(ReaderIsOn(), sub + "/empty");
+
+    // A folder chosen elsewhere (the folder box) calls no reader into the list: its row is
+    // made current when the list gets the focus.
+    fileName->setFocus();
+    list->SetCurrentFolder(sub + "/inner");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->IsListingComplete(); }, kWaitMs));
+    QTest::qWait(20);
+    EXPECT_FALSE(list->currentIndex().isValid());
+    QTest::keyClick(fileName, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(CurrentName(list), "deep.eds");
+    EXPECT_EQ(ReaderIsOn(), "deep.eds");
+
+    // A new format lists anew; the row the user was on stays current.
+    list->SetCurrentFolder(sub);
+    ASSERT_EQ(CurrentName(list), "empty");
+    QTest::keyClick(list, Qt::Key_End);
+    ASSERT_EQ(CurrentName(list), "a.eds");
+    Item<QComboBox>("210")->setCurrentIndex(1);
+    EXPECT_EQ(CurrentName(list), "empty") << "a.eds is no DCF file";
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(CurrentName(list), "inner");
+    Item<QComboBox>("210")->setCurrentIndex(0);
+    EXPECT_EQ(CurrentName(list), "inner");
+}
+
+TEST_F(ExportAccessibilityTest, ANewFolderIsSelectedWithItsNameOpenForEditing) {
+    MakeFiles({"sub/a.eds", "sub/New Folder/"});
+    CreateView();
+    ActivateWindow();
+    auto* list = Item<CFileList>("205");
+    list->setFocus();
+    ASSERT_EQ(CurrentName(list), "New Folder");
+
+    QTest::mouseClick(Item<QToolButton>("tool12"), Qt::LeftButton);
+    // The name the dialog gives, the next free one; the reader lands in its editor.
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return editor && list->isAncestorOf(editor);
+        },
+        kWaitMs));
+    EXPECT_EQ(editor->text(), "New Folder (2)");
+    EXPECT_EQ(list->currentIndex().data().toString(), "New Folder (2)");
+    EXPECT_TRUE(list->selectionModel()->isRowSelected(list->currentIndex().row()));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(editor);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::EditableText);
+    ASSERT_NE(face->textInterface(), nullptr);
+    EXPECT_EQ(face->textInterface()->text(0, face->textInterface()->characterCount()),
+              "New Folder (2)");
+
+    // What is typed there names the folder; the list stays on it.
+    editor->selectAll();
+    QTest::keyClicks(editor, "Reports");
+    QTest::keyClick(editor, Qt::Key_Return);
+    const QString sub = Root() + "/sub";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(sub + "/Reports").isDir(); }, kWaitMs));
+    EXPECT_FALSE(QFileInfo(sub + "/New Folder (2)").exists());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return list->VisibleNames() == QStringList({"New Folder", "Reports", "a.eds"}); },
+        kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CurrentName(list) == "Reports"; }, kWaitMs))
+        << CurrentName(list).toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(ReaderIsOn(), "Reports");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The export dialog as the link builds it (real controller, splitter, action area and file
 // browse view) with files in a temporary folder: the OK button's checks in their order, the
-// overwrite question, the export itself, the enabled state at start, and the help.
+// overwrite question, the export itself, the enabled state at start, the help, and the
+// keyboard: the start in the file name, Return there as OK, and the focus after a refusal.
 #include "tavrik/controller/action_area_impl.h"
 #include "tavrik/controller/fdt_splitter_window.h"
 #include "tavrik/controller/ui_controller.h"
 #include "export/edit_model.h"
 #include "export/file_browse_view.h"
+#include "export/file_list.h"
 #include "tavrik/model/action_event.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/fake_dtm.h"
@@ -602,6 +604,77 @@ TEST_F(ExportActionTest, HelpFollowsThePrivateDialogFlagAndF1InTheViewOpensIt) {
     EXPECT_FALSE(help->isEnabled());
     Controller().DispatchUpdateUI(1, S("<DTMInfo isPrivateDialogEnabled='1'/>"));
     EXPECT_TRUE(help->isEnabled());
+}
+
+TEST_F(ExportActionTest, TheDialogStartsInTheFileNameWhereReturnPressesOk) {
+    Open();
+    ASSERT_NE(FileName(), nullptr);
+    EXPECT_EQ(m_dialog->window.focusWidget(), FileName());
+    QPushButton* ok = Button(CEditModel::kActionOk);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault()) << "shown and read out as what Return presses";
+    EXPECT_FALSE(Button(CEditModel::kActionCancel)->isDefault());
+
+    FileName()->setText(S("device"));
+    QTest::keyClick(FileName(), Qt::Key_Return);
+    const QStringList exported{"ExportEds " + PathOf(S("device.eds")), kClose};
+    QStringList story;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            story.clear();
+            for (const FakeDtm::Call& call : m_dtm->Calls()) story << Describe(call);
+            return story == exported;
+        },
+        2000))
+        << story.join(S("; ")).toStdString();
+
+    // With OK disabled Return does nothing either.
+    Open(false);
+    FileName()->setText(S("device"));
+    QTest::keyClick(FileName(), Qt::Key_Return);
+    QTest::qWait(300);
+    EXPECT_TRUE(m_dtm->Calls().empty());
+}
+
+// After a refusal the user corrects the path where it went wrong: the name typed, or the
+// folder box when the folder came from there. Pressed from OK, as a user who tabbed there.
+TEST_F(ExportActionTest, AfterARefusalTheFocusIsOnTheFieldToCorrect) {
+    struct Case {
+        const char* name;
+        const char* folder;  // below the temporary folder; "" for the folder itself
+        const char* typed;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"a shell path typed", "", "a::b.eds", "207"},
+        {"a shell path chosen as the folder", "a::b", "x.eds", "203"},
+        {"a name with a blank", "", "x y.eds", "207"},
+        {"a read-only file, after the yes", "", "locked.eds", "207"},
+        {"a folder typed that is not there", "", "missing/x.eds", "207"},
+        {"a folder chosen that went away", "gone", "x.eds", "203"},
+    };
+    ASSERT_TRUE(QDir(Root()).mkpath(S("a::b")));
+    ASSERT_TRUE(QDir(Root()).mkpath(S("gone")));
+    MakeFile(S("locked.eds"));
+    QFile::setPermissions(PathOf(S("locked.eds")), QFile::ReadOwner | QFile::ReadOther);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDtm();
+        m_dtm->questionAnswer = true;
+        Open();
+        auto* list = ViewItem<CFileList>("205");
+        ASSERT_NE(list, nullptr);
+        list->SetCurrentFolder(PathOf(S(c.folder)));
+        if (S(c.folder) == u"gone") {
+            ASSERT_TRUE(QDir(PathOf(S("gone"))).removeRecursively());
+        }
+        Button(CEditModel::kActionOk)->setFocus();
+        const QStringList story = PressOk(S(c.typed));
+        ASSERT_FALSE(story.isEmpty());
+        ASSERT_TRUE(story.last().startsWith(S("message"))) << story.last().toStdString();
+        QWidget* focus = m_dialog->window.focusWidget();
+        EXPECT_EQ(focus ? focus->objectName() : S("nothing"), S(c.focus));
+    }
 }
 
 }  // namespace

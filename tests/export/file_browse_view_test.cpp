@@ -1,5 +1,5 @@
-// The file browse view: start state, format and file name, full path, toolbar, layout and
-// the enabled state.
+// The file browse view: start state, format and file name, full path, toolbar (its images
+// sharp at every scale), layout and the enabled state.
 #include "export/file_browse_view.h"
 #include "tavrik/controller/action_area.h"
 #include "export/file_list.h"
@@ -13,10 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -292,6 +297,97 @@ TEST_F(FileBrowseViewTest, ChoosingAFileReplacesTheNameAndAFolderLeavesIt) {
     EXPECT_EQ(FileName()->text(), "typed");
     emit List()->ItemChosen("odd name #1.eds", false);
     EXPECT_EQ(FileName()->text(), "odd name #1.eds");
+}
+
+TEST_F(FileBrowseViewTest, MovingOntoAFileWithTheArrowsNamesItAndOntoAFolderLeavesTheName) {
+    MakeFiles({"sub/", "a.eds", "b.eds", "c.dcf"});
+    CreateView();
+    QApplication::setActiveWindow(m_parent.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_parent.get()));
+    FileName()->setText("typed");
+    List()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return List()->currentIndex().isValid(); }, kListTimeoutMs));
+    EXPECT_EQ(FileName()->text(), "typed") << "the list's own first row is no choice";
+    const struct {
+        Qt::Key key;
+        const char* name;
+    } moves[] = {
+        {Qt::Key_Down, "a.eds"}, {Qt::Key_Down, "b.eds"}, {Qt::Key_Home, "b.eds"},
+        {Qt::Key_End, "b.eds"},  {Qt::Key_Up, "a.eds"},
+    };
+    for (const auto& move : moves) {
+        QTest::keyClick(List(), move.key);
+        EXPECT_EQ(FileName()->text(), move.name) << List()->currentIndex().data().toString().toStdString();
+    }
+    // A name keeps to the format's rules: a new format changes its extension as before.
+    Formats()->setCurrentIndex(1);
+    EXPECT_EQ(FileName()->text(), "a.dcf");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return List()->VisibleNames() == QStringList({"sub", "c.dcf"}); },
+                                kListTimeoutMs));
+    QTest::keyClick(List(), Qt::Key_End);
+    EXPECT_EQ(FileName()->text(), "c.dcf");
+}
+
+TEST_F(FileBrowseViewTest, ToolbarImagesAreDrawnForTheScreensPixelsAtEveryScale) {
+    CreateView();
+    for (const char* name : {"tool11", "tool12"}) {
+        SCOPED_TRACE(name);
+        auto* button = Item<QToolButton>(name);
+        ASSERT_NE(button, nullptr);
+        for (const qreal ratio : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(ratio);
+            const QPixmap pixmap = button->icon().pixmap(QSize(16, 16), ratio);
+            EXPECT_EQ(pixmap.size(), QSize(16, 16) * ratio) << "device pixels, not blown up";
+            EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
+        }
+    }
+}
+
+// The buttons as they show on a screen at 200 %: the image's own 32 x 32 pixels are on the
+// screen wherever it is opaque. Where this program's screen is not at 200 %, it runs this
+// test again on one.
+TEST_F(FileBrowseViewTest, ToolbarImagesAreSharpOnAScreenAt200Percent) {
+    if (qApp->devicePixelRatio() != 2.0) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        child.setProcessEnvironment(environment);
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2")
+                         .arg(QString::fromLatin1(test->test_suite_name()),
+                              QString::fromLatin1(test->name()))});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+        return;
+    }
+    CreateView();
+    for (const char* name : {"tool11", "tool12"}) {
+        SCOPED_TRACE(name);
+        auto* button = Item<QToolButton>(name);
+        ASSERT_NE(button, nullptr);
+        const QImage sharp = button->icon().pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+        ASSERT_EQ(sharp.size(), QSize(32, 32));
+        const QImage screen = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(screen.size(), button->size() * 2);
+        const auto paintedAt = [&](int left, int top) {
+            for (int y = 0; y < sharp.height(); ++y)
+                for (int x = 0; x < sharp.width(); ++x) {
+                    const QRgb pixel = sharp.pixel(x, y);
+                    if (qAlpha(pixel) == 255 && screen.pixel(left + x, top + y) != pixel)
+                        return false;
+                }
+            return true;
+        };
+        bool found = false;
+        for (int top = 0; !found && top + sharp.height() <= screen.height(); ++top)
+            for (int left = 0; !found && left + sharp.width() <= screen.width(); ++left)
+                found = paintedAt(left, top);
+        EXPECT_TRUE(found) << "the button shows a picture blown up from fewer pixels";
+    }
 }
 
 TEST_F(FileBrowseViewTest, UpperFolderButtonMovesUpOneFolder) {

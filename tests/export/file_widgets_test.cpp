@@ -2,6 +2,7 @@
 #include "export/file_browse_layout.h"
 #include "export/file_list.h"
 #include "export/folder_combo.h"
+#include "export/folder_model.h"
 
 #include "tests/support/fifo_watchdog.h"
 
@@ -13,6 +14,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeDatabase>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -131,17 +133,21 @@ TEST_F(FileWidgetsTest, ListingNeverOpensTheEntries) {
     // The FIFO and the link to it are no files to export to, and are not listed.
     ASSERT_TRUE(ShowsEventually(*m_list, {"sub", "device.eds", "notes.txt", "README"}));
     const QAbstractItemModel* model = m_list->model();
-    ASSERT_EQ(model->columnCount(), 3) << "name, size and date";
+    ASSERT_EQ(model->columnCount(), 4) << "name, size, type and date";
 
+    // The type by the name alone, as the MIME database words it, or by the extension where
+    // it knows none.
+    const QString plainText = QMimeDatabase().mimeTypeForName("text/plain").comment();
     const struct {
         const char* name;
         const QImage& icon;
         bool size;
+        QString type;
     } rows[] = {
-        {"sub", folderIcon, false},
-        {"device.eds", fileIcon, true},
-        {"notes.txt", fileIcon, true},
-        {"README", fileIcon, true},
+        {"sub", folderIcon, false, "Folder"},
+        {"device.eds", fileIcon, true, "EDS file"},
+        {"notes.txt", fileIcon, true, plainText},
+        {"README", fileIcon, true, QString()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -153,8 +159,15 @@ TEST_F(FileWidgetsTest, ListingNeverOpensTheEntries) {
             for (int role : {Qt::DisplayRole, Qt::DecorationRole, Qt::ToolTipRole})
                 model->data(index.siblingAtColumn(column), role);
         EXPECT_TRUE(pixels(model->data(index, Qt::DecorationRole).value<QIcon>()) == row.icon);
-        EXPECT_EQ(!index.siblingAtColumn(1).data().toString().isEmpty(), row.size);
-        EXPECT_FALSE(index.siblingAtColumn(2).data().toString().isEmpty());
+        EXPECT_EQ(!index.siblingAtColumn(CFolderModel::kSizeColumn).data().toString().isEmpty(),
+                  row.size);
+        const QString type = index.siblingAtColumn(CFolderModel::kTypeColumn).data().toString();
+        EXPECT_FALSE(type.isEmpty());
+        if (!row.type.isEmpty()) {
+            EXPECT_EQ(type.toStdString(), row.type.toStdString());
+        }
+        EXPECT_FALSE(
+            index.siblingAtColumn(CFolderModel::kModifiedColumn).data().toString().isEmpty());
     }
     m_list->grab();  // and paints
     EXPECT_FALSE(watchdog.FoundReader()) << "an entry was opened to be read";

@@ -146,6 +146,20 @@ TEST_F(FolderModelTest, SortsFoldersFirstThenNamesAsAPersonReadsThem) {
                                             "b.eds", "A.eds", "zeta", "Alpha"}));
 }
 
+TEST_F(FolderModelTest, SortedByTypeFoldersComeFirstThenEachKindInNameOrder) {
+    for (const char* name : {"b.txt", "a.txt", "z.eds", "c.dcf", "d.eds"})
+        MakeFile(Path(QString::fromLatin1(name)));
+    ASSERT_TRUE(QDir(Root()).mkpath("y.txt"));
+    m_model.SetFolder(Root());
+    ASSERT_TRUE(CompletesEventually(m_model));
+    m_model.sort(CFolderModel::kTypeColumn, Qt::AscendingOrder);
+    // "DCF file", "EDS file", then what the MIME database calls text files.
+    EXPECT_EQ(m_model.Names(), QStringList({"y.txt", "c.dcf", "d.eds", "z.eds", "a.txt", "b.txt"}));
+    EXPECT_EQ(m_model.data(m_model.index(0, CFolderModel::kTypeColumn), Qt::DisplayRole), "Folder");
+    EXPECT_EQ(m_model.data(m_model.index(1, CFolderModel::kTypeColumn), Qt::DisplayRole),
+              "DCF file");
+}
+
 TEST_F(FolderModelTest, NamesKeepTheNaturalOrderOfTheirDigitsPunctuationAndCase) {
     // Zeros before a number, numbers against letters and signs, names equal but for case.
     const QStringList order = {"_x.eds",   "a-1.eds",   "a.1.eds",  "A.eds",     "a0.eds",
