@@ -369,6 +369,9 @@ HRESULT CDemoDtm::ShowMessage(std::int32_t type, const QString& title, const QSt
     ComPtr<CDemoDtm> keep(this);
     const QJsonObject args{{"type", type}, {"title", title}, {"message", message}};
     return CCallTrace::Record(m_trace, kToDtm, kMessages, "ShowMessage", args, [&](QJsonValue*) {
+        // What no message box shows (a script's run, a profile that answers by itself) still
+        // reaches the person, as the DTM's own messages do.
+        if (!ShowsMessageBoxes() && m_ownMessage) m_ownMessage(title, message);
         Inform(title, message);
         return S_OK;
     });
@@ -538,8 +541,12 @@ void CDemoDtm::Report(const QString& title, const QString& message) const {
     Inform(title, message);
 }
 
+bool CDemoDtm::ShowsMessageBoxes() const {
+    return !m_unattended && m_profile.answers == CDeviceProfile::Answers::Ask;
+}
+
 void CDemoDtm::Inform(const QString& title, const QString& message) const {
-    if (m_unattended || m_profile.answers != CDeviceProfile::Answers::Ask) return;
+    if (!ShowsMessageBoxes()) return;
     QMessageBox box(QMessageBox::Information, title, message, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();

@@ -42,7 +42,7 @@ public:
     // The next question is answered so, without a message box, whatever the profile says.
     void SetNextAnswer(bool yes) { m_nextAnswer = yes; }
     // Sees every message the DTM gives of its own accord (a failed export), whether or not a
-    // message box shows it.
+    // message box shows it, and every message of the user interface that no box shows.
     void SetOwnMessageHandler(
         std::function<void(const QString& title, const QString& message)> handler);
 
@@ -107,6 +107,7 @@ private:
     std::optional<QString> FileRefusal(const QString& name, const QString& text) const;
 
     // Message boxes, shown only when the profile says "ask" and somebody is there.
+    bool ShowsMessageBoxes() const;
     void Inform(const QString& title, const QString& message) const;
     bool Ask(const QString& title, const QString& message);
 

@@ -355,6 +355,15 @@ TEST_F(EdsWriterFileTest, TheDtmAnswersTheOutcomeAndNamesTheReasonOfAFailure) {
     EXPECT_TRUE(said[0].startsWith(BuiltIn().texts.value("TITLE_EXCLAMATION") + " | "));
     EXPECT_TRUE(said[0].contains(missing)) << said[0].toStdString();
     EXPECT_FALSE(QFile::exists(missing));
+
+    // A message of the user interface that no box shows reaches the same handler.
+    ComPtr<IDtmUiMessages> messages;
+    ASSERT_EQ(QueryInterface<IDtmUiMessages>(dtm.Get(), &messages), S_OK);
+    ASSERT_EQ(messages->ShowMessage(0, QStringLiteral("Export"),
+                                    QStringLiteral("The folder does not exist.")),
+              S_OK);
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said[1], QStringLiteral("Export | The folder does not exist."));
 }
 
 QString Failure(const QString& path) {
