@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QFocusEvent>
 #include <QHash>
+#include <QPointer>
+#include <QVariant>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -33,6 +35,28 @@ constexpr int kWheelStep = 120;
 // Room kept beside a field scrolled into sight: the layouts' margin.
 constexpr int kSightMargin = 8;
 
+constexpr const char* kScrollerProperty = "tavrikViewPanelScroller";
+
+// A field the keyboard reaches (Tab, Shift+Tab, a mnemonic) is scrolled into sight in every view
+// panel around it, innermost first, as a scroll area does on Tab: on a screen too small for a
+// view the keyboard reaches every control. A click or a focus set by code (a place restored)
+// scrolls nothing. One filter on the application for all panels.
+class KeyboardFocusFollower : public QObject {
+public:
+    static void Install() {
+        static QPointer<KeyboardFocusFollower> follower;
+        if (follower || !qApp) return;
+        follower = new KeyboardFocusFollower(qApp);
+        qApp->installEventFilter(follower);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+};
+
 // Scrolls the panel in place the way a dialog with scroll bars does: the content (every
 // child) moves, the two bars stay at the edges. It also catches F1 for the view, since key
 // presses a child leaves alone travel up to the panel. It lives as the panel's child, so it
@@ -41,14 +65,33 @@ class ViewPanelScroller : public QObject {
 public:
     explicit ViewPanelScroller(QWidget* panel) : QObject(panel), m_panel(panel) {
         panel->installEventFilter(this);
-        // A field the keyboard reaches is scrolled into sight, as a scroll area does on Tab:
-        // on a screen too small for the view the keyboard reaches every control.
-        QObject::connect(qApp, &QApplication::focusChanged, this,
-                         [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+        panel->setProperty(kScrollerProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+        KeyboardFocusFollower::Install();
+    }
+    ~ViewPanelScroller() override {
+        // The panel outlives its children for a moment as it goes.
+        if (m_panel) m_panel->setProperty(kScrollerProperty, QVariant());
     }
 
     void SetHelpHandler(std::function<void()> handler) { m_help = std::move(handler); }
     void SetControls(const CApplicationViewCommon::ControlMap* controls) { m_controls = controls; }
+
+    // Scrolls the control the keyboard moved into, a descendant of the panel, into sight.
+    void FollowKeyboardFocus(QWidget* now) {
+        if (!now || !m_panel || !m_horizontal || !m_vertical || !m_panel->isAncestorOf(now))
+            return;
+        if (m_horizontal->isHidden() && m_vertical->isHidden()) return;
+        const QRect field(now->mapTo(m_panel, QPoint(0, 0)), now->size());
+        // The whole control where there is room for it, its label above all; the field itself
+        // where there is not.
+        const QRect control = ControlHolding(now) | field;
+        m_horizontal->setValue(m_offset.x() + ScrollIntoSight(control.left(), control.right(),
+                                                              field.left(), field.right(),
+                                                              m_viewport.width()));
+        m_vertical->setValue(m_offset.y() + ScrollIntoSight(control.top(), control.bottom(),
+                                                            field.top(), field.bottom(),
+                                                            m_viewport.height()));
+    }
 
     void SetScrollSize(int width, int height) {
         ScrollTo(QPoint(0, 0));
@@ -108,24 +151,6 @@ private:
         m_wheelRemainder -= steps * kWheelStep;
         bar->setValue(bar->value() - steps * bar->singleStep());
         return true;
-    }
-
-    void OnFocusChanged(QWidget* now) {
-        if (!now || !m_panel || !m_horizontal || !m_vertical || !m_panel->isAncestorOf(now))
-            return;
-        if (m_horizontal->isHidden() && m_vertical->isHidden()) return;
-        // A click that moved the content away from under the pointer would miss its button.
-        if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
-        const QRect field(now->mapTo(m_panel, QPoint(0, 0)), now->size());
-        // The whole control where there is room for it, its label above all; the field itself
-        // where there is not.
-        const QRect control = ControlHolding(now) | field;
-        m_horizontal->setValue(m_offset.x() + ScrollIntoSight(control.left(), control.right(),
-                                                              field.left(), field.right(),
-                                                              m_viewport.width()));
-        m_vertical->setValue(m_offset.y() + ScrollIntoSight(control.top(), control.bottom(),
-                                                            field.top(), field.bottom(),
-                                                            m_viewport.height()));
     }
 
     // The rectangle of the control one of whose windows holds `widget`; empty for none.
@@ -265,6 +290,26 @@ private:
     std::function<void()> m_help;
     const CApplicationViewCommon::ControlMap* m_controls = nullptr;
 };
+
+bool KeyboardFocusFollower::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::FocusIn || !watched->isWidgetType()) return false;
+    switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            break;
+        default:
+            return false;
+    }
+    auto* focus = static_cast<QWidget*>(watched);
+    for (QWidget* panel = focus->parentWidget(); panel; panel = panel->parentWidget()) {
+        const QVariant scroller = panel->property(kScrollerProperty);
+        if (!scroller.isValid()) continue;
+        if (auto* follow = dynamic_cast<ViewPanelScroller*>(scroller.value<QObject*>()))
+            follow->FollowKeyboardFocus(focus);
+    }
+    return false;
+}
 
 ViewPanelScroller* FindScroller(QWidget* panel) {
     if (!panel) return nullptr;

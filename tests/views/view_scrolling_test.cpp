@@ -102,6 +102,11 @@ TEST_P(ViewScrollingTest, EveryFieldTheTabKeyReachesIsScrolledIntoSight) {
         EXPECT_TRUE(Shown().contains(InPanel(QApplication::focusWidget())))
             << QApplication::focusWidget()->objectName().toStdString();
     }
+    // A focus set by code (a place restored) leaves the view where it is.
+    const QPoint offset(m_horizontal->value(), m_vertical->value());
+    m_panel->findChild<QWidget*>(QStringLiteral("reset"))->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(QPoint(m_horizontal->value(), m_vertical->value()), offset);
+    first->setFocus(Qt::TabFocusReason);
     // With its label, where there is room for both.
     QWidget* label = m_panel->findChild<QWidget*>(QStringLiteral("nodeId.label"));
     ASSERT_NE(label, nullptr);
