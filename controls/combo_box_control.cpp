@@ -3,6 +3,7 @@
 #include "tavrik/common/block_events.h"
 #include "tavrik/common/xml.h"
 #include "tavrik/controls/control_names.h"
+#include "tavrik/controls/field_accessibility.h"
 #include "tavrik/controls/label_column.h"
 #include "tavrik/model/combo_box_set_event.h"
 #include "tavrik/model/ui_controller.h"
@@ -153,9 +154,10 @@ void CFdtComboBoxControl::SetUnitText(const QString& text) {
 }
 
 void CFdtComboBoxControl::DescribeInputs() {
-    if (m_combo)
-        SetAccessibleDescription(
-            m_combo, InputDescription(QString(), m_unitWindow ? m_unitWindow->text() : QString()));
+    if (!m_combo) return;
+    SetAccessibleDescription(
+        m_combo, InputDescription(QString(), m_unitWindow ? m_unitWindow->text() : QString()));
+    TellFieldState(m_combo, InputDescription(QString()));
 }
 
 void CFdtComboBoxControl::Show(bool visible) {

@@ -7,6 +7,7 @@
 #include "tavrik/controller/resource_library.h"
 #include "tavrik/controller/text_resource.h"
 #include "tavrik/controls/control_names.h"
+#include "tavrik/controls/field_accessibility.h"
 #include "tavrik/model/indicator_state.h"
 #include "tavrik/model/ui_controller.h"
 #include "tavrik/model/value_conversion.h"
@@ -129,7 +130,10 @@ public:
 
 CFdtControlBase::CFdtControlBase(int controlId, IApplicationView* parentView,
                                  IUIController* controller, bool enableIconTooltip)
-    : d(std::make_unique<Private>(controlId, parentView, controller, enableIconTooltip)) {}
+    : d(std::make_unique<Private>(controlId, parentView, controller, enableIconTooltip)) {
+    // Before the control makes its windows, which keep the interface they get first.
+    InstallFieldAccessibility();
+}
 
 CFdtControlBase::~CFdtControlBase() = default;
 

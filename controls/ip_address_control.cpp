@@ -3,6 +3,7 @@
 #include "tavrik/common/block_events.h"
 #include "tavrik/common/xml.h"
 #include "tavrik/controls/control_names.h"
+#include "tavrik/controls/field_accessibility.h"
 #include "tavrik/controls/ip_address_field.h"
 #include "tavrik/controls/label_column.h"
 #include "tavrik/model/text_data_set_event.h"
@@ -137,8 +138,10 @@ void CFdtIPAddressControl::DescribeInputs() {
     if (!m_address) return;
     const QString description = InputDescription(QString());
     SetAccessibleDescription(m_address, description);
-    for (int i = 0; i < CIPAddressField::kPartCount; ++i)
+    for (int i = 0; i < CIPAddressField::kPartCount; ++i) {
         SetAccessibleDescription(m_address->Part(i), description);
+        TellFieldState(m_address->Part(i), description);
+    }
 }
 
 void CFdtIPAddressControl::RefreshIndicator() {

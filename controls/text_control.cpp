@@ -4,6 +4,7 @@
 #include "tavrik/common/xml.h"
 #include "tavrik/controls/control_names.h"
 #include "tavrik/controls/fdt_edit.h"
+#include "tavrik/controls/field_accessibility.h"
 #include "tavrik/controls/label_column.h"
 #include "tavrik/model/text_data_set_event.h"
 #include "tavrik/model/ui_controller.h"
@@ -128,7 +129,9 @@ void CFdtTextControl::SetInputEditable(bool editable) {
 }
 
 void CFdtTextControl::DescribeInputs() {
-    if (m_edit) SetAccessibleDescription(m_edit, InputDescription(QString(), UnitText()));
+    if (!m_edit) return;
+    SetAccessibleDescription(m_edit, InputDescription(QString(), UnitText()));
+    TellFieldState(m_edit, InputDescription(QString()));
 }
 
 QString CFdtTextControl::UnitText() const {

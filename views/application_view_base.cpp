@@ -5,6 +5,7 @@
 #include "tavrik/common/registry_store.h"
 #include "tavrik/common/string_utils.h"
 #include "tavrik/common/xml.h"
+#include "tavrik/controls/field_accessibility.h"
 #include "tavrik/model/indicator_state.h"
 #include "tavrik/model/value_conversion.h"
 #include "tavrik/resources/dialog_template.h"
@@ -13,15 +14,15 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHash>
-#include <QPointer>
-#include <QVariant>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolTip>
+#include <QVariant>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -78,8 +79,7 @@ public:
 
     // Scrolls the control the keyboard moved into, a descendant of the panel, into sight.
     void FollowKeyboardFocus(QWidget* now) {
-        if (!now || !m_panel || !m_horizontal || !m_vertical || !m_panel->isAncestorOf(now))
-            return;
+        if (!now || !m_panel || !m_horizontal || !m_vertical || !m_panel->isAncestorOf(now)) return;
         if (m_horizontal->isHidden() && m_vertical->isHidden()) return;
         const QRect field(now->mapTo(m_panel, QPoint(0, 0)), now->size());
         // The whole control where there is room for it, its label above all; the field itself
@@ -337,6 +337,9 @@ int ViewIndicatorCode(int controlState) {
 }  // namespace
 
 QWidget* CApplicationViewCommon::CreateViewPanel(int templateId, QWidget* parent) {
+    // The lists and edits of a template and of a view's code keep the interface they get
+    // first, so the factory goes in before them.
+    InstallFieldAccessibility();
     QWidget* panel = CreateDialogFromTemplate(templateId, parent);
     if (!panel) return nullptr;
     new ViewPanelScroller(panel);

@@ -46,8 +46,7 @@ protected:
     // The part of the panel that shows content: all of it less the bars shown.
     QRect Shown() const {
         return QRect(0, 0, m_panel->width() - (m_vertical->isVisible() ? m_vertical->width() : 0),
-                     m_panel->height() -
-                         (m_horizontal->isVisible() ? m_horizontal->height() : 0));
+                     m_panel->height() - (m_horizontal->isVisible() ? m_horizontal->height() : 0));
     }
 
     QRect InPanel(const QWidget* widget) const {
@@ -70,8 +69,8 @@ TEST_P(ViewScrollingTest, EveryControlWindowLiesWithinTheScrolledRange) {
     for (QWidget* window : m_panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (window == m_horizontal || window == m_vertical || window->isHidden()) continue;
         ++windows;
-        EXPECT_TRUE(reachable.contains(window->geometry())) << window->objectName().toStdString()
-                                                           << " is out of reach";
+        EXPECT_TRUE(reachable.contains(window->geometry()))
+            << window->objectName().toStdString() << " is out of reach";
     }
     EXPECT_GT(windows, 20);
 }
