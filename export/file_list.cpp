@@ -209,7 +209,7 @@ void CFileList::EnsureCurrent() {
             }
         }
     }
-    if (!currentIndex().isValid()) MakeCurrent(0);
+    if (hasFocus() && !currentIndex().isValid()) MakeCurrent(0);
 }
 
 void CFileList::MakeCurrent(int row) {
