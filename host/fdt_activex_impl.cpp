@@ -396,9 +396,13 @@ void CFdtActiveXImpl::StartLayout() {
     }
     // A hidden tree cannot take the focus, and Qt would hand it to the next widget it finds,
     // the OK button among them, where a Return exports at once: the active view gets it.
+    // A view that put the focus where its user starts (a file name field) keeps it there.
     IApplicationView* view = m_controller.GetView(m_controller.GetActiveViewId());
     if (!view) return;
-    if (QWidget* stop = FirstTabStopIn(view->GetWindow())) stop->setFocus(Qt::OtherFocusReason);
+    QWidget* viewWindow = view->GetWindow();
+    QWidget* focus = m_window ? m_window->focusWidget() : nullptr;
+    if (focus && viewWindow && viewWindow->isAncestorOf(focus)) return;
+    if (QWidget* stop = FirstTabStopIn(viewWindow)) stop->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace tavrik

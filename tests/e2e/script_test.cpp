@@ -202,13 +202,16 @@ TEST_F(ScriptTest, TheCaptionsMnemonicsTakeThePersonToTheirFields) {
 TEST_F(ScriptTest, TheToolButtonsAreReachedWithTabAndAltUpGoesUpAFolder) {
     ASSERT_TRUE(QDir().mkpath(m_frame.Path("up/down")));
     const FrameRun run = m_frame.RunScript(
-        QStringLiteral("folder %1\nkey Tab\ndump 1.json\nkey Tab\ndump 2.json\nkey Tab\n"
+        QStringLiteral("folder %1\nkey Shift+Tab\nkey Shift+Tab\nkey Shift+Tab\nkey Shift+Tab\n"
+                       "dump 0.json\nkey Tab\ndump 1.json\nkey Tab\ndump 2.json\nkey Tab\n"
                        "dump 3.json\nkey Alt+Up\ndump 4.json\n")
             .arg(m_frame.Path("up/down"))
             .toUtf8());
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    // From the folder box over the two buttons to the file list, as in a file dialog.
+    // Back from the file name field to the folder box, then from the folder box over the two
+    // buttons to the file list, as in a file dialog.
+    EXPECT_EQ(m_frame.ReadJson("0.json").value("focus").toString(), QStringLiteral("203"));
     EXPECT_EQ(m_frame.ReadJson("1.json").value("focus").toString(), QStringLiteral("tool11"));
     EXPECT_EQ(m_frame.ReadJson("2.json").value("focus").toString(), QStringLiteral("tool12"));
     EXPECT_EQ(m_frame.ReadJson("3.json").value("focus").toString(), QStringLiteral("205"));
@@ -221,9 +224,8 @@ TEST_F(ScriptTest, TheDumpDescribesEveryWidgetOfTheControl) {
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QJsonObject dump = m_frame.ReadJson("start.json");
-    // The dialog opens with the focus in the view's first field, the folder box; on OK a
-    // Return would export at once.
-    EXPECT_EQ(dump.value("focus").toString(), QStringLiteral("203"));
+    // The dialog opens with the focus in the file name field, where the user types first.
+    EXPECT_EQ(dump.value("focus").toString(), QStringLiteral("207"));
     const QJsonArray widgets = dump.value("widgets").toArray();
     ASSERT_FALSE(widgets.isEmpty());
     for (const QJsonValue& value : widgets) {

@@ -249,7 +249,8 @@ TEST(UICtrlTest, TheDialogOpensWithTheFocusInTheView) {
     QWidget* focused = parent.focusWidget();
     ASSERT_NE(focused, nullptr);
     EXPECT_TRUE(view->GetWindow()->isAncestorOf(focused)) << focused->objectName().toStdString();
-    EXPECT_EQ(focused, FirstTabStopIn(view->GetWindow()));
+    // The file name field, where the user types, not the folder box before it.
+    EXPECT_EQ(focused->objectName(), QStringLiteral("207"));
 }
 
 // A host may let go of its only reference from inside any DTM call the OK action makes (the
