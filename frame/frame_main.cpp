@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <csignal>
 #include <cstdio>
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     tavrik::CFrameComponent parameters(QString::fromLatin1(tavrik::kParametersProgId), folder);
     tavrik::CFrameHostSettings settings = options.HostSettings();
     settings.started = started;
+    // Dates and numbers in the dialog, and the language asked of the DTM, follow the frame's.
+    QLocale::setDefault(tavrik::FrameLocale(settings));
     if (!component.NamesExportComponent())
         settings.exportScriptDialect = tavrik::ScriptDialect::Component;
     settings.scriptDialect = settings.function == tavrik::FrameFunction::Parameters

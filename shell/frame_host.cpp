@@ -81,6 +81,10 @@ void CFrameHost::TakeDown() {
     m_window.reset();
 }
 
+QLocale FrameLocale(const CFrameHostSettings& settings) {
+    return settings.language.isEmpty() ? QLocale::system() : QLocale(settings.language);
+}
+
 int CFrameHost::Shutdown(int code) {
     TakeDown();
     if (m_timedClose) {

@@ -15,6 +15,7 @@
 #include "tavrik/common/dtm_interfaces.h"
 
 #include <QList>
+#include <QLocale>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -72,7 +73,15 @@ struct CFrameHostSettings {
     // is gone say "released MS" (since the close).
     bool timing = false;
     TimingClock::time_point started = TimingClock::now();  // main's start
+    // The language the frame speaks and asks its DTM and components to speak ("de", "en",
+    // "de_DE"); empty = the locale's.
+    QString language;
 };
+
+// The locale of the frame's language: that of `settings.language`, else the system's. The
+// frame makes it the application's default locale; the DTM's texts, Qt's and the library's
+// translations follow it.
+QLocale FrameLocale(const CFrameHostSettings& settings);
 
 class CFrameHost {
 public:

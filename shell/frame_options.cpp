@@ -3,6 +3,7 @@
 #include "shell/frame_script.h"
 #include "tavrik/common/regular_file.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace tavrik {
@@ -60,13 +61,24 @@ QString FrameSizeError(const QString& text) {
         .arg(text);
 }
 
+bool CheckFrameLanguage(const QString& text, QString* error) {
+    static const QRegularExpression kName(
+        QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8}){0,2}$"));
+    // Qt answers a name it does not know with the C locale.
+    if (kName.match(text).hasMatch() && QLocale(text).language() != QLocale::C) return true;
+    *error = QStringLiteral(
+                 "--language needs a language code such as de, en or de_DE, not '%1'")
+                 .arg(text);
+    return false;
+}
+
 QString CFrameOptions::Usage() {
     return QStringLiteral(
         "Usage: tavrik-frame [OPTION]...\n"
         "  or:  tavrik-frame --help | --version\n"
         "Options: [--component PROGID|PATH] [--dtm PROFILE.json] [--device FILE.eds]\n"
         "[--function parameters|export] [--trace FILE|-] [--invoke-id TEXT] [--function-id N]\n"
-        "[--press ACTIONID]...\n"
+        "[--press ACTIONID]... [--language LANG]\n"
         "[--screenshot FILE] [--script FILE] [--size WxH] [--timing]\n\n"
         "Hosts the component (default: Tavrik.UICtrl from the registry store, else the\n"
         "libTavrik.so beside this program, else the installed one) with the demo DTM.\n"
@@ -82,6 +94,8 @@ QString CFrameOptions::Usage() {
         "                    the function id of the first function's call document (default 1\n"
         "                    for export, 2 for parameters)\n"
         "  --press       click action button ACTIONID once the UI is shown (repeatable)\n"
+        "  --language    the language of the frame, its DTM and the dialog (de, en, de_DE;\n"
+        "                default: the locale's, from LANG)\n"
         "  --screenshot  save a PNG of the window, then close the UI as Cancel does and exit\n"
         "  --script      run the commands of FILE as a person would, then close the UI and exit\n"
         "  --size        size of the control in pixels instead of its own extent (at most\n"
@@ -107,6 +121,7 @@ CFrameHostSettings CFrameOptions::HostSettings() const {
     settings.size = size;
     settings.press = press;
     settings.timing = timing;
+    settings.language = language;
     return settings;
 }
 
@@ -203,7 +218,7 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
         QStringLiteral("--component"),  QStringLiteral("--dtm"),         QStringLiteral("--trace"),
         QStringLiteral("--invoke-id"),  QStringLiteral("--function-id"), QStringLiteral("--press"),
         QStringLiteral("--screenshot"), QStringLiteral("--size"),        QStringLiteral("--script"),
-        QStringLiteral("--device"),     QStringLiteral("--function"),
+        QStringLiteral("--device"),     QStringLiteral("--function"),    QStringLiteral("--language"),
     };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments.at(i);
@@ -264,6 +279,9 @@ bool CFrameOptions::Parse(const QStringList& arguments, QString* error) {
                 return false;
             }
             press.append(static_cast<int>(id));
+        } else if (name == QLatin1String("--language")) {
+            if (!CheckFrameLanguage(value, error)) return false;
+            language = value;
         } else if (name == QLatin1String("--screenshot")) {
             screenshot = value;
         } else if (name == QLatin1String("--script")) {

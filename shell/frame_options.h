@@ -21,6 +21,9 @@ inline constexpr int kMaxFrameSide = 4096;
 bool ParseFrameSize(const QString& text, QSize* size);
 // The error for a --size value that ParseFrameSize does not take.
 QString FrameSizeError(const QString& text);
+// Whether --language takes `text`: a language Qt knows, as a code ("de", "en") with a
+// territory or script if wanted ("de_DE", "de-AT", "sr_Latn"); else false with the error.
+bool CheckFrameLanguage(const QString& text, QString* error);
 
 // The command line is read once, before Qt starts, so that every mistake in it is answered
 // without a display. Qt's own options (kQtOptionsWithValue, kQtOptions) are passed over,
@@ -67,6 +70,7 @@ public:
     QString script;      // commands to run once the UI is shown, then exit
     QSize size;          // invalid = the control's own extent
     QList<int> press;    // action buttons to click once the UI is shown, in order
+    QString language;    // "de", "en_GB", ...; empty = the locale's
     bool timing = false;  // say when the UI was shown and released, then exit
     bool help = false;
     bool version = false;
