@@ -80,12 +80,14 @@ class Session:
         return os.path.join(self.folder, name)
 
     def export_folder(self):
-        """The folder out, which holds device.eds, and a device profile whose suggested path
-        lies in it, so that the export dialog opens there: (folder, profile)."""
+        """The folder out, which holds device.eds and the folder Archive with old.eds in it,
+        and a device profile whose suggested path lies in out, so that the export dialog opens
+        there: (folder, profile)."""
         folder = self.path("out")
-        os.mkdir(folder)
-        with open(os.path.join(folder, "device.eds"), "w") as file:
-            file.write("[FileInfo]\n")
+        os.makedirs(os.path.join(folder, "Archive"))
+        for name in ("device.eds", os.path.join("Archive", "old.eds")):
+            with open(os.path.join(folder, name), "w") as file:
+                file.write("[FileInfo]\n")
         profile = self.path("profile.json")
         with open(profile, "w") as file:
             file.write('{"answers": "no", "defaultPath": "%s/DEMO-IO16.eds"}\n' % folder)
