@@ -3,6 +3,7 @@
 #include "tavrik/controller/picture_file_reader.h"
 #include "tavrik/resources/dialog_template.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -157,8 +158,9 @@ QLabel* CIdentificationArea::TextItem(int id) const {
 }
 
 QString CIdentificationArea::PictureName(Side side) {
-    return side == Side::Left ? QStringLiteral("Device picture")
-                              : QStringLiteral("Manufacturer logo");
+    return side == Side::Left
+               ? QCoreApplication::translate("CIdentificationArea", "Device picture")
+               : QCoreApplication::translate("CIdentificationArea", "Manufacturer logo");
 }
 
 QLabel* CIdentificationArea::Picture(Side side) const {

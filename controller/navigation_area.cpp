@@ -8,6 +8,7 @@
 #include "tavrik/views/application_view.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -91,7 +92,7 @@ QWidget* CNavigationArea::Create(QWidget* parent) {
     if (m_tree) return m_tree;
     auto* tree = new QTreeWidget(parent);
     tree->setObjectName(QStringLiteral("navigationTree"));
-    tree->setAccessibleName(QStringLiteral("Navigation"));
+    tree->setAccessibleName(QCoreApplication::translate("CNavigationArea", "Navigation"));
     tree->setColumnCount(1);
     // Hidden, the header still heads the one column for a screen reader, which would read
     // the column's number ("1"); it reads what the tree is instead.

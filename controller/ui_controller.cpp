@@ -1,6 +1,7 @@
 #include "tavrik/controller/ui_controller.h"
 
 #include "tavrik/common/auto_flag.h"
+#include "tavrik/common/ui_translation.h"
 #include "tavrik/common/xml.h"
 #include "tavrik/controller/action_area_impl.h"
 #include "tavrik/controller/fdt_splitter_window.h"
@@ -46,7 +47,11 @@ QString StopReason(const QString& layoutXml, const CLayoutDescriptionError& erro
 
 }  // namespace
 
-CUIController::CUIController() = default;
+// The first controller of a process brings the library's own texts in the application's
+// language.
+CUIController::CUIController() {
+    InstallUiTranslation();
+}
 
 CUIController::~CUIController() {
     // Normally Shutdown has emptied the registry already; whatever is left is still ours.
@@ -218,8 +223,10 @@ void CUIController::ReportLayoutProblem(const QString& file, int line, const QSt
     QWidget* parent = GetViewParentWindow();
     if (!parent || !m_splitter) return;
     delete m_layoutProblemPage.data();
-    auto* page = new QLabel(QStringLiteral("The layout description did not load.\n\n") + text,
-                            parent);
+    auto* page = new QLabel(
+        QCoreApplication::translate("CUIController", "The layout description did not load.") +
+            QStringLiteral("\n\n") + text,
+        parent);
     page->setObjectName(QStringLiteral("layoutProblemPage"));
     page->setWordWrap(true);
     page->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -10,6 +10,7 @@
 #include "tavrik/model/ui_controller.h"
 #include "tavrik/model/value_conversion.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -71,10 +72,11 @@ void NameAddressWindows(CIPAddressField* address, const QString& label) {
     address->setAccessibleName(label);
     for (int i = 0; i < CIPAddressField::kPartCount; ++i) {
         if (QLineEdit* part = address->Part(i))
-            part->setAccessibleName(QStringLiteral("%1, part %2 of %3")
-                                        .arg(label)
-                                        .arg(i + 1)
-                                        .arg(CIPAddressField::kPartCount));
+            part->setAccessibleName(
+                QCoreApplication::translate("CFdtIPAddressControl", "%1, part %2 of %3")
+                    .arg(label)
+                    .arg(i + 1)
+                    .arg(CIPAddressField::kPartCount));
     }
 }
 

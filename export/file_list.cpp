@@ -28,8 +28,8 @@ QString CleanFolder(const QString& folder) {
 }
 
 QString NewFolderName(int attempt) {
-    if (attempt == 1) return QStringLiteral("New Folder");
-    return QStringLiteral("New Folder (%1)").arg(attempt);
+    if (attempt == 1) return CFileList::tr("New Folder");
+    return CFileList::tr("New Folder (%1)").arg(attempt);
 }
 
 }  // namespace

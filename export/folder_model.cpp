@@ -253,10 +253,12 @@ QVariant CFolderModel::data(const QModelIndex& index, int role) const {
                     // Only what is painted asks, so only the shown rows are looked at.
                     if (entry->isFolder || EnsureDetails(const_cast<FolderEntry*>(entry))->size < 0)
                         return QString();
-                    return QLocale::system().formattedDataSize(entry->size);
+                    // The application's locale: the system's, or the language the frame
+                    // was told to speak.
+                    return QLocale().formattedDataSize(entry->size);
                 case kModifiedColumn:
                     if (EnsureDetails(const_cast<FolderEntry*>(entry))->size < 0) return QString();
-                    return QLocale::system().toString(
+                    return QLocale().toString(
                         QDateTime::fromMSecsSinceEpoch(entry->modifiedMs), QLocale::ShortFormat);
                 default:
                     return {};

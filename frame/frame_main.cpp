@@ -2,6 +2,7 @@
 #include "frame/frame_component.h"
 #include "shell/frame_host.h"
 #include "shell/frame_options.h"
+#include "tavrik/common/ui_translation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
     settings.started = started;
     // Dates and numbers in the dialog, and the language asked of the DTM, follow the frame's.
     QLocale::setDefault(tavrik::FrameLocale(settings));
+    // So do Qt's own words (a context menu, a question's buttons) and the library's.
+    tavrik::InstallQtTranslation(QLocale());
+    tavrik::InstallUiTranslation(QLocale());
     if (!component.NamesExportComponent())
         settings.exportScriptDialect = tavrik::ScriptDialect::Component;
     settings.scriptDialect = settings.function == tavrik::FrameFunction::Parameters

@@ -12,6 +12,7 @@
 #include "preview/preview_event_log.h"
 #include "preview/preview_options.h"
 #include "preview/preview_watch.h"
+#include "tavrik/common/ui_translation.h"
 #include "tavrik/host/component_control.h"
 #include "tavrik/views/layout_description_checker.h"
 
@@ -355,6 +356,9 @@ int main(int argc, char** argv) {
     if (code != tavrik::CFrameHost::kKeepRunning) return code;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
+    // Qt's own words and the library's in the locale's language.
+    tavrik::InstallQtTranslation();
+    tavrik::InstallUiTranslation();
     // The preview tells a layout that does not load itself, with its file; QT_LOGGING_RULES
     // still turns the library's own warning on.
     QLoggingCategory::setFilterRules(QStringLiteral("tavrik.layout.warning=false"));

@@ -437,29 +437,32 @@ QAction* CFrameHost::AddToggle(const char* objectName, const QString& text, bool
 }
 
 void CFrameHost::BuildDeviceMenu() {
-    QMenu* menu = m_window->menuBar()->addMenu(QStringLiteral("&Device"));
+    QMenu* menu =
+        m_window->menuBar()->addMenu(QCoreApplication::translate("CFrameHost", "&Device"));
     menu->setObjectName(QStringLiteral("deviceMenu"));
     const CDeviceProfile& device = m_dtm->Profile();
     const auto is = [&device](const char* name, const char* value) {
         return device.Attribute(QString::fromLatin1(name)) == QLatin1String(value);
     };
-    AddToggle("deviceConnected", QStringLiteral("&Connected"), is("state", "Online"),
-              &CDemoDtm::SetConnected);
-    AddToggle("deviceObserver", QStringLiteral("&Observer"), is("userLevel", "observer"),
-              &CDemoDtm::SetObserver);
-    AddToggle("devicePrivateDialog", QStringLiteral("&Private dialog enabled"),
+    AddToggle("deviceConnected", QCoreApplication::translate("CFrameHost", "&Connected"),
+              is("state", "Online"), &CDemoDtm::SetConnected);
+    AddToggle("deviceObserver", QCoreApplication::translate("CFrameHost", "&Observer"),
+              is("userLevel", "observer"), &CDemoDtm::SetObserver);
+    AddToggle("devicePrivateDialog",
+              QCoreApplication::translate("CFrameHost", "&Private dialog enabled"),
               is("isPrivateDialogEnabled", "1"), &CDemoDtm::SetPrivateDialogEnabled);
-    AddToggle("deviceCommunicating", QStringLiteral("Co&mmunicating"), is("isCommunicating", "1"),
-              &CDemoDtm::SetCommunicating);
-    AddToggle("deviceModified", QStringLiteral("Modified in &device"), is("modifiedInDevice", "1"),
-              &CDemoDtm::SetModifiedInDevice);
+    AddToggle("deviceCommunicating", QCoreApplication::translate("CFrameHost", "Co&mmunicating"),
+              is("isCommunicating", "1"), &CDemoDtm::SetCommunicating);
+    AddToggle("deviceModified", QCoreApplication::translate("CFrameHost", "Modified in &device"),
+              is("modifiedInDevice", "1"), &CDemoDtm::SetModifiedInDevice);
     menu->addSeparator();
     AddFunctionActions(menu);
-    QAction* secondLine = menu->addAction(QStringLiteral("New &second line..."));
+    QAction* secondLine =
+        menu->addAction(QCoreApplication::translate("CFrameHost", "New &second line..."));
     secondLine->setObjectName(QStringLiteral("deviceSecondLine"));
     QObject::connect(secondLine, &QAction::triggered, m_window.get(), [this] { AskSecondLine(); });
     menu->addSeparator();
-    QAction* close = menu->addAction(QStringLiteral("C&lose"));
+    QAction* close = menu->addAction(QCoreApplication::translate("CFrameHost", "C&lose"));
     close->setObjectName(QStringLiteral("deviceClose"));
     close->setShortcut(QKeySequence::Close);
     QObject::connect(close, &QAction::triggered, m_window.get(), [this] { m_window->close(); });
@@ -474,8 +477,10 @@ void CFrameHost::AddFunctionActions(QMenu* menu) {
         const char* objectName;
         QString text;
     } functions[] = {
-        {FrameFunction::Parameters, "deviceParameters", QStringLiteral("&Parameters…")},
-        {FrameFunction::Export, "deviceExport", QStringLiteral("&Export device description…")},
+        {FrameFunction::Parameters, "deviceParameters",
+         QCoreApplication::translate("CFrameHost", "&Parameters…")},
+        {FrameFunction::Export, "deviceExport",
+         QCoreApplication::translate("CFrameHost", "&Export device description…")},
     };
     for (const auto& entry : functions) {
         QAction* action = menu->addAction(entry.text);
@@ -510,8 +515,9 @@ void CFrameHost::AskSecondLine() {
     if (!m_dtm) return;
     bool ok = false;
     const QString line = QInputDialog::getText(
-        m_window.get(), QStringLiteral("Second identification line"), QStringLiteral("Text:"),
-        QLineEdit::Normal, m_dtm->Profile().Attribute(QStringLiteral("deviceDescription")), &ok);
+        m_window.get(), QCoreApplication::translate("CFrameHost", "Second identification line"),
+        QCoreApplication::translate("CFrameHost", "Text:"), QLineEdit::Normal,
+        m_dtm->Profile().Attribute(QStringLiteral("deviceDescription")), &ok);
     if (ok) m_dtm->SetSecondLine(line);
 }
 

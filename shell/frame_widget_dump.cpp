@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,8 @@
 #include <QTextEdit>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tavrik {
 
@@ -115,6 +118,31 @@ bool ListOf(const QWidget* widget, QJsonArray* entries, int* current) {
     return false;
 }
 
+// The rows of a list of several columns a dump shows: a folder of a hundred thousand files
+// would have each one looked at for its size and date.
+constexpr int kMaxDumpedRows = 200;
+
+// The headers and the first rows' texts of a list of several columns (the file list: name,
+// size, type, date); false for a widget that is none.
+bool ColumnsOf(const QWidget* widget, QJsonArray* headers, QJsonArray* rows) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(widget);
+    // A header is a view of its list's model, not a list of its own.
+    if (qobject_cast<const QHeaderView*>(widget)) return false;
+    const QAbstractItemModel* model = view ? view->model() : nullptr;
+    const QModelIndex root = view ? view->rootIndex() : QModelIndex();
+    if (!model || model->columnCount(root) < 2) return false;
+    const int columns = model->columnCount(root);
+    for (int column = 0; column < columns; ++column)
+        headers->append(model->headerData(column, Qt::Horizontal).toString());
+    for (int row = 0; row < std::min(model->rowCount(root), kMaxDumpedRows); ++row) {
+        QJsonArray cells;
+        for (int column = 0; column < columns; ++column)
+            cells.append(model->index(row, column, root).data(Qt::DisplayRole).toString());
+        rows->append(cells);
+    }
+    return true;
+}
+
 QJsonObject Describe(QWidget* widget, QWidget* control) {
     QJsonObject entry{
         {"objectName", widget->objectName()},
@@ -139,6 +167,13 @@ QJsonObject Describe(QWidget* widget, QWidget* control) {
         entry.insert("entries", entries);
         entry.insert("currentIndex", current);
     }
+    QJsonArray headers, rows;
+    if (ColumnsOf(widget, &headers, &rows)) {
+        entry.insert("headers", headers);
+        entry.insert("rows", rows);
+    }
+    if (!widget->accessibleName().isEmpty())
+        entry.insert("accessibleName", widget->accessibleName());
     return entry;
 }
 
