@@ -33,19 +33,25 @@ bool CPreviewDocument::ReadText(const QString& path, QString* text, QString* rea
     return true;
 }
 
-bool CPreviewDocument::Read(const QString& path, QString* text, QString* error) {
+bool CPreviewDocument::Read(const QString& path, QString* text, QString* error,
+                            XmlDocumentPtr* document) {
     QString decoded;
     QString reason;
     if (!ReadText(path, &decoded, &reason)) {
         *error = Where(path, 0, reason);
         return false;
     }
-    const XmlLoadProblem problem = DiagnoseXmlText(decoded);
-    if (!problem.reason.isEmpty()) {
-        *error = Where(path, problem.line, problem.reason);
+    XmlDocumentPtr loaded = LoadXmlDocument(decoded);
+    if (!loaded) {
+        // Loaded again only to say why it does not load.
+        const XmlLoadProblem problem = DiagnoseXmlText(decoded);
+        *error = Where(path, problem.line,
+                       problem.reason.isEmpty() ? QStringLiteral("is no well-formed XML document")
+                                                : problem.reason);
         return false;
     }
     *text = decoded;
+    if (document) *document = std::move(loaded);
     return true;
 }
 

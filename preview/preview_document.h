@@ -3,6 +3,8 @@
 // load, so that a mistake is told as "FILE:LINE: reason" before any window opens.
 #pragma once
 
+#include "tavrik/common/xml.h"
+
 #include <QString>
 
 namespace tavrik {
@@ -12,8 +14,10 @@ public:
     // The text of the file at `path` (UTF-8, or UTF-16 or UTF-32 with a byte order mark),
     // read as every file from outside is: a regular file only, without ever waiting. False
     // with `error` "PATH: reason" when it cannot be read or is too large, or
-    // "PATH:LINE: reason" when it is no well-formed XML document.
-    static bool Read(const QString& path, QString* text, QString* error);
+    // "PATH:LINE: reason" when it is no well-formed XML document. The text is loaded once:
+    // `document`, when given, receives what was loaded, for the views to be built from.
+    static bool Read(const QString& path, QString* text, QString* error,
+                     XmlDocumentPtr* document = nullptr);
     // The same without the look at the XML: false with `reason` alone (no path) when the
     // file cannot be read, is too large or is not text.
     static bool ReadText(const QString& path, QString* text, QString* reason);

@@ -15,6 +15,7 @@
 #include "tavrik/common/ui_translation.h"
 #include "tavrik/host/component_control.h"
 #include "tavrik/views/layout_description_checker.h"
+#include "tavrik/views/layout_description_parser.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -173,7 +174,8 @@ public:
         QString layout;
         QString data;
         QString problem;
-        if (!CPreviewDocument::Read(m_options.layout, &layout, &problem) ||
+        XmlDocumentPtr loaded;
+        if (!CPreviewDocument::Read(m_options.layout, &layout, &problem, &loaded) ||
             (!m_options.controlData.isEmpty() &&
              !CPreviewDocument::Read(m_options.controlData, &data, &problem))) {
             Show(problem);
@@ -183,6 +185,7 @@ public:
         if (layout == m_layout && data == m_data && m_problem.isEmpty()) return;
         m_layout = layout;
         m_data = data;
+        KeepLoadedLayoutDescription(layout, std::move(loaded));
         m_model.Reload(layout, data);
         const auto& built = m_model.GetLayoutProblem();
         Show(built ? CPreviewDocument::Where(m_options.layout, built->line, built->reason)
@@ -224,11 +227,17 @@ int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
         model->layoutDescription = std::move(made.layoutXml);
         model->controlData = std::move(made.controlDataXml);
         *deviceLines = std::move(made.layoutSourceLines);
-    } else if (!CPreviewDocument::Read(options.layout, &model->layoutDescription, &error) ||
-               (!options.controlData.isEmpty() &&
-                !CPreviewDocument::Read(options.controlData, &model->controlData, &error))) {
-        Say(error);
-        return kExitBadDocument;
+    } else {
+        // The description is loaded once: the document that showed it loads is the one its
+        // views are built from.
+        XmlDocumentPtr loaded;
+        if (!CPreviewDocument::Read(options.layout, &model->layoutDescription, &error, &loaded) ||
+            (!options.controlData.isEmpty() &&
+             !CPreviewDocument::Read(options.controlData, &model->controlData, &error))) {
+            Say(error);
+            return kExitBadDocument;
+        }
+        KeepLoadedLayoutDescription(model->layoutDescription, std::move(loaded));
     }
     int code = CFrameHost::kKeepRunning;
     if (!CheckInputFiles(options.script, options.dtmProfile, &error, &code)) {

@@ -113,7 +113,35 @@ void AnswerPolishRequests() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
 }
 
+// The document KeepLoadedLayoutDescription handed over, with the text it was loaded from.
+struct LoadedDescription {
+    QString text;
+    XmlDocumentPtr document;
+};
+
+LoadedDescription& KeptDescription() {
+    thread_local LoadedDescription kept;
+    return kept;
+}
+
+// The document of `layoutXml`: the one handed over for that text, else loaded now. Whatever
+// was kept is gone afterwards.
+XmlDocumentPtr TakeOrLoad(const QString& layoutXml) {
+    LoadedDescription kept = std::move(KeptDescription());
+    KeptDescription() = LoadedDescription();
+    // The text handed on is mostly the very string read: the same characters need no look.
+    const bool same = kept.document && kept.text.size() == layoutXml.size() &&
+                      (kept.text.constData() == layoutXml.constData() || kept.text == layoutXml);
+    if (same) return std::move(kept.document);
+    kept = LoadedDescription();
+    return LoadXmlDocument(layoutXml);
+}
+
 }  // namespace
+
+void KeepLoadedLayoutDescription(const QString& layoutXml, XmlDocumentPtr document) {
+    KeptDescription() = LoadedDescription{document ? layoutXml : QString(), std::move(document)};
+}
 
 void CLayoutDescriptionParser::ViewDeleter::operator()(IApplicationView* view) const {
     DestroyApplicationView(view);
@@ -128,7 +156,7 @@ CLayoutDescriptionParser::CLayoutDescriptionParser(QWidget* parentWindow, IUICon
       m_textResource(textResource) {}
 
 bool CLayoutDescriptionParser::Parse(const QString& layoutXml) {
-    const XmlDocumentPtr document = LoadXmlDocument(layoutXml);
+    const XmlDocumentPtr document = TakeOrLoad(layoutXml);
     if (!document) return false;
     // The views built stay behind when an element stops the load, and may go before the
     // event loop has run (a failed load ends the program).

@@ -10,6 +10,9 @@
 // description that builds more views, entries or controls than the format's bounds.
 #pragma once
 
+#include "tavrik/common/private_export.h"
+#include "tavrik/common/xml.h"
+
 #include <QSize>
 #include <QString>
 
@@ -75,5 +78,12 @@ private:
     int m_controlParts = 0;
     QSize m_preferredSize{0, 0};
 };
+
+// Hands over a layout description's document loaded before its views are built, by a program
+// that reads the text first to tell what does not load before any window opens: the next
+// Parse of this same text on the thread builds from `document` instead of loading the text
+// once more. One is kept at a time; a later one, or a Parse of any other text, drops it.
+TAVRIK_UI_PRIVATE_EXPORT void KeepLoadedLayoutDescription(const QString& layoutXml,
+                                                          XmlDocumentPtr document);
 
 }  // namespace tavrik

@@ -157,6 +157,33 @@ TEST_F(LayoutParserTest, TextThatIsNoXmlChangesNothing) {
     }
 }
 
+// A document handed over is built from by the one parse of its own text, and only by that.
+// Here it is not the text's own document, which shows which of the two the views come from.
+TEST_F(LayoutParserTest, ADocumentHandedOverIsBuiltFromOnceAndOnlyForItsText) {
+    const QString text = S("<L><ApplicationArea><GenericView viewId='1'/></ApplicationArea></L>");
+    const auto handOver = [&text] {
+        KeepLoadedLayoutDescription(
+            text, LoadXmlDocument(S("<L><ApplicationArea><GenericView viewId='2'/>"
+                                    "</ApplicationArea></L>")));
+    };
+    handOver();
+    ASSERT_TRUE(Parse(QString(text.constData(), text.size())));  // equal, not the same string
+    EXPECT_EQ(View(1), nullptr);
+    EXPECT_NE(View(2), nullptr);
+    m_frame.controller.RemoveAllViews();
+    ASSERT_TRUE(Parse(text));  // taken by the first parse
+    EXPECT_NE(View(1), nullptr);
+    EXPECT_EQ(View(2), nullptr);
+    m_frame.controller.RemoveAllViews();
+    // A parse of another text drops it.
+    handOver();
+    ASSERT_TRUE(Parse("<L><ApplicationArea><GenericView viewId='3'/></ApplicationArea></L>"));
+    EXPECT_EQ(View(2), nullptr);
+    ASSERT_TRUE(Parse(text));
+    EXPECT_NE(View(1), nullptr);
+    EXPECT_EQ(View(2), nullptr);
+}
+
 TEST_F(LayoutParserTest, GenericViewWithoutAttributesTakesTheDefaults) {
     ASSERT_TRUE(Parse("<L><ApplicationArea><GenericView/></ApplicationArea></L>"));
     CGenericApplicationView* view = View(0);
