@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QImageReader>
+#include <QPixmap>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QScreen>
 #include <QSet>
 #include <QStyle>
 
@@ -72,13 +75,46 @@ CFolderModel::~CFolderModel() = default;
 
 namespace {
 
+// The style's folder or file icon. Qt's own styles draw these from pictures of 16, 32 and
+// 128 pixels, closed and open, each decoded as the icon is made; a row and the folder box
+// show a closed one of 16 pixels (32 on a screen of twice the pixels), so only those are
+// read, and the 128 pixel one only where a screen has more than twice the pixels. A theme
+// or another style answers itself.
+QIcon MakeStyleIcon(QStyle::StandardPixmap which) {
+    QStyle* style = QApplication::style();
+    const QString name = style->name();
+    const bool qtStyle = name == QLatin1String("fusion") || name == QLatin1String("windows");
+    const char* stem = which == QStyle::SP_DirIcon ? "dirclosed" : "file";
+    const auto picture = [](const char* stem, int size) {
+        return QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+            .arg(QLatin1String(stem))
+            .arg(size);
+    };
+    if (!qtStyle || !QIcon::themeName().isEmpty())
+        return style->standardIcon(which);
+    qreal mostPixels = 1.0;
+    for (const QScreen* screen : QGuiApplication::screens())
+        mostPixels = std::max(mostPixels, screen->devicePixelRatio());
+    // Read as the PNG files they are: a reader left to find the format itself loads every
+    // image format plugin there is to ask each of them first.
+    QIcon icon;
+    for (const int size : {16, 32, 128}) {
+        if (size == 128 && mostPixels <= 2.0) break;
+        QImageReader reader(picture(stem, size), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (image.isNull()) return style->standardIcon(which);
+        icon.addPixmap(QPixmap::fromImage(image), QIcon::Normal, QIcon::Off);
+    }
+    return icon;
+}
+
 // Never destroyed: icons hold pixmaps, which must not outlive the QGuiApplication, and
 // process exit may come after it.
 QIcon StyleIcon(QStyle::StandardPixmap which) {
     static auto* const icons = new QHash<int, QIcon>;
     auto known = icons->constFind(which);
-    if (known == icons->cend())
-        known = icons->insert(which, QApplication::style()->standardIcon(which));
+    if (known == icons->cend()) known = icons->insert(which, MakeStyleIcon(which));
     return *known;
 }
 

@@ -55,7 +55,8 @@ public:
     int ReadsStarted() const { return m_reader.ReadsStarted(); }
 
     // The style's folder and file icons, made when first asked for and shared by every list
-    // and folder box of the process (a style icon decodes a picture for each of its sizes).
+    // and folder box of the process, of the sizes a row shows (a style icon decodes a
+    // picture for each of its sizes).
     static QIcon FolderIcon();
     static QIcon FileIcon();
 

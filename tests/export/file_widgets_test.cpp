@@ -259,6 +259,24 @@ TEST_F(FileWidgetsTest, ClicksReportTheItemAndActivationEntersFoldersOnlyWhenAsk
                                 kListTimeoutMs));
 }
 
+TEST(FolderModelIconTest, DrawsAsTheStylesIconsAtTheSizesARowShows) {
+    // The list reads only some of the style's pictures; drawn, it shows the same pixels,
+    // 24 pixels (150 %) scaled from the same picture.
+    const struct {
+        QStyle::StandardPixmap style;
+        QIcon ours;
+    } icons[] = {{QStyle::SP_DirIcon, CFolderModel::FolderIcon()},
+                 {QStyle::SP_FileIcon, CFolderModel::FileIcon()}};
+    for (const auto& icon : icons) {
+        const QIcon expected = QApplication::style()->standardIcon(icon.style);
+        for (const int size : {16, 24, 32}) {
+            SCOPED_TRACE(::testing::Message() << icon.style << " at " << size);
+            EXPECT_TRUE(icon.ours.pixmap(size, size).toImage() ==
+                        expected.pixmap(size, size).toImage());
+        }
+    }
+}
+
 TEST(FolderComboChainTest, RunsFromTheFolderUpToTheRoot) {
     struct Case {
         const char* folder;
