@@ -402,12 +402,9 @@ HRESULT CDemoDtm::Export(IDeviceFileWriter::Format format, const QString& path,
             if (m_writer) {
                 written = m_writer->Write(m_profile, format, path, &error);
             } else {
-                error = QStringLiteral(
-                            "The file %1 could not be written: this DTM has no "
-                            "file writer")
-                            .arg(path);
+                error = WriterFailure(path, Text("DTM_REASON_NO_WRITER"));
             }
-            if (!written) Report(m_profile.texts.value(QStringLiteral("TITLE_EXCLAMATION")), error);
+            if (!written) Report(Text("TITLE_EXCLAMATION"), OwnWords(path, error));
             *result = ToFlag(written);
             *answer = CCallTrace::Flag(*result);
             return S_OK;
@@ -428,9 +425,9 @@ HRESULT CDemoDtm::OpenHelp(std::uint32_t functionId, std::int32_t reserved) {
     ComPtr<CDemoDtm> keep(this);
     const QJsonObject args{{"functionId", static_cast<qint64>(functionId)}, {"reserved", reserved}};
     return CCallTrace::Record(m_trace, kToDtm, kHelp, "OpenHelp", args, [&](QJsonValue*) {
-        Inform(QStringLiteral("Help"), QStringLiteral("Help for %1, function %2.")
-                                           .arg(m_profile.Attribute(QStringLiteral("name")))
-                                           .arg(functionId));
+        Inform(Text("DTM_TITLE_HELP"),
+               Text("DTM_MESSAGE_HELP")
+                   .arg(m_profile.Attribute(QStringLiteral("name")), QString::number(functionId)));
         return S_OK;
     });
 }
@@ -506,10 +503,8 @@ HRESULT CDemoDtm::SetCommissioning(const QString& key, const QString& value,
             CDeviceDescription& device = m_profile.device;
             // The third identification line tells the node and bit rate while it is the one
             // this DTM writes.
-            const auto nodeLine = [&device] {
-                return QStringLiteral("CANopen node %1, %2 kbit/s")
-                    .arg(device.nodeId)
-                    .arg(device.baudrate);
+            const auto nodeLine = [this, &device] {
+                return m_profile.NodeLine(device.nodeId, device.baudrate);
             };
             const QString thirdLineKey = QStringLiteral("IDENTIFICATION_3RD_LINE");
             const bool tellsNode =
@@ -528,12 +523,26 @@ std::optional<QString> CDemoDtm::FileRefusal(const QString& name, const QString&
     if (m_fileHoldsAnyCharacter) return std::nullopt;
     for (const QChar c : text) {
         if (c.unicode() > 0xFF) {
-            return QStringLiteral("%1: \"%2\" cannot be written into the device's file, which is "
-                                  "Latin-1 text")
-                .arg(name, QString(c));
+            return Text("DTM_REASON_LATIN1").arg(name, QString(c));
         }
     }
     return std::nullopt;
+}
+
+QString CDemoDtm::Text(const char* key) const {
+    return m_profile.texts.value(QString::fromLatin1(key));
+}
+
+QString CDemoDtm::WriterFailure(const QString& path, const QString& reason) {
+    return QStringLiteral("The file %1 could not be written: %2").arg(path, reason);
+}
+
+QString CDemoDtm::OwnWords(const QString& path, const QString& error) const {
+    // The writer words its failure as WriterFailure does; the reason after it is the
+    // system's, which the DTM passes on as it is.
+    const QString english = WriterFailure(path, QString());
+    if (!error.startsWith(english)) return error;
+    return Text("DTM_MESSAGE_NOT_WRITTEN").arg(path, error.mid(english.size()));
 }
 
 void CDemoDtm::Report(const QString& title, const QString& message) const {

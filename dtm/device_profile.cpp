@@ -1,5 +1,6 @@
 #include "dtm/device_profile.h"
 
+#include "dtm/dtm_texts.h"
 #include "tavrik/common/regular_file.h"
 #include "tavrik/common/xml.h"
 
@@ -16,39 +17,6 @@
 namespace tavrik {
 
 namespace {
-
-struct TextEntry {
-    const char* key;
-    const char* text;
-};
-
-// Every key the export dialog asks for, worded as this DTM wants them shown.
-const TextEntry kTexts[] = {
-    {"ACTION_LABEL_OK", "OK"},
-    {"ACTION_LABEL_CANCEL", "Cancel"},
-    {"ACTION_LABEL_HELP", "Help"},
-    {"CAPTION_SEARCH_IN", "Search &in:"},
-    {"CAPTION_FILE_NAME", "File &name:"},
-    {"CAPTION_EXPORT_FORMAT", "Export &format:"},
-    {"FILTER_EDS_FORMAT", "Electronic Data Sheet (*.eds)"},
-    {"FILTER_DCF_FORMAT", "Device Configuration File (*.dcf)"},
-    {"TIP_UPPER_FOLDER", "Up one folder"},
-    {"TIP_CREATE_FOLDER", "Create a new folder"},
-    {"TIP_FILE_FULLNAME", "Name of the file to write, or its full path"},
-    {"TIP_SELECT_FORMAT", "Format of the device description file"},
-    {"MESSAGE_TITLE_WARNING", "Warning"},
-    {"MESSAGE_FOLDER_NOT_CREATED", "The new folder could not be created."},
-    {"TITLE_EXCLAMATION", "Export device description"},
-    {"TITLE_QUESTION", "Export device description"},
-    {"MESSAGE_INVALID_PATH", "This location cannot hold a file. Choose a folder on a disk."},
-    {"MESSAGE_INVALID_FILE_NAME_CHARS",
-     "The file name may use only the letters A to Z, digits, '-' and '_', with one dot "
-     "before the extension."},
-    {"QUESTION_MESSAGE_FILE_EXIST", "The file already exists. Do you want to replace it?"},
-    {"MESSAGE_FILE_READONLY", "The file is read-only and cannot be replaced."},
-    {"MESSAGE_FILE_UNWRITABLE", "The file cannot be written. It may be in use by another program."},
-    {"MESSAGE_INVALID_FOLDER", "The folder does not exist."},
-};
 
 const char* const kTopLevelKeys[] = {"description",    "interfaces", "registerUI",
                                      "dtmInformation", "texts",      "values",
@@ -324,12 +292,17 @@ const QStringList& CDeviceProfile::InterfaceNames() {
 }
 
 CDeviceProfile CDeviceProfile::BuiltIn(const QString& imageFolder) {
+    return BuiltIn(imageFolder, QLocale(QLocale::English));
+}
+
+CDeviceProfile CDeviceProfile::BuiltIn(const QString& imageFolder, const QLocale& language) {
     CDeviceProfile profile;
+    profile.texts = DtmTexts(language);
     profile.interfaces = InterfaceNames();
     profile.dtmAttributes = {
         {QStringLiteral("name"), QStringLiteral("DEMO-IO 16 CANopen")},
         {QStringLiteral("deviceDescription"),
-         QStringLiteral("Digital I/O module, 16 inputs and 16 outputs")},
+         profile.texts.value(QStringLiteral("DTM_DEVICE_DESCRIPTION"))},
         {QStringLiteral("state"), QStringLiteral("Offline")},
         {QStringLiteral("dataSetState"), QStringLiteral("allDataLoaded")},
         {QStringLiteral("userLevel"), QStringLiteral("maintenance")},
@@ -338,9 +311,6 @@ CDeviceProfile CDeviceProfile::BuiltIn(const QString& imageFolder) {
         {QStringLiteral("isCommunicating"), QStringLiteral("0")},
         {QStringLiteral("tag"), QStringLiteral("IO-NODE-5")},
     };
-    for (const TextEntry& entry : kTexts) {
-        profile.texts.insert(QString::fromLatin1(entry.key), QString::fromUtf8(entry.text));
-    }
     const QString folder = imageFolder.isEmpty() || imageFolder.endsWith(QLatin1Char('/'))
                                ? imageFolder
                                : imageFolder + QLatin1Char('/');
@@ -349,10 +319,15 @@ CDeviceProfile CDeviceProfile::BuiltIn(const QString& imageFolder) {
     profile.values.insert(QStringLiteral("CompanyLogoPath"),
                           Variant(folder + QStringLiteral("maker-logo.png")));
     profile.values.insert(QStringLiteral("IDENTIFICATION_3RD_LINE"),
-                          Variant(QStringLiteral("CANopen node 5, 250 kbit/s")));
+                          Variant(profile.NodeLine(5, 250)));
     profile.defaultPath = QDir::homePath() + QStringLiteral("/DEMO-IO16.eds");
     profile.device = CDeviceDescription::BuiltIn();
     return profile;
+}
+
+QString CDeviceProfile::NodeLine(int nodeId, int bitRate) const {
+    return texts.value(QStringLiteral("DTM_NODE_LINE"))
+        .arg(QString::number(nodeId), QString::number(bitRate));
 }
 
 void CDeviceProfile::RemoveBuiltInPictures() {

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -31,7 +32,10 @@ public:
     static const QStringList& InterfaceNames();
 
     // The built-in demo CANopen device; its picture and logo are looked for in imageFolder.
+    // Its texts, its description and its third identification line are in English, or in
+    // the DTM's language for `language` (dtm/dtm_texts.h).
     static CDeviceProfile BuiltIn(const QString& imageFolder);
+    static CDeviceProfile BuiltIn(const QString& imageFolder, const QLocale& language);
 
     // The DTM stands for a device of its own (one read from its file): the built-in device's
     // picture and its maker's logo are not that device's, and the identification shows none.
@@ -53,13 +57,18 @@ public:
     // The DTM information document: the raw text when the profile gave one, else a DTMInfo
     // element with the attributes.
     QString DtmInformation() const;
+    // "CANopen node 5, 250 kbit/s" in the texts' language: the third identification line
+    // of a node the DTM writes.
+    QString NodeLine(int nodeId, int bitRate) const;
 
     QStringList interfaces;
     bool registerUI = true;
     QList<QPair<QString, QString>> dtmAttributes;
     // Sent unchanged instead of the attributes, so that a profile can send text that is not XML.
     std::optional<QString> rawDtmInformation;
-    QMap<QString, QString> texts;   // a key not here is answered "##" + key
+    // A key not here is answered "##" + key. The DTM's own messages are worded by the keys
+    // starting "DTM_", which a profile may give too.
+    QMap<QString, QString> texts;
     QMap<QString, Variant> values;  // GetValue; a name not here answers an empty variant
     QString defaultPath;
     Answers answers = Answers::Ask;

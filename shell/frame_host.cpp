@@ -125,7 +125,7 @@ QString CFrameHost::FunctionCallDocument(const QString& invokeId, std::uint32_t 
 }
 
 bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
-    *profile = CDeviceProfile::BuiltIn(ImageFolder());
+    *profile = CDeviceProfile::BuiltIn(ImageFolder(), FrameLocale(m_settings));
     // --device, else the profile's "deviceFile" (relative to the profile's folder): only then
     // is the profile read before the device, and again over it below.
     QString path = m_settings.deviceFile;
@@ -149,7 +149,7 @@ bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
         PrintLine(DeviceFileFindingMessage(file->Name(), finding));
     // The profile's "device" says what it changes of the device read, its node id and bit
     // rate for a DCF among them: applied again, over that device.
-    *profile = CDeviceProfile::BuiltIn(ImageFolder());
+    *profile = CDeviceProfile::BuiltIn(ImageFolder(), FrameLocale(m_settings));
     profile->RemoveBuiltInPictures();
     // The DTM names the device it now is, in names cut as the layout of its parameters cuts
     // them: a name beyond the XML parser's limit would leave the DTM information unread and
@@ -162,9 +162,7 @@ bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
                                                      ? QFileInfo(path).completeBaseName()
                                                      : CutDeviceName(device.nodeName));
     profile->values.insert(QStringLiteral("IDENTIFICATION_3RD_LINE"),
-                           Variant(QStringLiteral("CANopen node %1, %2 kbit/s")
-                                       .arg(device.nodeId)
-                                       .arg(device.baudrate)));
+                           Variant(profile->NodeLine(device.nodeId, device.baudrate)));
     profile->device = std::move(device);
     // The profile's "device" now changes the device of the file, which it knows by this.
     profile->deviceFile = std::move(file);

@@ -3,6 +3,7 @@
 #include "dtm/demo_dtm.h"
 #include "dtm/call_trace.h"
 #include "dtm/device_profile.h"
+#include "dtm/dtm_texts.h"
 #include "dtm/eds_writer.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/e2e/frame_process.h"
@@ -517,6 +518,139 @@ TEST_F(DemoDtmTest, ParametersAreTheValuesOfItsDataSetAndARefusedValueKeepsTheOl
         if (result.isObject() && !result.toObject().value("accepted").toBool()) ++refusals;
     }
     EXPECT_EQ(refusals, 3);
+}
+
+TEST(DtmTextsTest, TheLanguageComesFromTheLocaleAndEveryEnglishKeyHasItsGermanText) {
+    const struct {
+        const char* locale;
+        const char* language;
+    } cases[] = {
+        {"de", "de"}, {"de_DE", "de"}, {"de_AT", "de"}, {"en_US", "en"}, {"fr_FR", "en"}, {"C", "en"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(DtmTextLanguage(QLocale(QString::fromLatin1(c.locale))), QLatin1String(c.language));
+    }
+    const QMap<QString, QString> english = DtmTextsOf(QStringLiteral("en"));
+    const QMap<QString, QString> german = DtmTextsOf(QStringLiteral("de"));
+    ASSERT_FALSE(english.isEmpty());
+    for (auto it = english.begin(); it != english.end(); ++it) {
+        EXPECT_TRUE(german.contains(it.key())) << it.key().toStdString();
+        // A text the DTM fills in keeps its places in every language.
+        for (const char* place : {"%1", "%2"}) {
+            EXPECT_EQ(it->contains(QLatin1String(place)),
+                      german.value(it.key()).contains(QLatin1String(place)))
+                << it.key().toStdString() << " " << place;
+        }
+    }
+    // The numbered texts are German alone: in English the library's own defaults show.
+    EXPECT_TRUE(german.contains(QStringLiteral("UI_TEXT_8")));
+    EXPECT_TRUE(english.keys().filter(QStringLiteral("UI_TEXT_")).isEmpty());
+}
+
+TEST_F(DemoDtmTest, TheBuiltInDeviceSpeaksTheLanguageAskedForAndAProfilesTextsWin) {
+    CDeviceProfile german = CDeviceProfile::BuiltIn(QStringLiteral("/pictures"), QLocale(QLocale::German));
+    EXPECT_EQ(german.texts.value("CAPTION_FILE_NAME"), QStringLiteral("Datei&name:"));
+    EXPECT_EQ(german.texts.value("UI_TEXT_8"), QStringLiteral("Datensatz"));
+    EXPECT_EQ(german.Attribute("deviceDescription"),
+              QStringLiteral("Digitales E/A-Modul, 16 Eingänge und 16 Ausgänge"));
+    EXPECT_EQ(german.values.value("IDENTIFICATION_3RD_LINE"),
+              Variant(QString("CANopen-Knoten 5, 250 kbit/s")));
+    const CDeviceProfile english =
+        CDeviceProfile::BuiltIn(QStringLiteral("/pictures"), QLocale(QLocale::French));
+    EXPECT_EQ(english.texts, BuiltIn().texts);
+    EXPECT_EQ(english.Attribute("deviceDescription"), BuiltIn().Attribute("deviceDescription"));
+
+    ASSERT_TRUE(german.Apply(R"({"texts": {"ACTION_LABEL_OK": "Los", "DTM_TITLE_HELP": "?"}})",
+                             nullptr));
+    ComPtr<CDemoDtm> dtm = CDemoDtm::Create(german, m_trace.get());
+    ComPtr<IDtmUiServices> services = Face<IDtmUiServices>(dtm.Get());
+    const struct {
+        const char* key;
+        const char* text;
+    } answers[] = {
+        {"ACTION_LABEL_OK", "Los"},
+        {"ACTION_LABEL_CANCEL", "Abbrechen"},
+        {"MESSAGE_INVALID_FOLDER", "Der Ordner ist nicht vorhanden."},
+        {"UI_TEXT_20", "Der Zahlenwert muss zwischen {min} und {max} liegen"},
+        {"UI_TEXT_2", "##UI_TEXT_2"},
+    };
+    for (const auto& a : answers) {
+        QString text;
+        ASSERT_EQ(services->GetText(QString::fromLatin1(a.key), &text), S_OK);
+        EXPECT_EQ(text, QString::fromUtf8(a.text)) << a.key;
+    }
+
+    // The DTM's own message of a failed export is in its language; the system's reason is
+    // passed on as it is.
+    QStringList said;
+    dtm->SetOwnMessageHandler([&said](const QString& title, const QString& message) {
+        said << title + QStringLiteral(" | ") + message;
+    });
+    ComPtr<IDtmFileExport> fileExport = Face<IDtmFileExport>(dtm.Get());
+    VARIANT_BOOL written = VARIANT_TRUE;
+    dtm->SetUnattended(true);
+    dtm->SetFileWriter(nullptr);
+    ASSERT_EQ(fileExport->ExportEds("/tmp/a.eds", &written), S_OK);
+    dtm->SetFileWriter(std::make_unique<CEdsWriter>());
+    ASSERT_EQ(fileExport->ExportDcf("/nonexistent-folder/a.dcf", &written), S_OK);
+    EXPECT_EQ(written, VARIANT_FALSE);
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said[0], QStringLiteral("Gerätebeschreibung exportieren | Die Datei /tmp/a.eds konnte "
+                                      "nicht geschrieben werden: dieses DTM kann keine Dateien "
+                                      "schreiben"));
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral(
+        "Gerätebeschreibung exportieren | Die Datei /nonexistent-folder/a.dcf konnte nicht "
+        "geschrieben werden: ")))
+        << said[1].toStdString();
+    EXPECT_FALSE(said[1].contains(QLatin1String("could not be written"))) << said[1].toStdString();
+}
+
+// tavrik-frame asks the DTM in the frame's language: the locale's, or that of --language.
+TEST(DemoDtmFrameTest, TheDialogShowsTheDtmsTextsInTheFramesLanguage) {
+    testing::FrameProcess frame;
+    const QString script = frame.Write(
+        "s", "dump start.json\ntype 207 a_b.c.eds\npress ok\npress cancel\n");
+    const QMap<QString, QString> german = {
+        {"LANG", "de_DE.UTF-8"}, {"LC_ALL", QString()}, {"LC_MESSAGES", QString()},
+        {"LANGUAGE", QString()}};
+    const QMap<QString, QString> english = {
+        {"LANG", "C.UTF-8"}, {"LC_ALL", QString()}, {"LC_MESSAGES", QString()},
+        {"LANGUAGE", QString()}};
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QMap<QString, QString> environment;
+        bool german;
+    } cases[] = {
+        {"German locale", {}, german, true},
+        {"--language de", {"--language", "de"}, english, true},
+        {"--language en over a German locale", {"--language", "en"}, german, false},
+        {"English locale", {}, english, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::FrameRun run = frame.Run(QStringList(c.arguments) << "--script" << script,
+                                                c.environment);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QJsonObject dump = frame.ReadJson("start.json");
+        const auto shown = [&dump](const char* name, const char* field = "text") {
+            return testing::DumpWidget(dump, QString::fromLatin1(name)).value(field).toString();
+        };
+        const QStringList seen = {shown("202"), shown("206"), shown("209"), shown("action2"),
+                                  shown("action4"), shown("tool11", "toolTip"), shown("210")};
+        const QStringList wanted =
+            c.german ? QStringList{"Suchen &in:", "Datei&name:", "Export&format:", "Hilfe",
+                                   "Abbrechen", "Übergeordneter Ordner",
+                                   "Elektronisches Datenblatt (*.eds)"}
+                     : QStringList{"Search &in:", "File &name:", "Export &format:", "Help",
+                                   "Cancel", "Up one folder", "Electronic Data Sheet (*.eds)"};
+        EXPECT_EQ(seen, wanted);
+        // The refused file name is told in the DTM's words.
+        EXPECT_TRUE(run.errors.contains(c.german ? "Der Dateiname darf nur die Buchstaben"
+                                                 : "The file name may use only the letters"))
+            << run.errors.toStdString();
+    }
 }
 
 // The identification of a device read from its file shows its own names and none of the
