@@ -5,7 +5,8 @@ own programs doing the same, each beside its anchor in one run.
     bench/whole_process_bench.py [--build-dir build] [--runs 7] [--cases CASE ...]
                                  [--file-list-sizes 20000 100000 500000]
                                  [--layout-sizes 1000 5000 10000] [--device-sizes 10000]
-                                 [--export-sizes 10000 100000] [--base DIR] [--out FILE]
+                                 [--export-sizes 10000 100000] [--tabbed 20 250]
+                                 [--base DIR] [--out FILE]
 
 Cases (all of them unless --cases names some):
   startup-frame    tavrik-frame --timing on a profile whose default path is an empty folder,
@@ -19,6 +20,9 @@ Cases (all of them unless --cases names some):
   layout           for each --layout-sizes: tavrik-preview --timing on one view of N text
                    controls (label, unit, validator), against tavrik_bench_uiloader on the
                    same widgets as a .ui form and tavrik_bench_widgets_floor N
+  tabbed           tavrik-preview --timing on a tabbed container of --tabbed PAGES pages of
+                   PER-PAGE labelled text controls (the `layout` case's), against
+                   tavrik_bench_uiloader on the same pages in a QTabWidget as a .ui form
   device           tavrik-preview --timing --device on the biggest real device file
                    (tests/data/devices/ros2-cia402-slave.eds), against the same preview on
                    the layout description and data made from it, written out before
@@ -65,7 +69,8 @@ import time
 from pathlib import Path
 
 REPOSITORY = Path(__file__).resolve().parent.parent
-CASES = ("startup-frame", "startup-preview", "file-list", "layout", "device", "big-device",
+CASES = ("startup-frame", "startup-preview", "file-list", "layout", "tabbed", "device",
+         "big-device",
          "parameters", "dcf-export")
 # The biggest of the device files written by others.
 DEVICE = REPOSITORY / "tests" / "data" / "devices" / "ros2-cia402-slave.eds"
@@ -88,12 +93,16 @@ def parse_args():
                         help="variables of the generated device shown")
     parser.add_argument("--export-sizes", type=int, nargs="+", default=[10000, 100000],
                         help="variables of the generated DCF exported, each with a value set")
+    parser.add_argument("--tabbed", type=int, nargs=2, default=[20, 250],
+                        metavar=("PAGES", "PER_PAGE"),
+                        help="pages of the tabbed container and labelled controls on each")
     parser.add_argument("--base", type=Path, default=None)
     parser.add_argument("--out", type=Path, default=None)
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("--runs must be at least 1")
-    if min(args.file_list_sizes + args.layout_sizes + args.device_sizes + args.export_sizes) < 1:
+    if min(args.file_list_sizes + args.layout_sizes + args.device_sizes + args.export_sizes +
+           args.tabbed) < 1:
         parser.error("sizes must be at least 1")
     args.build_dir = args.build_dir.resolve()
     tmp = Path(os.environ.get("TMPDIR") or "/tmp")
@@ -307,6 +316,18 @@ def cases(args, bench):
             ("anchor", "QUiLoader", lambda u=ui: bench.timed("QUiLoader", [uiloader, str(u)])),
             ("floor", "widgets floor", lambda s=size: bench.timed(
                 "widgets floor", [bench.program("tavrik_bench_widgets_floor"), str(s)]))]))
+    if "tabbed" in args.cases:
+        pages, per_page = args.tabbed
+        folder = args.base / "layouts"
+        folder.mkdir(parents=True, exist_ok=True)
+        xml, ui = folder / f"tabbed-{pages}x{per_page}.xml", folder / f"tabbed-{pages}x{per_page}.ui"
+        subprocess.run([sys.executable, str(REPOSITORY / "bench" / "make_big_layouts.py"),
+                        "tabbed", str(pages), str(xml), "--ui", str(ui), "--per-page",
+                        str(per_page)], check=True)
+        chosen.append((f"tabbed {pages} x {per_page}", pages * per_page, [
+            ("ours", "tavrik-preview", lambda x=xml: bench.timed(
+                "tavrik-preview", [bench.program("tavrik-preview"), "--timing", str(x)])),
+            ("anchor", "QUiLoader", lambda u=ui: bench.timed("QUiLoader", [uiloader, str(u)]))]))
     if "device" in args.cases:
         written = bench.work / "device-layout.xml"
         preview = bench.program("tavrik-preview")

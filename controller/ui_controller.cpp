@@ -13,6 +13,7 @@
 #include "tavrik/model/view_activated_event.h"
 #include "tavrik/model/view_request_event.h"
 #include "tavrik/views/application_view.h"
+#include "tavrik/views/deferred_view.h"
 #include "tavrik/views/layout_description_checker.h"
 #include "tavrik/views/layout_description_error.h"
 #include "tavrik/views/layout_description_parser.h"
@@ -176,6 +177,8 @@ void CUIController::ActivateView(int viewId) {
         if (shown) shown->hide();
     }
 
+    // A view makes its controls when it is first shown, before it is placed and laid out.
+    EnsureViewBuilt(view);
     QWidget* window = view->GetWindow();
     if (!window) return;
 

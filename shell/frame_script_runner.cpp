@@ -4,6 +4,7 @@
 #include "dtm/demo_dtm.h"
 #include "shell/frame_widget_dump.h"
 #include "views/near_names.h"
+#include "tavrik/views/deferred_view.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -192,10 +193,15 @@ QWidget* CFrameScriptRunner::FindWidget(const QString& name) const {
     // Names may repeat in parts that are hidden (the frame's own toolbar area has tool
     // buttons too); the one a person sees wins.
     QWidget* found = nullptr;
-    for (QWidget* widget : control->findChildren<QWidget*>(name)) {
-        if (widget->window() != control->window()) continue;
-        if (widget->isVisible()) return widget;
-        if (!found) found = widget;
+    // A view or tab page not shown yet makes its controls when one is asked for.
+    for (const bool built : {false, true}) {
+        if (built) BuildDeferredViewsWithin(control);
+        for (QWidget* widget : control->findChildren<QWidget*>(name)) {
+            if (widget->window() != control->window()) continue;
+            if (widget->isVisible()) return widget;
+            if (!found) found = widget;
+        }
+        if (found) break;
     }
     return found;
 }
@@ -204,6 +210,7 @@ QString CFrameScriptRunner::NearestWidgetName(const QString& name) const {
     QWidget* control = m_controlWindow();
     if (!control) return {};
     QStringList names;
+    BuildDeferredViewsWithin(control);
     for (const QWidget* widget : control->findChildren<QWidget*>()) {
         const QString known = widget->objectName();
         // Qt names the parts it makes itself "qt_..."; no script names them.

@@ -21,6 +21,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "tavrik/views/deferred_view.h"
+
 #include <algorithm>
 
 namespace tavrik {
@@ -196,6 +198,8 @@ QJsonObject CFrameWidgetDump::Dump(QWidget* control) {
     const QWidget* focus = QApplication::focusWidget();
     dump.insert("focus", focus && control->isAncestorOf(focus) ? focus->objectName() : QString());
     QJsonArray widgets;
+    // Views and tab pages not shown yet make their controls for the dump.
+    BuildDeferredViewsWithin(control);
     for (QWidget* widget : control->findChildren<QWidget*>()) {
         if (widget->window() != frame) continue;
         widgets.append(Describe(widget, control));

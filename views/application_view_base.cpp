@@ -26,6 +26,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace tavrik {
 namespace {
@@ -319,6 +321,12 @@ ViewPanelScroller* FindScroller(QWidget* panel) {
     return nullptr;
 }
 
+// The views waiting for their controls, by the panel each keeps them in.
+std::unordered_map<IDeferredView*, QPointer<QWidget>>& DeferredViews() {
+    static std::unordered_map<IDeferredView*, QPointer<QWidget>> views;
+    return views;
+}
+
 int ViewIndicatorCode(int controlState) {
     switch (controlState) {
         case Refreshing:
@@ -428,6 +436,27 @@ QString CApplicationViewCommon::BuildControlList(int viewId, const ControlMap& c
     }
     // The element alone: the list was never given an XML declaration, so it carries none.
     return document->DocumentElement().Xml();
+}
+
+void CApplicationViewCommon::AddDeferredView(IDeferredView* view, QWidget* panel) {
+    if (view) DeferredViews()[view] = panel;
+}
+
+void CApplicationViewCommon::RemoveDeferredView(IDeferredView* view) {
+    DeferredViews().erase(view);
+}
+
+void BuildDeferredViewsWithin(const QWidget* ancestor) {
+    if (!ancestor) return;
+    std::vector<IDeferredView*> inside;
+    for (const auto& [view, panel] : DeferredViews()) {
+        if (panel && (panel == ancestor || ancestor->isAncestorOf(panel))) inside.push_back(view);
+    }
+    // Building one view may take another down (a control's data reaching the DTM): each is
+    // looked up again before it is built.
+    for (IDeferredView* view : inside) {
+        if (DeferredViews().count(view)) view->EnsureBuilt();
+    }
 }
 
 int CApplicationViewCommon::AggregateIndicatorCode(const ControlMap& controls) {

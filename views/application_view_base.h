@@ -21,6 +21,7 @@
 #include "tavrik/model/ui_controller.h"
 #include "tavrik/views/application_view.h"
 #include "tavrik/views/application_view_layout.h"
+#include "tavrik/views/deferred_view.h"
 #include "tavrik/views/layout_item.h"
 #include "tavrik/views/layout_manager.h"
 
@@ -32,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace tavrik {
 
@@ -63,13 +65,20 @@ public:
     static QString BuildControlList(int viewId, const ControlMap& controls);
     // The highest IndicatorState of the controls mapped to the code the navigation tree shows.
     static int AggregateIndicatorCode(const ControlMap& controls);
+
+    // The views whose controls wait to be made, with their panels, for
+    // BuildDeferredViewsWithin; a view leaves the list once built or gone.
+    static void AddDeferredView(IDeferredView* view, QWidget* panel);
+    static void RemoveDeferredView(IDeferredView* view);
 };
 
 enum class ViewTooltipStyle { None, Plain, Balloon };
 
 // TView is the concrete view class, kTemplateId the id of its panel template.
 template <typename TView, int kTemplateId>
-class CApplicationViewBase : public IApplicationView, public IApplicationViewLayout {
+class CApplicationViewBase : public IApplicationView,
+                             public IApplicationViewLayout,
+                             public IDeferredView {
 public:
     static constexpr int kPanelTemplateId = kTemplateId;
 
@@ -81,6 +90,7 @@ public:
         // A dead view must not stay in the relay: its holder address could come back with
         // the next view and refuse that one's registration.
         if (m_active) UnregisterTooltipWindow(&m_tooltip);
+        if (m_build) CApplicationViewCommon::RemoveDeferredView(this);
         if (m_window) {
             CApplicationViewCommon::SetViewPanelHelpHandler(m_window, {});
             CApplicationViewCommon::SetViewPanelControls(m_window, nullptr);
@@ -126,6 +136,12 @@ public:
         m_active = false;
     }
     void SetViewData(const QString& controlDataXml) override {
+        if (m_build) {
+            // Kept whole and applied in order once the controls exist: a later text for a tag
+            // then wins as it would have.
+            m_pendingData.push_back(controlDataXml);
+            return;
+        }
         // Every control whose state changes asks for the view's state again; summed up once
         // at the end, applying data stays linear in the number of controls. The controller
         // hears of the final state, which is all it keeps.
@@ -159,6 +175,7 @@ public:
     int GetIndicatorState() override { return m_indicator; }
     void UpdateUI(int /*kind*/, const QString& /*xml*/) override {}
     QString GetControlList() override {
+        EnsureBuilt();
         return CApplicationViewCommon::BuildControlList(m_viewId, m_controls);
     }
     void OnUserLevelChanged() override {
@@ -196,8 +213,27 @@ public:
         filed->SetViewId(m_viewId);
         return nullptr;
     }
-    // The filed control with that id, or null.
+    // IDeferredView
+    bool IsBuilt() const override { return !m_build; }
+    void EnsureBuilt() override {
+        if (!m_build) return;
+        CApplicationViewCommon::RemoveDeferredView(this);
+        const std::function<void()> build = std::exchange(m_build, nullptr);
+        build();
+        for (const QString& data : std::exchange(m_pendingData, {})) SetViewData(data);
+        UpdateIndicatorState();
+    }
+    // The controls are made by `build` when the view is first shown or a control is asked
+    // for; until then the view is an empty panel. Called before any control is added.
+    void DeferBuild(std::function<void()> build) {
+        if (!build) return;
+        if (!m_build) CApplicationViewCommon::AddDeferredView(this, m_window.data());
+        m_build = std::move(build);
+    }
+
+    // The filed control with that id, or null; a view not built yet is built first.
     IFdtControl* GetControl(int controlId) const {
+        const_cast<CApplicationViewBase*>(this)->EnsureBuilt();
         const auto it = m_controls.find(controlId);
         return it == m_controls.end() ? nullptr : it->second.get();
     }
@@ -222,7 +258,10 @@ protected:
     virtual void OnHelp() {
         if (m_controller) m_controller->ShowHelp(m_viewId, m_helpContextId);
     }
-    const CApplicationViewCommon::ControlMap& GetControls() const { return m_controls; }
+    const CApplicationViewCommon::ControlMap& GetControls() const {
+        const_cast<CApplicationViewBase*>(this)->EnsureBuilt();
+        return m_controls;
+    }
 
 private:
     QPointer<QWidget> m_window;
@@ -239,6 +278,9 @@ private:
     quint32 m_helpContextId = 0;
     bool m_applyingData = false;
     bool m_indicatorPending = false;
+    // Set while the controls wait to be made, with the control data given meanwhile.
+    std::function<void()> m_build;
+    std::vector<QString> m_pendingData;
 };
 
 }  // namespace tavrik

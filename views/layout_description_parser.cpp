@@ -7,6 +7,8 @@
 #include "tavrik/controls/fdt_control.h"
 #include "tavrik/controls/label_column.h"
 #include "tavrik/model/ui_controller.h"
+#include "tavrik/views/deferred_controls.h"
+#include "tavrik/views/layout_description_checker.h"
 #include "tavrik/views/generic_application_view.h"
 #include "tavrik/views/generic_tabbed_application_view.h"
 #include "tavrik/views/generic_tabbed_page.h"
@@ -105,6 +107,19 @@ void AttachLayoutManager(TView& view, const ViewSettings& settings) {
         settings.layoutManager, &view, settings.verticalDivider));
 }
 
+// Gives a flag a value for a scope and the one it had back afterwards.
+class FlagScope {
+public:
+    FlagScope(bool& flag, bool value) : m_flag(flag), m_before(flag) { m_flag = value; }
+    ~FlagScope() { m_flag = m_before; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_before;
+};
+
 // Every widget built posts itself a polish request, and a widget deleted with one still
 // queued searches the whole queue for it: deleting views before the event loop has run
 // would cost the square of their widgets. The requests are answered at once instead, as
@@ -180,6 +195,7 @@ bool CLayoutDescriptionParser::Parse(const QString& layoutXml) {
     if (frame.splitterRatio && m_controller) m_controller->SetSplitterRatio(*frame.splitterRatio);
 
     const bool entriesFound = ParseNavigation(document->AsNode());
+    m_shownViewId = ViewShownAfterLoad(entriesFound, shownViewId);
 
     if (const XmlNode area = document->SelectSingleNode(lf::kApplicationAreaPath))
         ParseApplicationArea(area);
@@ -267,6 +283,7 @@ CLayoutDescriptionParser::ViewHolder<TView> CLayoutDescriptionParser::BuildView(
     const ViewSettings settings = AtLineOf(element, [&] { return ReadViewSettings(element); });
 
     ViewHolder<TView> view(new TView);
+    const FlagScope buildNow(m_buildNow, m_buildNow || (!kIsPage && m_shownViewId == settings.viewId));
     if constexpr (kIsPage) AttachLayoutManager(*view, settings);
     view->Create(parentWindow);
     SetUpView(*view, settings, m_controller, m_textResource);
@@ -275,6 +292,7 @@ CLayoutDescriptionParser::ViewHolder<TView> CLayoutDescriptionParser::BuildView(
     // Whatever happens below, the next view starts from the width in force now.
     const CLabelColumnScope labelColumn(GetLabelColumnWidth());
     if (settings.autoSizeLabels) SetLabelColumnWidth(MeasureLabels(element, view->GetWindow()));
+    if (DeferControls(*view, element)) return view;
     AddControls(*view, element);
     if (ILayoutManager* manager = view->GetLayoutManager())
         AtLineOf(element, [&] { manager->DoLayout(); });
@@ -294,9 +312,12 @@ CLayoutDescriptionParser::BuildTabbedContainer(const XmlNode& element) {
         SetLabelColumnWidth(MeasureLabels(element, container->GetWindow()));
     // The pages go into the container together: its tab bar is laid out once for all.
     std::vector<std::pair<QString, ViewHolder<CGenericTabbedPage>>> built;
+    bool first = true;
     for (const XmlNode& child : element.ChildElements()) {
         if (!lf::IsChildStep(child, lf::kGenericView)) continue;
         CountView(child);
+        const FlagScope buildNow(
+            m_buildNow, std::exchange(first, false) && m_shownViewId == settings.viewId);
         ViewHolder<CGenericTabbedPage> page =
             BuildView<CGenericTabbedPage>(child, container->GetWindow());
         built.emplace_back(lf::AttributeOr(child, lf::kLabel, lf::kPageLabelDefault),
@@ -332,6 +353,42 @@ void CLayoutDescriptionParser::AddControls(TView& view, const XmlNode& element) 
         if (const std::unique_ptr<IFdtControl> refused = view.AddControl(std::move(control)))
             refused->Destroy();
     }
+}
+
+std::optional<quint32> CLayoutDescriptionParser::ViewShownAfterLoad(
+    bool entriesFound, std::optional<quint32> shownViewId) const {
+    QTreeWidget* tree = m_navigationArea ? m_navigationArea->GetWindow() : nullptr;
+    if (!entriesFound || !tree) return std::nullopt;
+    TreeItem item =
+        shownViewId ? m_navigationArea->FindItemByViewId(*shownViewId) : tree->topLevelItem(0);
+    NavigationEntry* entry = item ? m_navigationArea->GetEntry(item) : nullptr;
+    return entry ? std::optional<quint32>(entry->viewId) : std::nullopt;
+}
+
+template <class TView>
+bool CLayoutDescriptionParser::DeferControls(TView& view, const XmlNode& element) {
+    // The view shown at once is built at once; so is the first page of a container shown.
+    // Whether a custom factory's controls build is known only to the factory: they are made
+    // at once too.
+    if (m_buildNow || (m_controller && m_controller->GetCustomControlFactory())) return false;
+    // The bounds hold for the controls as written, whether they are ever made or not.
+    bool any = false;
+    for (const XmlNode& node : element.ChildElements()) {
+        any = true;
+        m_controlParts += lf::CountControlParts(node);
+        if (m_controlParts > lf::kMostControlParts)
+            throw CLayoutDescriptionError(lf::TooManyControlPartsText().toStdString(), node.Line());
+    }
+    if (!any) return false;
+    // A control that would stop the load stops it now, as if the view were built: such a
+    // view is built at once and stops there.
+    CLayoutDescriptionChecker checker;
+    const QString alone = QStringLiteral("<L><ApplicationArea>%1</ApplicationArea></L>");
+    if (CLayoutDescriptionChecker::HasError(checker.CheckLayout(alone.arg(element.Xml()))))
+        return false;
+    view.DeferBuild(
+        DeferredControlBuild(view, KeepDeferredControls(element, GetLabelColumnWidth(), m_controller)));
+    return true;
 }
 
 void CLayoutDescriptionParser::CountView(const XmlNode& element) {

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -65,6 +66,14 @@ private:
     ViewHolder<CGenericTabbedApplicationView> BuildTabbedContainer(const XmlNode& element);
     template <class TView>
     void AddControls(TView& view, const XmlNode& element);
+    // Leaves the controls of the element to be made when the view is first shown (false for
+    // an element without any); their parts count against the bound at once.
+    template <class TView>
+    bool DeferControls(TView& view, const XmlNode& element);
+    // The view the tree selects once the views are built (the one shown before, else the
+    // first entry's); none without entries.
+    std::optional<quint32> ViewShownAfterLoad(bool entriesFound,
+                                              std::optional<quint32> shownViewId) const;
     // Counts one more view or tab page; beyond the bound, stops the load at the element.
     void CountView(const XmlNode& element);
 
@@ -77,6 +86,10 @@ private:
     int m_entries = 0;
     int m_controlParts = 0;
     QSize m_preferredSize{0, 0};
+    // The view shown after this load, built at once with the first page of a container;
+    // set while such a view is built.
+    std::optional<quint32> m_shownViewId;
+    bool m_buildNow = false;
 };
 
 // Hands over a layout description's document loaded before its views are built, by a program

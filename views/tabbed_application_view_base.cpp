@@ -33,7 +33,17 @@ QWidget* CTabbedApplicationViewBase::Create(QWidget* parent) {
 
 void CTabbedApplicationViewBase::Activate() {
     m_active = true;
+    EnsureBuilt();
     if (IApplicationView* page = m_tabs.GetCurrentPage()) OnTabChanged(page, nullptr);
+}
+
+bool CTabbedApplicationViewBase::IsBuilt() const {
+    const auto* page = dynamic_cast<const IDeferredView*>(m_tabs.GetCurrentPage());
+    return !page || page->IsBuilt();
+}
+
+void CTabbedApplicationViewBase::EnsureBuilt() {
+    EnsureViewBuilt(m_tabs.GetCurrentPage());
 }
 
 void CTabbedApplicationViewBase::Deactivate() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tavrik/views/application_view.h"
+#include "tavrik/views/deferred_view.h"
 #include "tavrik/views/tabbed_control.h"
 
 #include <QPointer>
@@ -18,7 +19,10 @@ namespace tavrik {
 class IUIController;
 class ITextResource;
 
-class CTabbedApplicationViewBase : public IApplicationView, public ITabChangedHandler {
+// A container never defers anything itself: building it builds its current page.
+class CTabbedApplicationViewBase : public IApplicationView,
+                                   public ITabChangedHandler,
+                                   public IDeferredView {
 public:
     explicit CTabbedApplicationViewBase(int templateId);
     ~CTabbedApplicationViewBase() override;
@@ -46,6 +50,10 @@ public:
     // The current page's list; without pages the container's own, empty one.
     QString GetControlList() override;
     void OnUserLevelChanged() override;
+
+    // IDeferredView: whether the current page has its controls; makes them.
+    bool IsBuilt() const override;
+    void EnsureBuilt() override;
 
     // ITabChangedHandler: deactivates the old page, activates the new one and announces it.
     void OnTabChanged(IApplicationView* newPage, IApplicationView* oldPage) override;

@@ -1,6 +1,7 @@
 #include "tavrik/views/tabbed_control.h"
 
 #include "tavrik/views/application_view.h"
+#include "tavrik/views/deferred_view.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -151,7 +152,8 @@ void CTabbedControl::AddPages(std::vector<NewPage> pages) {
     }
     if (captions.empty()) return;
     InsertTabs(captions);
-    if (m_current < 0) SelectPage(0);
+    // The container builds its first page when it is shown.
+    if (m_current < 0) ShowPage(0, false);
     UpdateLayout();
 }
 
@@ -174,7 +176,7 @@ void CTabbedControl::InsertTabs(const std::vector<QString>& captions) {
     if (m_current >= 0) m_tabBar->setCurrentIndex(m_current);
 }
 
-void CTabbedControl::SelectPage(int index) {
+void CTabbedControl::ShowPage(int index, bool build) {
     if (index < 0 || index >= GetPageCount() || index == m_current) return;
     const bool focusWasInside = HasFocusInside(m_currentWindow);
     if (m_currentWindow) {
@@ -186,9 +188,11 @@ void CTabbedControl::SelectPage(int index) {
         const QSignalBlocker blocker(m_tabBar);
         m_tabBar->setCurrentIndex(index);
     }
-    m_currentWindow = GetPage(index)->GetWindow();
+    IApplicationView* page = GetPage(index);
+    m_currentWindow = page->GetWindow();
     if (!m_currentWindow) return;
     m_currentWindow->setEnabled(true);
+    if (build) EnsureViewBuilt(page);
     m_currentWindow->setGeometry(GetPageArea());
     m_currentWindow->show();
     if (!focusWasInside) return;

@@ -64,9 +64,10 @@ public:
     int GetCurrentIndex() const { return m_current; }
     IApplicationView* GetCurrentPage() const { return GetPage(m_current); }
 
-    // Shows page `index` in the page area in place of the current one; the keyboard focus
-    // follows when it was inside the old page. Nothing for an invalid or the current index.
-    void SelectPage(int index);
+    // Shows page `index` in the page area in place of the current one, its controls made
+    // first if it has not shown them before; the keyboard focus follows when it was inside
+    // the old page. Nothing for an invalid or the current index.
+    void SelectPage(int index) { ShowPage(index, true); }
     // What picking a tab does: select its page, tell the handler, repaint.
     void OnTabPicked(int index);
     // Picks the next enabled tab after the current one (step 1) or before it (-1), from the
@@ -81,6 +82,9 @@ public:
     const QFont& GetFont() const { return m_font; }
 
 private:
+    // SelectPage; `build` false leaves a page that defers its controls without them (the
+    // first page of a container that is not shown yet).
+    void ShowPage(int index, bool build);
     void InsertTabs(const std::vector<QString>& captions);
     void CreateShortcuts();
     void UpdateLayout();

@@ -1135,12 +1135,13 @@ TEST_F(PreviewTest, TheCommandLineAndTheFilesReadAreAnsweredBeforeQtLooksForADis
 // ---- the window's first size ----------------------------------------------------------------
 
 TEST_F(PreviewTest, TheWindowOpensLargeEnoughForItsWidestViewWithinTheScreenUnlessASizeIsGiven) {
-    // The first view is narrow; the second, behind the next entry, is as wide as its caption.
+    // The view shown first is as wide as its caption; the second, behind the next entry, is
+    // narrow. A view never opened is not built, so the window fits the views it shows.
     const auto layout = [](int captionWidth) {
         return QStringLiteral(
                    "<LayoutDescription><NavigationArea>"
-                   "<Entry label='Narrow' assignedApplicationViewId='1'/>"
-                   "<Entry label='Wide' assignedApplicationViewId='2'/></NavigationArea>"
+                   "<Entry label='Wide' assignedApplicationViewId='2'/>"
+                   "<Entry label='Narrow' assignedApplicationViewId='1'/></NavigationArea>"
                    "<ApplicationArea>"
                    "<GenericView viewId='1' layoutManager='SingleColumnLayout'>"
                    "<FdtTextControl tag='name' label='Name'/></GenericView>"
@@ -1178,9 +1179,7 @@ TEST_F(PreviewTest, TheWindowOpensLargeEnoughForItsWidestViewWithinTheScreenUnle
         const PreviewRun run = Run(QStringList{m_folder.Write("wide.xml", layout(c.captionWidth)),
                                                "--script",
                                                m_folder.Write("run.script",
-                                                              "dump start.json\n"
-                                                              "select Wide\n"
-                                                              "dump wide.json\n")} +
+                                                              "dump start.json\n")} +
                                    c.size);
         ASSERT_TRUE(run.finished);
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
@@ -1191,7 +1190,7 @@ TEST_F(PreviewTest, TheWindowOpensLargeEnoughForItsWidestViewWithinTheScreenUnle
         EXPECT_LE(width, c.maxWidth);
         EXPECT_LE(control.value("frameGeometry").toObject().value("height").toInt(),
                   std::max(screen.height(), 562));
-        EXPECT_EQ(scrollsAcross(m_folder.ReadJson("wide.json")), c.scrolls);
+        EXPECT_EQ(scrollsAcross(start), c.scrolls);
     }
 }
 
