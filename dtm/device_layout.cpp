@@ -288,7 +288,11 @@ public:
         }
         for (const DeviceModule& module : m_device.modules) Module(module, &navigation, &views);
         SourcedLines layout;
-        layout.Add(QStringLiteral("<LayoutDescription>\n"), 0);
+        // A tree of long object names beside views of a label, a field and a unit each: the
+        // window opens wide enough for both, the tree at a third of it.
+        layout.Add(QStringLiteral("<LayoutDescription preferredWidth=\"960\" preferredHeight=\"640\" "
+                                  "splitterRatio=\"0.34\">\n"),
+                   0);
         layout.Add(QStringLiteral("<NavigationArea>\n"), 0);
         layout.Add(navigation);
         layout.Add(QStringLiteral("</NavigationArea>\n"), 0);
@@ -536,9 +540,13 @@ private:
         m_layout.controls += 3;
         m_parts += 3 + int(rates.size());
         const int view = m_layout.views;
-        navigation->Add(QStringLiteral("<Entry label=\"Commissioning\" assignedApplicationViewId=\"%1\" "
+        const auto label = [this](const char* key, const char* english) {
+            return Escaped(m_options.texts.value(QString::fromLatin1(key), QString::fromLatin1(english)));
+        };
+        navigation->Add(QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" "
                                        "tag=\"commissioning\"/>\n")
-                            .arg(view),
+                            .arg(label("DTM_LABEL_COMMISSIONING", "Commissioning"),
+                                 QString::number(view)),
                         0);
         const QString nodeValidator =
             QStringLiteral("<Validator type=\"numericRange\" min=\"1\" max=\"127\"/>");
@@ -546,15 +554,17 @@ private:
         for (const int rate : rates)
             choices += QStringLiteral("<Choice caption=\"%1 kbit/s\" tag=\"%1\"/>").arg(rate);
         SourcedLines controls;
-        controls.Add(QStringLiteral("<FdtTextControl tag=\"NodeID\" label=\"Node ID\">%1</FdtTextControl>\n")
-                         .arg(nodeValidator),
+        controls.Add(QStringLiteral("<FdtTextControl tag=\"NodeID\" label=\"%1\">%2</FdtTextControl>\n")
+                         .arg(label("DTM_LABEL_NODE_ID", "Node ID"), nodeValidator),
                      CommissioningLine("NodeID"));
-        controls.Add(QStringLiteral("<FdtComboBoxControl tag=\"Baudrate\" label=\"Bit rate\">%1"
+        controls.Add(QStringLiteral("<FdtComboBoxControl tag=\"Baudrate\" label=\"%1\">%2"
                                     "</FdtComboBoxControl>\n")
-                         .arg(choices),
+                         .arg(label("DTM_LABEL_BIT_RATE", "Bit rate"), choices),
                      CommissioningLine("Baudrate"));
         const int nameLine = CommissioningLine("NodeName");
-        controls.Add(QStringLiteral("<FdtTextControl tag=\"NodeName\" label=\"Node name\"/>\n"), nameLine);
+        controls.Add(QStringLiteral("<FdtTextControl tag=\"NodeName\" label=\"%1\"/>\n")
+                         .arg(label("DTM_LABEL_NODE_NAME", "Node name")),
+                     nameLine);
         views->Add(View(view, controls));
         m_data.Add(QStringLiteral("<ControlData tag=\"NodeID\" value=\"%1\">%2</ControlData>\n")
                        .arg(m_device.nodeId)
