@@ -24,6 +24,9 @@
 
 #include <csignal>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 
 namespace tavrik {
@@ -330,6 +333,13 @@ int main(int argc, char** argv) {
     // instead of killing the process, so that the run ends with the events' exit status.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+#ifdef __GLIBC__
+    // Small blocks are merged with their free neighbours when they are freed, not in bulk at
+    // a later free: closing a view of 10 000 controls frees some 40 000 widgets with their
+    // small parts, and the bulk merges, each over thousands of blocks gone cold, took a third
+    // of the close. Building is as fast either way.
+    mallopt(M_MXFAST, 0);
+#endif
     // The command line and the files to read are answered before Qt looks for a display.
     tavrik::CPreviewOptions options;
     QString error;
