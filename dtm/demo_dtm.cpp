@@ -438,6 +438,7 @@ HRESULT CDemoDtm::GetParameterLayout(QString* layoutXml, QString* controlDataXml
                                   if (!layoutXml || !controlDataXml) return E_POINTER;
                                   DeviceLayoutOptions options;
                                   options.commissioning = true;
+                                  options.texts = m_profile.texts;
                                   const DeviceLayout layout = MakeDeviceLayout(
                                       m_profile.device, m_profile.deviceFile.get(), options);
                                   *layoutXml = layout.layoutXml;

@@ -21,6 +21,7 @@
 #include "dtm/device_file_checker.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -74,6 +75,10 @@ struct DeviceLayoutOptions {
     // device's bit rates whose choices' tags are the rates in kbit/s, "250") and the node name
     // ("NodeName", text). The control data hold the description's nodeId, baudrate and nodeName.
     bool commissioning = false;
+    // The DTM's words for that view's labels, by key: DTM_LABEL_COMMISSIONING (its navigation
+    // entry), DTM_LABEL_NODE_ID, DTM_LABEL_BIT_RATE and DTM_LABEL_NODE_NAME; English for a key
+    // not here.
+    QMap<QString, QString> texts = {};
 };
 
 // Stops at the bounds of a layout description (views, control parts) before it writes what

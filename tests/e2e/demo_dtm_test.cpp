@@ -581,6 +581,13 @@ TEST_F(DemoDtmTest, TheBuiltInDeviceSpeaksTheLanguageAskedForAndAProfilesTextsWi
         EXPECT_EQ(text, QString::fromUtf8(a.text)) << a.key;
     }
 
+    // The commissioning view of its parameters is labelled in its language.
+    QString layout;
+    QString data;
+    ASSERT_EQ(Face<IDtmParameters>(dtm.Get())->GetParameterLayout(&layout, &data), S_OK);
+    for (const char* label : {"Inbetriebnahme", "Knoten-ID", "Bitrate", "Knotenname"})
+        EXPECT_TRUE(layout.contains(QStringLiteral("label=\"%1\"").arg(label))) << label;
+
     // The DTM's own message of a failed export is in its language; the system's reason is
     // passed on as it is.
     QStringList said;
