@@ -5,6 +5,7 @@
 #include "tavrik/views/view_object_names.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTabBar>
@@ -18,6 +19,36 @@ namespace {
 QScrollBar* Bar(const QWidget* view, QLatin1String name) {
     return view->findChild<QScrollBar*>(name, Qt::FindDirectChildrenOnly);
 }
+
+void ScrollTo(QWidget* view, const QPoint& offset) {
+    if (QScrollBar* bar = Bar(view, kViewHorizontalScrollBarName)) bar->setValue(offset.x());
+    if (QScrollBar* bar = Bar(view, kViewVerticalScrollBarName)) bar->setValue(offset.y());
+}
+
+// A tab page not shown makes its controls, and so its scroll bars, when it is first shown:
+// its offset waits until then, and is set once the page is laid out in its place.
+class ScrollWhenShown : public QObject {
+public:
+    ScrollWhenShown(QWidget* view, QPoint offset) : QObject(view), m_offset(offset) {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != parent() || event->type() != QEvent::Show) return false;
+        auto* view = static_cast<QWidget*>(watched);
+        view->removeEventFilter(this);
+        const QPointer<QWidget> guard(view);
+        QTimer::singleShot(0, view, [guard, offset = m_offset] {
+            if (guard) ScrollTo(guard, offset);
+        });
+        deleteLater();
+        return false;
+    }
+
+private:
+    QPoint m_offset;
+};
 
 QWidget* ActiveWindow(IUIController* controller) {
     if (!controller) return nullptr;
@@ -72,8 +103,10 @@ void CPreviewPlace::GiveBack(IUIController* controller) const {
         for (QWidget* view : views) {
             const auto offset = scrolled.constFind(view->objectName());
             if (offset == scrolled.cend()) continue;
-            if (QScrollBar* bar = Bar(view, kViewHorizontalScrollBarName)) bar->setValue(offset->x());
-            if (QScrollBar* bar = Bar(view, kViewVerticalScrollBarName)) bar->setValue(offset->y());
+            if (view->isVisible())
+                ScrollTo(view, *offset);
+            else
+                new ScrollWhenShown(view, *offset);
         }
         if (focus.isEmpty()) return;
         for (QWidget* widget : guard->findChildren<QWidget*>(focus)) {
