@@ -36,16 +36,27 @@ bool LoadFrom(QTranslator* translator, const QLocale& locale, const QString& nam
     return false;
 }
 
-// Installs what `load` loads into the application; the translator lives as long as it.
-template <typename Load>
-bool InstallWith(const QLocale& locale, Load load) {
+using Loader = bool (*)(QTranslator*, const QLocale&);
+
+// Whether a catalogue was looked for, and found, in this process.
+struct Installed {
+    bool done = false;
+    bool installed = false;
+};
+
+// Installs what `load` loads into the application the first time there is one; the
+// translator lives as long as the application.
+bool InstallOnce(Installed* state, const QLocale& locale, Loader load) {
+    if (state->done || !QCoreApplication::instance()) return state->installed;
+    state->done = true;
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (load(translator, locale) && QCoreApplication::installTranslator(translator)) {
         qCDebug(lcTranslation).noquote() << "installed" << translator->filePath();
-        return true;
+        state->installed = true;
+    } else {
+        delete translator;
     }
-    delete translator;
-    return false;
+    return state->installed;
 }
 
 }  // namespace
@@ -76,21 +87,13 @@ bool LoadQtTranslation(QTranslator* translator, const QLocale& locale) {
 }
 
 bool InstallUiTranslation(const QLocale& locale) {
-    static bool done = false;
-    static bool installed = false;
-    if (done || !QCoreApplication::instance()) return installed;
-    done = true;
-    installed = InstallWith(locale, LoadUiTranslation);
-    return installed;
+    static Installed state;
+    return InstallOnce(&state, locale, LoadUiTranslation);
 }
 
 bool InstallQtTranslation(const QLocale& locale) {
-    static bool done = false;
-    static bool installed = false;
-    if (done || !QCoreApplication::instance()) return installed;
-    done = true;
-    installed = InstallWith(locale, LoadQtTranslation);
-    return installed;
+    static Installed state;
+    return InstallOnce(&state, locale, LoadQtTranslation);
 }
 
 }  // namespace tavrik
