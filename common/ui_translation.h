@@ -1,7 +1,7 @@
 // The library's own texts in the application's language: accessible names, tooltips and
 // messages that are not the DTM's to give. One catalogue, tavrik_ui_LANG.qm, covers the
-// library, the export component and the programs; it is looked for beside the library (in
-// its translations/ folder, as the build tree keeps it) and in the installed
+// library, the export and parameter components and the programs; it is looked for beside the
+// library (in its translations/ folder, as the build tree keeps it) and in the installed
 // share/tavrik/translations, never in the current folder.
 #pragma once
 

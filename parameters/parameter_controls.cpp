@@ -1,5 +1,6 @@
 #include "parameter_controls.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
@@ -240,25 +241,33 @@ QString DtmValue(const QString& text, const ParameterControl& control) {
 }
 
 QString ValidatorRefusal(const QString& text, const ParameterControl& control) {
-    const QString entered =
-        text.trimmed().isEmpty() ? QStringLiteral("An empty value") : Quoted(text);
-    if (!control.validator) return QStringLiteral("%1 is not a value of this field").arg(entered);
+    const QString entered = text.trimmed().isEmpty()
+                                ? QCoreApplication::translate("ParameterControls", "An empty value")
+                                : Quoted(text);
+    if (!control.validator)
+        return QCoreApplication::translate("ParameterControls", "%1 is not a value of this field")
+            .arg(entered);
     const ControlValidator& validator = *control.validator;
     QString kind;
     if (validator.type == u"numericRange")
-        kind = control.editFormat == u"%b" ? QStringLiteral("binary whole numbers")
-                                           : QStringLiteral("whole numbers");
+        kind = control.editFormat == u"%b"
+                   ? QCoreApplication::translate("ParameterControls", "binary whole numbers")
+                   : QCoreApplication::translate("ParameterControls", "whole numbers");
     else if (validator.type == u"numericRange_double")
-        kind = QStringLiteral("numbers");
+        kind = QCoreApplication::translate("ParameterControls", "numbers");
     else if (validator.type == u"numericRange_hex" || validator.type == u"numericRange_Hexa")
-        kind = QStringLiteral("hexadecimal numbers");
+        kind = QCoreApplication::translate("ParameterControls", "hexadecimal numbers");
     else if (validator.type == u"numericRange_bin")
-        kind = QStringLiteral("binary numbers");
+        kind = QCoreApplication::translate("ParameterControls", "binary numbers");
     else
-        return QStringLiteral("%1 is not a value of this field").arg(entered);
-    QString refusal = QStringLiteral("%1 is not taken: this field takes %2 from %3 to %4")
+        return QCoreApplication::translate("ParameterControls", "%1 is not a value of this field")
+            .arg(entered);
+    QString refusal = QCoreApplication::translate(
+                          "ParameterControls", "%1 is not taken: this field takes %2 from %3 to %4")
                           .arg(entered, kind, validator.min, validator.max);
-    if (!validator.step.isEmpty()) refusal += QStringLiteral(" in steps of %1").arg(validator.step);
+    if (!validator.step.isEmpty())
+        refusal +=
+            QCoreApplication::translate("ParameterControls", " in steps of %1").arg(validator.step);
     return refusal;
 }
 

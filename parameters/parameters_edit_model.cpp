@@ -1,5 +1,7 @@
 #include "parameters_edit_model.h"
 
+#include <QCoreApplication>
+
 namespace tavrik::parameters {
 
 namespace {
@@ -89,36 +91,45 @@ void CParametersEditModel::CreateViews() {
                 m_parameters = QueryOptional<IDtmParameters>(uiData.Get());
         }
         if (!m_parameters) {
-            ShowNotice(Text(QStringLiteral("MESSAGE_NO_PARAMETERS"),
-                            QStringLiteral("This device's DTM offers no parameters to set: it has "
-                                           "no parameter interface. Close this window; the "
-                                           "device keeps the values it has.")));
+            ShowNotice(Text(
+                QStringLiteral("MESSAGE_NO_PARAMETERS"),
+                QCoreApplication::translate("CParametersEditModel",
+                                            "This device's DTM offers no parameters to set: it has "
+                                            "no parameter interface. Close this window; the "
+                                            "device keeps the values it has.")));
             return;
         }
         const ComPtr<IDtmParameters> parameters = m_parameters;
         const HRESULT hr = parameters->GetParameterLayout(&layout, &data);
         if (FAILED(hr)) {
             m_parameters = nullptr;
-            ShowNotice(QStringLiteral("The DTM could not hand out the layout of its parameters "
-                                      "(%1), so none can be shown or set.")
+            ShowNotice(QCoreApplication::translate(
+                           "CParametersEditModel",
+                           "The DTM could not hand out the layout of its parameters "
+                           "(%1), so none can be shown or set.")
                            .arg(Failure(hr)));
             return;
         }
     } catch (const ComError& error) {
         m_parameters = nullptr;
-        ShowNotice(QStringLiteral("The DTM's parameters cannot be reached (%1), so none can be "
-                                  "shown or set.")
+        ShowNotice(QCoreApplication::translate(
+                       "CParametersEditModel",
+                       "The DTM's parameters cannot be reached (%1), so none can be "
+                       "shown or set.")
                        .arg(Failure(error.Code())));
         return;
     } catch (...) {
         m_parameters = nullptr;
-        ShowNotice(QStringLiteral("The DTM failed while it was asked for its parameters, so none "
-                                  "can be shown or set."));
+        ShowNotice(QCoreApplication::translate(
+            "CParametersEditModel",
+            "The DTM failed while it was asked for its parameters, so none "
+            "can be shown or set."));
         return;
     }
 
     if (layout.trimmed().isEmpty()) {
-        ShowNotice(QStringLiteral("The DTM's device has no parameters to show."));
+        ShowNotice(QCoreApplication::translate("CParametersEditModel",
+                                               "The DTM's device has no parameters to show."));
         return;
     }
     // Read before the load, which shows the first view and so asks for its values.
@@ -136,7 +147,8 @@ void CParametersEditModel::CreateViews() {
         return;
     }
     if (m_controls.FirstViewId() < 0) {
-        ShowNotice(QStringLiteral("The DTM's device has no parameters to show."));
+        ShowNotice(QCoreApplication::translate("CParametersEditModel",
+                                               "The DTM's device has no parameters to show."));
         return;
     }
     if (controller->GetActiveViewId() < 0) controller->ActivateView(m_controls.FirstViewId());
@@ -196,7 +208,8 @@ bool CParametersEditModel::HandToDtm(const ParameterControl& control, const QStr
                                      QString* reason) const {
     const ComPtr<IDtmParameters> parameters = m_parameters;
     if (!parameters) {
-        *reason = QStringLiteral("the DTM is no longer connected");
+        *reason =
+            QCoreApplication::translate("CParametersEditModel", "the DTM is no longer connected");
         return false;
     }
     VARIANT_BOOL accepted = VARIANT_FALSE;
@@ -208,20 +221,25 @@ bool CParametersEditModel::HandToDtm(const ParameterControl& control, const QStr
                                                           &accepted, &refusal)
                                : parameters->SetCommissioning(target.key, value, &accepted, &refusal);
     } catch (...) {
-        *reason = QStringLiteral("the DTM failed while it took the value");
+        *reason = QCoreApplication::translate("CParametersEditModel",
+                                              "the DTM failed while it took the value");
         return false;
     }
     if (hr == E_INVALIDARG) {
-        *reason = QStringLiteral("the DTM keeps no such value, so it cannot be set here");
+        *reason = QCoreApplication::translate(
+            "CParametersEditModel", "the DTM keeps no such value, so it cannot be set here");
         return false;
     }
     if (FAILED(hr)) {
-        *reason = QStringLiteral("the DTM could not take the value (%1)").arg(Failure(hr));
+        *reason = QCoreApplication::translate("CParametersEditModel",
+                                              "the DTM could not take the value (%1)")
+                      .arg(Failure(hr));
         return false;
     }
     if (accepted == VARIANT_TRUE) return true;
-    *reason = refusal.trimmed().isEmpty() ? QStringLiteral("the DTM refused the value")
-                                          : refusal.trimmed();
+    *reason = refusal.trimmed().isEmpty()
+                  ? QCoreApplication::translate("CParametersEditModel", "the DTM refused the value")
+                  : refusal.trimmed();
     return false;
 }
 
@@ -248,7 +266,9 @@ bool CParametersEditModel::Commit(CUIEventBase& event, int viewId, const QString
     QString reason;
     bool taken = false;
     if (!IsEditingAllowed())
-        reason = QStringLiteral("values cannot be changed here: this user may only look at them");
+        reason = QCoreApplication::translate(
+            "CParametersEditModel",
+            "values cannot be changed here: this user may only look at them");
     else if (!valid)
         reason = ValidatorRefusal(text, *control);
     else
@@ -265,13 +285,16 @@ bool CParametersEditModel::Commit(CUIEventBase& event, int viewId, const QString
 
     const QString name = m_controls.NameOf(tag);
     if (taken) {
-        SetStatus(QStringLiteral("%1 is set to %2")
+        SetStatus(QCoreApplication::translate("CParametersEditModel", "%1 is set to %2")
                       .arg(name, current ? ShownValue(*current, *control) : text));
     } else {
         event.SetFailed(reason);
         // A DTM's reason may name the value itself.
-        SetStatus(reason.contains(name) ? QStringLiteral("Not set: %1").arg(reason)
-                                        : QStringLiteral("%1 is not set: %2").arg(name, reason));
+        SetStatus(
+            reason.contains(name)
+                ? QCoreApplication::translate("CParametersEditModel", "Not set: %1").arg(reason)
+                : QCoreApplication::translate("CParametersEditModel", "%1 is not set: %2")
+                      .arg(name, reason));
     }
     return true;
 }
