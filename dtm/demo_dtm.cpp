@@ -175,7 +175,12 @@ CDemoDtm::CDemoDtm(const CDeviceProfile& profile, CCallTrace* trace)
       m_trace(trace),
       m_faces(std::make_unique<Faces>(this)),
       m_writer(std::make_unique<CEdsWriter>()),
-      m_userLevel(profile.Attribute(QStringLiteral("userLevel"))) {
+      m_userLevel(profile.Attribute(QStringLiteral("userLevel"))) {}
+
+void CDemoDtm::CompleteDevice() {
+    if (m_deviceComplete) return;
+    m_deviceComplete = true;
+    m_profile.CompleteDevice();
     if (m_profile.deviceFile) {
         // A file that is no UTF-8 text was read as Latin-1, and its export can write nothing else.
         CDeviceFile probe = *m_profile.deviceFile;
@@ -400,6 +405,7 @@ HRESULT CDemoDtm::Export(IDeviceFileWriter::Format format, const QString& path,
             QString error;
             bool written = false;
             if (m_writer) {
+                CompleteDevice();
                 written = m_writer->Write(m_profile, format, path, &error);
             } else {
                 error = WriterFailure(path, Text("DTM_REASON_NO_WRITER"));
@@ -436,6 +442,7 @@ HRESULT CDemoDtm::GetParameterLayout(QString* layoutXml, QString* controlDataXml
     return CCallTrace::Record(m_trace, kToDtm, kParameters, "GetParameterLayout", {},
                               [&](QJsonValue* answer) {
                                   if (!layoutXml || !controlDataXml) return E_POINTER;
+                                  CompleteDevice();
                                   DeviceLayoutOptions options;
                                   options.commissioning = true;
                                   options.texts = m_profile.texts;
@@ -454,6 +461,7 @@ HRESULT CDemoDtm::GetParameter(std::uint16_t index, std::uint8_t subIndex, QStri
     return CCallTrace::Record(m_trace, kToDtm, kParameters, "GetParameter", args,
                               [&](QJsonValue* answer) {
                                   if (!value) return E_POINTER;
+                                  CompleteDevice();
                                   const DictionaryEntry* entry =
                                       FindVariable(m_profile.device, index, subIndex);
                                   if (!entry) return E_INVALIDARG;
@@ -469,6 +477,7 @@ HRESULT CDemoDtm::SetParameter(std::uint16_t index, std::uint8_t subIndex, const
     return CCallTrace::Record(
         m_trace, kToDtm, kParameters, "SetParameter", args, [&](QJsonValue* answer) {
             if (!accepted || !reason) return E_POINTER;
+            CompleteDevice();
             DictionaryEntry* entry = FindVariable(&m_profile.device, index, subIndex);
             if (!entry) return E_INVALIDARG;
             std::optional<QString> refusal =
@@ -486,6 +495,7 @@ HRESULT CDemoDtm::GetCommissioning(const QString& key, QString* value) {
     return CCallTrace::Record(m_trace, kToDtm, kParameters, "GetCommissioning", {{"key", key}},
                               [&](QJsonValue* answer) {
                                   if (!value) return E_POINTER;
+                                  CompleteDevice();
                                   const auto known = CommissioningValue(m_profile.device, key);
                                   if (!known) return E_INVALIDARG;
                                   *value = *known;
@@ -500,6 +510,7 @@ HRESULT CDemoDtm::SetCommissioning(const QString& key, const QString& value,
     return CCallTrace::Record(
         m_trace, kToDtm, kParameters, "SetCommissioning", args, [&](QJsonValue* answer) {
             if (!accepted || !reason) return E_POINTER;
+            CompleteDevice();
             if (!CommissioningValue(m_profile.device, key)) return E_INVALIDARG;
             CDeviceDescription& device = m_profile.device;
             // The third identification line tells the node and bit rate while it is the one

@@ -111,6 +111,8 @@ private:
     // Why the device's own file cannot hold `text` as the value of `name`: a file read as
     // Latin-1 holds no other character. None when it can, and for a device of no file.
     std::optional<QString> FileRefusal(const QString& name, const QString& text) const;
+    // The device read from its file made whole, at the first call that needs its dictionary.
+    void CompleteDevice();
 
     // Message boxes, shown only when the profile says "ask" and somebody is there.
     bool ShowsMessageBoxes() const;
@@ -129,6 +131,7 @@ private:
     bool m_unattended = false;
     std::optional<bool> m_nextAnswer;
     bool m_fileHoldsAnyCharacter = true;
+    bool m_deviceComplete = false;
 };
 
 }  // namespace tavrik

@@ -62,6 +62,84 @@ QString FoldedForLookUp(const QString& text, FoldBuffer* buffer) {
                                 buffer->size());
 }
 
+// Whether `name` folds to `folded` (a folding kept in a line), without folding it: plain
+// ASCII compares as its lower case.
+bool FoldsTo(const QString& name, const QString& folded) {
+    if (name.size() != folded.size()) return !IsAscii(name) && Fold(name) == folded;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        // Folding what follows leaves what came before as it is.
+        if (c >= 0x80) return Fold(name) == folded;
+        if (AsciiLower(c) != folded.at(i).unicode()) return false;
+    }
+    return true;
+}
+
+// The folding kept in a line: the name itself (shared, not copied) when folding leaves it as
+// it is, as it does for most.
+QString FoldedName(const QString& name) {
+    FoldBuffer buffer;
+    const QString folded = FoldedForLookUp(name, &buffer);
+    if (folded.constData() == name.constData()) return name;
+    return QString(folded.constData(), folded.size());
+}
+
+// Part of `whole` that shares its bytes, as copies of it do, rather than copying them: the
+// lines of a file read are slices of the one text read, each keeping it alive. Bytes that
+// are no QByteArray's own (fromRawData) are copied.
+QByteArray SharedSlice(const QByteArray& whole, qsizetype from, qsizetype length) {
+    QByteArray copy = whole;  // no bytes copied: one more reference to them
+    QByteArray::DataPointer& shared = copy.data_ptr();
+    if (!shared.d_ptr() || length == 0) return whole.mid(from, length);
+    const auto header = shared.d_ptr();
+    header->ref();  // the slice's own, as `copy` gives its back
+    return QByteArray(QByteArray::DataPointer(header, shared.data() + from, length));
+}
+
+// The names and values that many lines of a file write alike (the keys of every object,
+// "rw", "0x0007") are one text each, shared as copies of a QString are; a name with its
+// folding.
+class TextPool {
+public:
+    struct Name {
+        QString text;
+        QString folded;
+    };
+
+    explicit TextPool(bool utf8) : m_utf8(utf8) {}
+    QString Value(QByteArrayView bytes) {
+        if (bytes.size() > kLongest) return Decode(bytes);
+        const auto found = m_values.constFind(bytes);
+        if (found != m_values.cend()) return *found;
+        QString text = Decode(bytes);
+        m_values.insert(bytes, text);
+        return text;
+    }
+    Name GetName(QByteArrayView bytes) {
+        if (bytes.size() > kLongest) return Fresh(bytes);
+        const auto found = m_names.constFind(bytes);
+        if (found != m_names.cend()) return *found;
+        Name name = Fresh(bytes);
+        m_names.insert(bytes, name);
+        return name;
+    }
+
+private:
+    static constexpr qsizetype kLongest = 24;
+    QString Decode(QByteArrayView bytes) const {
+        return m_utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    }
+    Name Fresh(QByteArrayView bytes) const {
+        QString text = Decode(bytes);
+        QString folded = FoldedName(text);
+        return Name{std::move(text), std::move(folded)};
+    }
+    bool m_utf8;
+    // The views point into the text being read, which outlives the pool.
+    QHash<QByteArrayView, QString> m_values;
+    QHash<QByteArrayView, Name> m_names;
+};
+
 qsizetype SkipBlanks(const QByteArray& text, qsizetype from, qsizetype to) {
     while (from < to && IsBlank(text.at(from))) ++from;
     return from;
@@ -143,7 +221,7 @@ void CDeviceFile::IndexKeys(int section) {
     // Backwards, so that of a key written twice the first entry is the one kept.
     for (int i = int(indexed.lines.size()) - 1; i > 0; --i) {
         const Line& line = indexed.lines.at(i);
-        if (line.kind == LineKind::Entry) indexed.keys.insert(Fold(line.name), i);
+        if (line.kind == LineKind::Entry) indexed.keys.insert(line.folded, i);
     }
 }
 
@@ -157,7 +235,7 @@ void CDeviceFile::AppendSection(Section section) {
     section.next = -1;
     m_sections[m_last].next = index;
     m_last = index;
-    m_sectionIndex[Fold(section.lines.first().name)].append(index);
+    m_sectionIndex[section.lines.first().folded].append(index);
     m_sections.append(std::move(section));
     IndexKeys(index);
 }
@@ -172,7 +250,7 @@ int CDeviceFile::FindKey(int section, const QString& key) const {
     const QList<Line>& lines = m_sections.at(section).lines;
     if (lines.size() <= kScannedLines) {
         for (int i = 1; i < lines.size(); ++i) {
-            if (lines.at(i).kind == LineKind::Entry && SameName(lines.at(i).name, key)) return i;
+            if (lines.at(i).kind == LineKind::Entry && FoldsTo(key, lines.at(i).folded)) return i;
         }
         return -1;
     }
@@ -265,7 +343,7 @@ bool CDeviceFile::AddSection(const QString& section) {
     const bool openEnd = last && last->end == LineEnd::None;
     if (openEnd) last->end = end;
     if (last && last->kind != LineKind::Blank) {
-        m_sections[m_last].lines.append(Line{LineKind::Blank, {}, end, {}, {}, 0, 0});
+        m_sections[m_last].lines.append(Line{LineKind::Blank, {}, end, {}, {}, 0, 0, {}});
         CountLines(m_last, 1);
         if (m_sections[m_last].lines.size() == kScannedLines + 1) IndexKeys(m_last);
     }
@@ -273,7 +351,8 @@ bool CDeviceFile::AddSection(const QString& section) {
     const LineEnd headerEnd = openEnd ? LineEnd::None : end;
     Section added;
     added.lines.append(
-        Line{LineKind::Section, '[' + Encode(section) + ']', headerEnd, section, {}, 0, 0});
+        Line{LineKind::Section, '[' + Encode(section) + ']', headerEnd, section, {}, 0, 0,
+             FoldedName(section)});
     AppendSection(std::move(added));
     return true;
 }
@@ -301,7 +380,7 @@ bool CDeviceFile::SetValue(const QString& section, const QString& key, const QSt
     const QByteArray keyBytes = Encode(key);
     const QByteArray valueBytes = Encode(value);
     Line line{LineKind::Entry, keyBytes + '=' + valueBytes, NewLineEnd(), key, value,
-              keyBytes.size() + 1, valueBytes.size()};
+              keyBytes.size() + 1, valueBytes.size(), FoldedName(key)};
     QList<Line>& lines = m_sections[found].lines;
     // After the section's last entry or comment, so that the blank lines before the next
     // section stay where they are; only blank lines move, and no key indexes one.
@@ -315,7 +394,7 @@ bool CDeviceFile::SetValue(const QString& section, const QString& key, const QSt
     if (lines.size() == kScannedLines + 1)
         IndexKeys(found);
     else if (lines.size() > kScannedLines)
-        m_sections[found].keys.insert(Fold(key), int(at));
+        m_sections[found].keys.insert(lines.at(at).folded, int(at));
     CountLines(found, 1);
     return true;
 }
@@ -326,7 +405,7 @@ bool CDeviceFile::RemoveSection(const QString& section) {
     Section& removed = m_sections[found];
     const bool last = found == m_last;
     const LineEnd lastEnd = removed.lines.last().end;
-    const QString folded = Fold(removed.lines.first().name);
+    const QString folded = removed.lines.first().folded;
     CountLines(found, -int(removed.lines.size()));
     removed.lines = {};
     removed.keys = {};
@@ -364,9 +443,10 @@ int CDeviceFile::RemoveEntries(const QString& section, const QString& key, bool 
     if (first < 0) return 0;
     QList<Line>& lines = m_sections[found].lines;
     const LineEnd lastEnd = lines.last().end;
+    const QString folded = lines.at(first).folded;
     qsizetype kept = first;
     for (qsizetype i = first + 1; i < lines.size(); ++i) {
-        if (every && lines.at(i).kind == LineKind::Entry && SameName(lines.at(i).name, key))
+        if (every && lines.at(i).kind == LineKind::Entry && lines.at(i).folded == folded)
             continue;
         lines[kept++] = std::move(lines[i]);
     }
@@ -394,15 +474,15 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
         parsed.m_bom = QByteArray(kUtf8Bom);
         pos = parsed.m_bom.size();
     }
-    {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = utf8(QByteArrayView(bytes).sliced(pos));
-        Q_UNUSED(decoded)
-        parsed.m_utf8 = !utf8.hasError();
-    }
-    const auto decode = [&](const QByteArray& text, qsizetype from, qsizetype to) {
-        const QByteArrayView part = QByteArrayView(text).sliced(from, to - from);
-        return parsed.m_utf8 ? QString::fromUtf8(part) : QString::fromLatin1(part);
+    parsed.m_utf8 = QByteArrayView(bytes).sliced(pos).isValidUtf8();
+    TextPool pool(parsed.m_utf8);
+    const auto part = [](const QByteArray& text, qsizetype from, qsizetype to) {
+        return QByteArrayView(text).sliced(from, to - from);
+    };
+    const auto setName = [&](CDeviceFile::Line* line, QByteArrayView bytes) {
+        TextPool::Name pooled = pool.GetName(bytes);
+        line->name = std::move(pooled.text);
+        line->folded = std::move(pooled.folded);
     };
     // The lines before the first header, then each section.
     bool lead = true;
@@ -438,7 +518,7 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
         } else {
             line.end = CDeviceFile::LineEnd::Lf;
         }
-        line.text = bytes.mid(pos, stop - pos);
+        line.text = SharedSlice(bytes, pos, stop - pos);
         pos = newline < 0 ? bytes.size() : newline + 1;
 
         const QByteArray& text = line.text;
@@ -463,7 +543,7 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
             const qsizetype nameEnd = TrimEnd(text, nameBegin, end - 1);
             if (nameBegin == nameEnd) return fail(number, QStringLiteral("section without a name"));
             line.kind = CDeviceFile::LineKind::Section;
-            line.name = decode(text, nameBegin, nameEnd);
+            setName(&line, part(text, nameBegin, nameEnd));
             inSection = true;
         } else {
             const qsizetype equals = text.indexOf('=', begin);
@@ -477,10 +557,10 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
                 return fail(number, QStringLiteral("entry before the first section"));
             }
             line.kind = CDeviceFile::LineKind::Entry;
-            line.name = decode(text, begin, keyEnd);
+            setName(&line, part(text, begin, keyEnd));
             line.valueBegin = SkipBlanks(text, equals + 1, text.size());
             line.valueLength = TrimEnd(text, line.valueBegin, text.size()) - line.valueBegin;
-            line.value = decode(text, line.valueBegin, line.valueBegin + line.valueLength);
+            line.value = pool.Value(part(text, line.valueBegin, line.valueBegin + line.valueLength));
         }
         if (line.kind == CDeviceFile::LineKind::Section) flush();
         read.append(std::move(line));
@@ -488,6 +568,47 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
     flush();
     *file = std::move(parsed);
     return true;
+}
+
+bool ParseDeviceFileSections(const QByteArray& bytes, const QString& name,
+                             const QStringList& sections, CDeviceFile* file,
+                             CDeviceFileError* error) {
+    QByteArrayView rest(bytes);
+    if (rest.startsWith(kUtf8Bom)) rest = rest.sliced(sizeof(kUtf8Bom) - 1);
+    QByteArray chosen;
+    QList<bool> seen(sections.size(), false);
+    bool keeping = false;
+    qsizetype pos = 0;
+    while (pos < rest.size()) {
+        const qsizetype newline = rest.indexOf('\n', pos);
+        const qsizetype next = newline < 0 ? rest.size() : newline + 1;
+        const QByteArrayView line = rest.sliced(pos, next - pos);
+        qsizetype begin = 0;
+        while (begin < line.size() && IsBlank(line.at(begin))) ++begin;
+        if (begin < line.size() && line.at(begin) == '[') {
+            const qsizetype close = line.indexOf(']', begin);
+            keeping = false;
+            if (close > begin) {
+                const QString header =
+                    QString::fromUtf8(line.sliced(begin + 1, close - begin - 1)).trimmed();
+                for (qsizetype i = 0; i < sections.size(); ++i) {
+                    if (seen.at(i) || !SameName(header, sections.at(i))) continue;
+                    seen[i] = true;
+                    keeping = true;
+                }
+            }
+        }
+        if (keeping) {
+            chosen += line;
+            if (newline < 0) chosen += '\n';
+        }
+        pos = next;
+    }
+    // Lines cut at their line ends are whole characters of a UTF-8 text; a file that is
+    // none is read as Latin-1, and so is what is read of it, which a byte that no UTF-8
+    // text holds in a comment of its own says.
+    if (!rest.isValidUtf8() && chosen.isValidUtf8() && !chosen.isEmpty()) chosen += ";\xFF\n";
+    return ParseDeviceFile(chosen, name, file, error);
 }
 
 bool ReadDeviceFile(const QString& path, CDeviceFile* file, CDeviceFileError* error) {

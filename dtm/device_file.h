@@ -41,6 +41,9 @@ public:
         // around it: the blanks about '=' and after the value.
         qsizetype valueBegin = 0;
         qsizetype valueLength = 0;
+        // `name` folded as the look-ups compare names (without regard to case), made once
+        // when the line is read or made: names that many lines write are one text.
+        QString folded;
     };
 
     struct Entry {
@@ -163,5 +166,12 @@ bool ReadDeviceFile(const QString& path, CDeviceFile* file, CDeviceFileError* er
 // left as it was.
 bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* file,
                      CDeviceFileError* error);
+// Only the first section of each of `sections` (without regard to case) out of `bytes`, as
+// ParseDeviceFile would read them in the whole file: the same text, decoded as the whole file
+// is; the other lines are only looked through for their headers. The lines are numbered as
+// in the text read, not as in the whole file. False when one of those sections does not read.
+bool ParseDeviceFileSections(const QByteArray& bytes, const QString& name,
+                             const QStringList& sections, CDeviceFile* file,
+                             CDeviceFileError* error);
 
 }  // namespace tavrik

@@ -402,13 +402,25 @@ private:
     // A section or a key written twice: look-ups see the first, so the second is lost.
     void WrittenTwice() {
         QSet<QString> sections;
-        QSet<QString> keys;
+        // The keys of the section so far: looked through while they are few.
+        std::vector<QString> keys;
+        QSet<QString> manyKeys;
+        const auto seen = [&](const QString& folded) {
+            if (keys.size() < kScannedKeys) {
+                if (std::find(keys.begin(), keys.end(), folded) != keys.end()) return true;
+                keys.push_back(folded);
+                if (keys.size() == kScannedKeys) manyKeys = QSet<QString>(keys.begin(), keys.end());
+                return false;
+            }
+            return Contains(&manyKeys, folded);
+        };
         QString section;
         m_file.ForEachLine([&](int number, const CDeviceFile::Line& line) {
             if (line.kind == CDeviceFile::LineKind::Section) {
                 section = line.name;
                 keys.clear();
-                if (Contains(&sections, line.name)) {
+                manyKeys.clear();
+                if (Contains(&sections, line.folded)) {
                     Warning(number, QStringLiteral("[%1] is written twice; what the second holds "
                                                    "is not read")
                                         .arg(line.name));
@@ -419,16 +431,17 @@ private:
                                                    "[DeviceComissioning]")
                                         .arg(line.name));
                 }
-            } else if (line.kind == CDeviceFile::LineKind::Entry && Contains(&keys, line.name)) {
+            } else if (line.kind == CDeviceFile::LineKind::Entry && seen(line.folded)) {
                 Warning(number, QStringLiteral("%1 is written twice in [%2]; the first counts")
                                     .arg(line.name, section));
             }
         });
     }
 
-    // Whether the set held `name` (without regard to case) before; it does afterwards.
-    static bool Contains(QSet<QString>* names, const QString& name) {
-        const QString folded = name.toCaseFolded();
+    static constexpr std::size_t kScannedKeys = 32;
+
+    // Whether the set held the folded name before; it does afterwards.
+    static bool Contains(QSet<QString>* names, const QString& folded) {
         if (names->contains(folded)) return true;
         names->insert(folded);
         return false;

@@ -277,15 +277,8 @@ ModuleSectionName ParseModuleSectionName(const QString& name) {
     return parsed;
 }
 
-bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error,
-                   QList<CDeviceFileFinding>* warnings) {
-    QList<CDeviceFileFinding> findings = CheckDeviceDescription(file);
-    for (const CDeviceFileFinding& finding : findings) {
-        if (finding.severity != CDeviceFileFinding::Severity::Error) continue;
-        if (error) *error = CDeviceFileError{file.Name(), finding.line, finding.text}.Message();
-        return false;
-    }
-    CDeviceDescription d;
+void ReadDeviceIdentity(const CDeviceFile& file, CDeviceDescription* description) {
+    CDeviceDescription& d = *description;
     const QString fileInfo = QStringLiteral("FileInfo");
     const QString deviceInfo = QStringLiteral("DeviceInfo");
     d.createdBy = Text(file, fileInfo, "CreatedBy");
@@ -301,14 +294,6 @@ bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QSt
         if (flag && ParseUnsigned(*flag, 1) == std::optional<std::uint64_t>(1)) d.baudRates << rate;
     }
 
-    const QString comments = QStringLiteral("Comments");
-    const std::uint64_t lines =
-        ParseUnsigned(Text(file, comments, "Lines"), 0xFFFF).value_or(0);
-    for (std::uint64_t i = 1; i <= lines; ++i) {
-        if (const auto line = file.Value(comments, QStringLiteral("Line%1").arg(i)))
-            d.comments << *line;
-    }
-
     const QString commissioning = QStringLiteral("DeviceComissioning");
     if (const auto node = ParseUnsigned(Text(file, commissioning, "NodeID"), 127); node && *node)
         d.nodeId = int(*node);
@@ -320,6 +305,18 @@ bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QSt
     if (const auto net = ParseUnsigned(Text(file, commissioning, "NetNumber"), 0xFFFFFFFF))
         d.netNumber = static_cast<std::uint32_t>(*net);
     d.networkName = Text(file, commissioning, "NetworkName");
+}
+
+void ToCheckedDescription(const CDeviceFile& file, CDeviceDescription* description) {
+    CDeviceDescription d;
+    ReadDeviceIdentity(file, &d);
+    const QString comments = QStringLiteral("Comments");
+    const std::uint64_t lines =
+        ParseUnsigned(Text(file, comments, "Lines"), 0xFFFF).value_or(0);
+    for (std::uint64_t i = 1; i <= lines; ++i) {
+        if (const auto line = file.Value(comments, QStringLiteral("Line%1").arg(i)))
+            d.comments << *line;
+    }
 
     const Dictionary dictionary(file);
     // Sub-indices of compact objects: made, and left out beyond the bound.
@@ -383,6 +380,17 @@ bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QSt
                         .arg(kMostImpliedSubIndices);
     }
     *description = std::move(d);
+}
+
+bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error,
+                   QList<CDeviceFileFinding>* warnings) {
+    QList<CDeviceFileFinding> findings = CheckDeviceDescription(file);
+    for (const CDeviceFileFinding& finding : findings) {
+        if (finding.severity != CDeviceFileFinding::Severity::Error) continue;
+        if (error) *error = CDeviceFileError{file.Name(), finding.line, finding.text}.Message();
+        return false;
+    }
+    ToCheckedDescription(file, description);
     if (warnings) *warnings = std::move(findings);
     return true;
 }

@@ -33,6 +33,11 @@ inline constexpr int kMostImpliedSubIndices = 10000;
 // that the reading worked around, in the order of their lines.
 bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error,
                    QList<CDeviceFileFinding>* warnings = nullptr);
+// The same for a file whose findings are known to hold no error: the check is not run again.
+void ToCheckedDescription(const CDeviceFile& file, CDeviceDescription* description);
+// What [FileInfo], [DeviceInfo] and [DeviceComissioning] say of the device (its identity, bit
+// rates and commissioning), put into `description` over what it holds; the rest stays.
+void ReadDeviceIdentity(const CDeviceFile& file, CDeviceDescription* description);
 
 // The range of an integer data type (BOOLEAN among them), as decimal text; none for others.
 struct IntegerTypeRange {

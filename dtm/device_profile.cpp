@@ -111,7 +111,11 @@ private:
         if (value.isUndefined()) return true;
         // A profile that names its device file changes that device: its "device" waits until
         // the file is read and the profile applied again over the device it describes.
-        if (root.contains(QLatin1String("deviceFile")) && !m_profile->deviceFile) return true;
+        if (root.contains(QLatin1String("deviceFile")) && !m_profile->deviceFile &&
+            !m_profile->deviceRead) {
+            return true;
+        }
+        m_profile->CompleteDevice();
         QStringList path;
         QString what;
         if (m_profile->device.Apply(value, &path, &what)) return true;
@@ -328,6 +332,14 @@ CDeviceProfile CDeviceProfile::BuiltIn(const QString& imageFolder, const QLocale
 QString CDeviceProfile::NodeLine(int nodeId, int bitRate) const {
     return texts.value(QStringLiteral("DTM_NODE_LINE"))
         .arg(QString::number(nodeId), QString::number(bitRate));
+}
+
+bool CDeviceProfile::CompleteDevice() {
+    if (!deviceRead || deviceFile) return true;
+    if (!deviceRead->Finish(nullptr)) return false;
+    device = deviceRead->Description();
+    deviceFile = deviceRead->File();
+    return true;
 }
 
 void CDeviceProfile::RemoveBuiltInPictures() {

@@ -7,6 +7,7 @@
 #include "tavrik/common/variant.h"
 #include "dtm/device_description.h"
 #include "dtm/device_file.h"
+#include "dtm/device_file_read.h"
 
 #include <QByteArray>
 #include <QList>
@@ -80,6 +81,13 @@ public:
     // Such a profile's "device" is applied only to a profile that has its deviceFile: over
     // the device read from it.
     QString deviceFilePath;
+    // A device file whose reading goes on: until CompleteDevice, `device` holds only the
+    // identity it states and `deviceFile` is empty; the read is kept after.
+    std::shared_ptr<CDeviceFileRead> deviceRead;
+    // `device` and `deviceFile` made from a device file whose reading goes on, once it is
+    // done (waiting for it); nothing for a profile without one. False, `device` keeping the
+    // identity alone, when the file or its dictionary does not read.
+    bool CompleteDevice();
 };
 
 }  // namespace tavrik

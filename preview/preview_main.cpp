@@ -5,6 +5,7 @@
 #include "dtm/device_file.h"
 #include "dtm/device_file_checker.h"
 #include "dtm/device_file_description.h"
+#include "dtm/device_file_read.h"
 #include "dtm/device_layout.h"
 #include "shell/frame_host.h"
 #include "preview/preview_document.h"
@@ -79,15 +80,16 @@ QString SourceOf(const CPreviewOptions& options) {
 // breaks that its reading worked around.
 bool MakeFromDevice(const CPreviewOptions& options, DeviceLayout* made, QString* error,
                     QList<CDeviceFileFinding>* warnings = nullptr) {
-    CDeviceFile file;
+    // Read once: the frame's demo DTM becomes this device from the same read.
     CDeviceFileError problem;
-    if (!ReadDeviceFile(options.device, &file, &problem)) {
+    const std::shared_ptr<CDeviceFileRead> read = CDeviceFileRead::Start(options.device, &problem);
+    if (!read) {
         *error = problem.Message();
         return false;
     }
-    CDeviceDescription device;
-    if (!ToDescription(file, &device, error, warnings)) return false;
-    *made = MakeDeviceLayout(device, &file);
+    if (!read->Finish(error)) return false;
+    if (warnings) *warnings = read->Warnings();
+    *made = MakeDeviceLayout(read->Description(), read->File().get());
     QString reason;
     if (!options.writeLayout.isEmpty() &&
         !CAtomicFileWriter::Write(options.writeLayout, made->layoutXml.toUtf8(), &reason)) {

@@ -1,5 +1,6 @@
 #include "shell/frame_host.h"
 #include "dtm/device_file_description.h"
+#include "dtm/device_file_read.h"
 #include "dtm/device_layout.h"
 
 #include "tavrik/common/status_text.h"
@@ -29,6 +30,9 @@
 namespace tavrik {
 
 namespace {
+
+// How often the frame looks whether the device file's reading is done once the window shows.
+constexpr int kDeviceReadPollMs = 5;
 
 constexpr int kScreenshotListingTimeoutMs = 60000;
 
@@ -93,6 +97,11 @@ int CFrameHost::Shutdown(int code) {
         PrintTimingLine("released", MillisecondsSince(*m_timedClose));
         m_timedClose.reset();
     }
+    // A run that ended before the device file's reading was done still tells what it found.
+    if (QString unread; !FinishDeviceRead(&unread)) {
+        PrintLine(unread);
+        if (code == kExitOk) code = kExitBadProfile;
+    }
     if (!m_trace) return code;
     QString error;
     if (m_trace->Close(&error)) return code;
@@ -135,18 +144,15 @@ bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
         if (profile->deviceFilePath.isEmpty()) return true;
         path = QFileInfo(m_settings.dtmProfile).absoluteDir().filePath(profile->deviceFilePath);
     }
-    auto file = std::make_shared<CDeviceFile>();
+    // The dialog shows the device's identity, read at once; the whole file is read and
+    // checked meanwhile, and finished before the window shows (Start).
     CDeviceFileError problem;
-    if (!ReadDeviceFile(path, file.get(), &problem)) {
+    std::shared_ptr<CDeviceFileRead> read = CDeviceFileRead::Start(path, &problem);
+    if (!read) {
         *error = problem.Message();
         return false;
     }
-    CDeviceDescription device;
-    QList<CDeviceFileFinding> broken;
-    if (!ToDescription(*file, &device, error, &broken)) return false;
-    // The rules the file breaks are told on their lines; the device is read all the same.
-    for (const CDeviceFileFinding& finding : broken)
-        PrintLine(DeviceFileFindingMessage(file->Name(), finding));
+    CDeviceDescription device = read->Identity();
     // The profile's "device" says what it changes of the device read, its node id and bit
     // rate for a DCF among them: applied again, over that device.
     *profile = CDeviceProfile::BuiltIn(ImageFolder(), FrameLocale(m_settings));
@@ -165,10 +171,30 @@ bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
                            Variant(profile->NodeLine(device.nodeId, device.baudrate)));
     profile->device = std::move(device);
     // The profile's "device" now changes the device of the file, which it knows by this.
-    profile->deviceFile = std::move(file);
+    profile->deviceRead = std::move(read);
     if (!m_settings.dtmProfile.isEmpty() && !profile->ApplyFile(m_settings.dtmProfile, error))
         return false;
     return true;
+}
+
+bool CFrameHost::FinishDeviceRead(QString* error) {
+    if (!m_deviceRead) return true;
+    const std::shared_ptr<CDeviceFileRead> read = std::move(m_deviceRead);
+    if (!read->Finish(error)) return false;
+    // The rules the file breaks are told on their lines; the device is read all the same.
+    for (const CDeviceFileFinding& finding : read->Warnings())
+        PrintLine(DeviceFileFindingMessage(read->Name(), finding));
+    return true;
+}
+
+bool CFrameHost::FinishShownDeviceRead() {
+    QString error;
+    if (FinishDeviceRead(&error)) return true;
+    PrintLine(error);
+    m_exitCode = kExitBadProfile;
+    Release();
+    if (!m_closing) Finish(m_exitCode);
+    return false;
 }
 
 HRESULT CFrameHost::Traced(const char* interfaceName, const char* call, const QJsonObject& args,
@@ -198,6 +224,12 @@ int CFrameHost::Start() {
     }
     CDeviceProfile profile;
     if (!LoadProfile(&profile, &error)) return Fail(kExitBadProfile, error);
+    // The export dialog shows the device's identity alone: the rest of the device file is read
+    // and checked while the dialog is built and shown. Another function needs the dictionary
+    // at once.
+    m_deviceRead = profile.deviceRead;
+    if (m_settings.function != FrameFunction::Export && !FinishDeviceRead(&error))
+        return Fail(kExitBadProfile, error);
 
     if (!CreateControl(m_settings.function, &error)) return Fail(kExitNoComponent, error);
 
@@ -225,6 +257,24 @@ int CFrameHost::Start() {
         }
     }
 
+    // Made before the watch of --timing, so that the first paint is told before the reading is
+    // waited for.
+    if (m_deviceRead) {
+        m_deviceWatch = std::make_unique<CFirstPaintWatch>(m_window.get(), [this] {
+            if (!m_deviceRead) return;
+            m_deviceRead->Continue();
+            // Told once it is done, without holding up what the window does meanwhile.
+            auto* poll = new QTimer(m_window.get());
+            poll->setInterval(kDeviceReadPollMs);
+            QObject::connect(poll, &QTimer::timeout, m_window.get(), [this, poll] {
+                if (m_deviceRead && !m_deviceRead->IsDone()) return;
+                poll->stop();
+                poll->deleteLater();
+                FinishShownDeviceRead();
+            });
+            poll->start();
+        });
+    }
     if (m_settings.timing) {
         m_firstPaint = std::make_unique<CFirstPaintWatch>(m_window.get(), [this] {
             if (m_timedListed) ShowTimed();
@@ -573,6 +623,10 @@ void CFrameHost::FitViews() {
 
 void CFrameHost::RunUnattended() {
     Settle();
+    // What a script or a key does may need the device's dictionary, and a broken one ends
+    // the run first.
+    if ((!m_settings.script.isEmpty() || !m_settings.press.isEmpty()) && !FinishShownDeviceRead())
+        return;
     for (const int actionId : m_settings.press) {
         if (!m_active) break;
         Press(actionId);

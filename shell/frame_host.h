@@ -136,6 +136,11 @@ private:
     int Fail(int code, const QString& message) const;
     void TakeDown();
     bool LoadProfile(CDeviceProfile* profile, QString* error) const;
+    // The device file's reading done and the rules it breaks told on their lines; false with
+    // the reason when it or its dictionary does not read.
+    bool FinishDeviceRead(QString* error);
+    // The same once the window shows: an unreadable dictionary ends the run with exit 4.
+    bool FinishShownDeviceRead();
     void BuildWindow();
     // Gives the control's site this size and the window its menu bar above it.
     void ResizeControlSite(QSize size);
@@ -200,6 +205,10 @@ private:
     bool m_closing = false;     // the main window may close now
     bool m_unattended = false;  // --screenshot, --script or --timing: nobody is there to answer
     std::unique_ptr<CFirstPaintWatch> m_firstPaint;  // --timing
+    // A device file read on while the export dialog is built and shown, finished once it is
+    // painted (FinishShownDeviceRead).
+    std::shared_ptr<CDeviceFileRead> m_deviceRead;
+    std::unique_ptr<CFirstPaintWatch> m_deviceWatch;
     bool m_timedListed = false;                      // --timing: the file lists are complete
     std::optional<TimingClock::time_point> m_timedClose;  // --timing: when Cancel was pressed
     int m_exitCode = kExitOk;

@@ -27,13 +27,18 @@ TEST(DeviceFrameTest, ARuleBrokenIsAWarningOnItsLineAndAnUnreadableDictionaryEnd
          noObject + QStringLiteral(": it describes no object: there is no object section such as [1000]")},
     };
     const QString script = frame.Write("cancel.script", "press cancel\n");
+    // The dialog shows before the file is read whole: a script waits for it, a run that only
+    // shows the dialog is told once it is read or, at the latest, as it ends.
+    const QStringList ways[] = {{"--script", script}, {"--timing"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.device.toStdString());
-        const testing::FrameRun run = frame.Run({"--device", c.device, "--script", script});
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
-        EXPECT_TRUE(run.errors.contains(QStringLiteral("tavrik-frame: ") + c.told + QLatin1Char('\n')))
-            << run.errors.toStdString();
+        for (const QStringList& way : ways) {
+            SCOPED_TRACE(c.device.toStdString() + " " + way.first().toStdString());
+            const testing::FrameRun run = frame.Run(QStringList({"--device", c.device}) + way);
+            ASSERT_TRUE(run.finished);
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
+            EXPECT_EQ(run.errors.count(QStringLiteral("tavrik-frame: ") + c.told + QLatin1Char('\n')), 1)
+                << run.errors.toStdString();
+        }
     }
 }
 

@@ -1,0 +1,78 @@
+// A device file read as far as its user needs it: the device's identity at once, from the
+// three sections that state it; the whole file's lines and the format's rules when asked,
+// or on a thread of their own once the user has shown what it could; the device description
+// once, when first asked. Each is done once and
+// kept, and a second read of the same unchanged file in the process is the first one again.
+#pragma once
+
+#include "dtm/device_description.h"
+#include "dtm/device_file.h"
+#include "dtm/device_file_checker.h"
+
+#include <QString>
+
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace tavrik {
+
+class CDeviceFileRead {
+public:
+    // Reads the regular file at `path` (as ReadDeviceFile does) and the identity in it;
+    // nullptr with the reason when the file cannot be read at all. The last file read so is
+    // answered again while it keeps its size and modification time.
+    static std::shared_ptr<CDeviceFileRead> Start(const QString& path, CDeviceFileError* error);
+    // The same for bytes already read (never answered again); `name` goes into the messages.
+    static std::shared_ptr<CDeviceFileRead> FromBytes(const QByteArray& bytes, const QString& name);
+
+    ~CDeviceFileRead();
+    CDeviceFileRead(const CDeviceFileRead&) = delete;
+    CDeviceFileRead& operator=(const CDeviceFileRead&) = delete;
+
+    const QString& Name() const { return m_name; }
+    // What [FileInfo], [DeviceInfo] and [DeviceComissioning] state, without waiting for the
+    // rest; the other parts of the description are empty.
+    const CDeviceDescription& Identity() const { return m_identity; }
+
+    // Goes on reading the whole file and checking it on a thread of its own; nothing when
+    // that has begun or is done.
+    void Continue();
+    // Whether Finish would answer at once.
+    bool IsDone();
+    // The whole file read and checked: here and now unless Continue began it, else waiting
+    // for it. False with "FILE:LINE: text" when the file does not read or its dictionary
+    // cannot be read.
+    bool Finish(QString* error);
+    // After a Finish that succeeded: the file, and the rules it breaks that a reading works
+    // around, in the order of their lines.
+    const std::shared_ptr<const CDeviceFile>& File() const { return m_file; }
+    const QList<CDeviceFileFinding>& Warnings() const { return m_warnings; }
+    // After a Finish that succeeded: the device the file describes, made at the first call.
+    const CDeviceDescription& Description();
+
+private:
+    explicit CDeviceFileRead(const QString& name) : m_name(name) {}
+    void Begin(const QByteArray& bytes);
+
+    struct Outcome {
+        std::shared_ptr<const CDeviceFile> file;
+        QList<CDeviceFileFinding> findings;
+        QString error;
+    };
+    static Outcome ReadWhole(const QByteArray& bytes, const QString& name);
+
+    QString m_name;
+    QByteArray m_bytes;  // until the whole file is read
+    CDeviceDescription m_identity;
+    std::future<Outcome> m_pending;
+    std::mutex m_mutex;
+    bool m_finished = false;
+    QString m_error;
+    std::shared_ptr<const CDeviceFile> m_file;
+    QList<CDeviceFileFinding> m_warnings;
+    std::optional<CDeviceDescription> m_description;
+};
+
+}  // namespace tavrik
