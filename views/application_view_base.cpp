@@ -321,9 +321,15 @@ ViewPanelScroller* FindScroller(QWidget* panel) {
     return nullptr;
 }
 
-// The views waiting for their controls, by the panel each keeps them in.
-std::unordered_map<IDeferredView*, QPointer<QWidget>>& DeferredViews() {
-    static std::unordered_map<IDeferredView*, QPointer<QWidget>> views;
+// The views waiting for their controls: the panel each keeps them in, and the order in which
+// they were told, which is the order of the description.
+struct DeferredEntry {
+    QPointer<QWidget> panel;
+    quint64 order = 0;
+};
+
+std::unordered_map<IDeferredView*, DeferredEntry>& DeferredViews() {
+    static std::unordered_map<IDeferredView*, DeferredEntry> views;
     return views;
 }
 
@@ -439,7 +445,8 @@ QString CApplicationViewCommon::BuildControlList(int viewId, const ControlMap& c
 }
 
 void CApplicationViewCommon::AddDeferredView(IDeferredView* view, QWidget* panel) {
-    if (view) DeferredViews()[view] = panel;
+    static quint64 next = 0;
+    if (view) DeferredViews()[view] = DeferredEntry{panel, ++next};
 }
 
 void CApplicationViewCommon::RemoveDeferredView(IDeferredView* view) {
@@ -448,14 +455,20 @@ void CApplicationViewCommon::RemoveDeferredView(IDeferredView* view) {
 
 void BuildDeferredViewsWithin(const QWidget* ancestor) {
     if (!ancestor) return;
-    std::vector<IDeferredView*> inside;
-    for (const auto& [view, panel] : DeferredViews()) {
-        if (panel && (panel == ancestor || ancestor->isAncestorOf(panel))) inside.push_back(view);
+    std::vector<std::pair<quint64, IDeferredView*>> inside;
+    for (const auto& [view, entry] : DeferredViews()) {
+        const QWidget* panel = entry.panel.data();
+        if (panel && (panel == ancestor || ancestor->isAncestorOf(panel)))
+            inside.emplace_back(entry.order, view);
     }
+    // In the order of the description, so that the controls that number themselves take the
+    // same numbers run after run.
+    std::sort(inside.begin(), inside.end());
     // Building one view may take another down (a control's data reaching the DTM): each is
     // looked up again before it is built.
-    for (IDeferredView* view : inside) {
-        if (DeferredViews().count(view)) view->EnsureBuilt();
+    for (const auto& [order, view] : inside) {
+        const auto found = DeferredViews().find(view);
+        if (found != DeferredViews().end() && found->second.order == order) view->EnsureBuilt();
     }
 }
 
