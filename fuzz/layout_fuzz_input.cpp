@@ -7,6 +7,7 @@
 #include "tavrik/controller/text_provider.h"
 #include "tavrik/controller/ui_controller.h"
 #include "tavrik/views/application_view.h"
+#include "tavrik/views/deferred_view.h"
 #include "tavrik/views/layout_description_checker.h"
 #include "tavrik/views/layout_description_error.h"
 
@@ -157,6 +158,10 @@ std::string RunLayoutFuzzInput(const std::uint8_t* data, std::size_t size) {
         view->OnUserLevelChanged();
         view->UpdateIndicatorState();
     }
+    // The tab pages never picked make their controls too; one the checker passed must build.
+    BuildDeferredViewsWithin(splitter.GetWindow());
+    if (!stopLine && finding.empty() && controller.GetLayoutProblemPage())
+        finding = "a view built when first shown stopped at a control the checker passed";
     QApplication::processEvents();
     controller.Shutdown();
     return finding;
