@@ -371,23 +371,22 @@ bool CLayoutDescriptionParser::DeferControls(TView& view, const XmlNode& element
     // Whether a custom factory's controls build is known only to the factory: they are made
     // at once too.
     if (m_buildNow || (m_controller && m_controller->GetCustomControlFactory())) return false;
-    // The bounds hold for the controls as written, whether they are ever made or not.
-    bool any = false;
-    for (const XmlNode& node : element.ChildElements()) {
-        any = true;
-        m_controlParts += lf::CountControlParts(node);
-        if (m_controlParts > lf::kMostControlParts)
-            throw CLayoutDescriptionError(lf::TooManyControlPartsText().toStdString(), node.Line());
-    }
-    if (!any) return false;
+    const std::vector<XmlNode> nodes = element.ChildElements();
+    if (nodes.empty()) return false;
+    DeferredControls kept = KeepDeferredControls(element, GetLabelColumnWidth(), m_controller);
     // A control that would stop the load stops it now, as if the view were built: such a
     // view is built at once and stops there.
     CLayoutDescriptionChecker checker;
     const QString alone = QStringLiteral("<L><ApplicationArea>%1</ApplicationArea></L>");
-    if (CLayoutDescriptionChecker::HasError(checker.CheckLayout(alone.arg(element.Xml()))))
+    if (CLayoutDescriptionChecker::HasError(checker.CheckLayout(alone.arg(kept.element))))
         return false;
-    view.DeferBuild(
-        DeferredControlBuild(view, KeepDeferredControls(element, GetLabelColumnWidth(), m_controller)));
+    // The bounds hold for the controls as written, whether they are ever made or not.
+    for (const XmlNode& node : nodes) {
+        m_controlParts += lf::CountControlParts(node);
+        if (m_controlParts > lf::kMostControlParts)
+            throw CLayoutDescriptionError(lf::TooManyControlPartsText().toStdString(), node.Line());
+    }
+    view.DeferBuild(DeferredControlBuild(view, std::move(kept)));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "tavrik/views/generic_tabbed_application_view.h"
 #include "tavrik/views/generic_tabbed_page.h"
 #include "tavrik/views/layout_description_error.h"
+#include "tavrik/views/layout_description_format.h"
 #include "tavrik/views/tabbed_control.h"
 
 #include "tests/common/qstring_printer.h"
@@ -135,22 +136,42 @@ TEST_F(DeferredViewTest, WhatAsksForAControlBuildsTheViewFirst) {
     EXPECT_NE(Edit(Page(2), "c2"), nullptr);
 }
 
-TEST(DeferredViewLoadTest, AControlThatWouldStopTheLoadStopsItOnAPageNotShown) {
-    LayoutTestFrame frame;
-    frame.controller.SetCustomControlFactory(nullptr);
-    try {
-        frame.controller.LoadLayoutDescription(
-            S("<L><NavigationArea><Entry label='t' assignedApplicationViewId='5'/></NavigationArea>"
-              "<ApplicationArea><TabbedContainer viewId='5'>"
-              "<GenericView viewId='51'><FdtTextControl tag='a'/></GenericView>\n"
-              "<GenericView viewId='52'>\n<FdtTextControl tag='b'/>\n"
-              "<FdtTextControl tag='c' groupType='x'/></GenericView>"
-              "</TabbedContainer></ApplicationArea></L>"));
-        ADD_FAILURE() << "the load went on";
-    } catch (const CLayoutDescriptionError& error) {
-        EXPECT_EQ(error.Line(), 4);
+TEST(DeferredViewLoadTest, WhatWouldStopTheLoadOnAPageNotShownStopsItThere) {
+    namespace lf = layout_format;
+    // Page 52 is never shown; its third line holds what stops the load.
+    const auto layout = [](const QString& stopping) {
+        return QStringLiteral(
+                   "<L><NavigationArea><Entry label='t' assignedApplicationViewId='5'/>"
+                   "</NavigationArea><ApplicationArea><TabbedContainer viewId='5'>"
+                   "<GenericView viewId='51'><FdtTextControl tag='a'/></GenericView>\n"
+                   "<GenericView viewId='52'>\n<FdtTextControl tag='b'/>\n%1</GenericView>"
+                   "</TabbedContainer></ApplicationArea></L>")
+            .arg(stopping);
+    };
+    const struct {
+        const char* name;
+        QString layout;
+        QString error;
+    } cases[] = {
+        {"a number that does not convert", layout(S("<FdtTextControl tag='c' groupType='x'/>")),
+         S("Input format is not valid")},
+        {"controls beyond the bound",
+         layout(QStringLiteral("<FdtTextControl tag='c'/>").repeated(lf::kMostControlParts - 1)),
+         lf::TooManyControlPartsText()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutTestFrame frame;
+        frame.controller.SetCustomControlFactory(nullptr);
+        try {
+            frame.controller.LoadLayoutDescription(c.layout);
+            ADD_FAILURE() << "the load went on";
+        } catch (const CLayoutDescriptionError& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), c.error);
+            EXPECT_EQ(error.Line(), 4);
+        }
+        EXPECT_EQ(frame.controller.GetView(5), nullptr);
     }
-    EXPECT_EQ(frame.controller.GetView(5), nullptr);
 }
 
 }  // namespace
