@@ -109,24 +109,57 @@ QString RangeText(const TypeInfo& type) {
     return QStringLiteral("0 to %1").arg(MaxOf(type.bits));
 }
 
+namespace {
+
+int HexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    return -1;
+}
+
+// The hexadecimal number of 1 to `most` digits that is all of `text`; -1 for anything else.
+int HexNumber(QStringView text, qsizetype most) {
+    if (text.isEmpty() || text.size() > most) return -1;
+    int number = 0;
+    for (const QChar c : text) {
+        const int digit = HexDigit(c);
+        if (digit < 0) return -1;
+        number = number * 16 + digit;
+    }
+    return number;
+}
+
+}  // namespace
+
+// Read by hand: every section name of a file is looked at, by the rules and the description
+// alike. "1018", "1018sub2", "2001Name", "2001Value", "2001Denotation", without regard to case.
 ObjectName ParseObjectName(const QString& name) {
-    static const QRegularExpression kPattern(
-        QStringLiteral("^([0-9A-F]{4})(?:(SUB)([0-9A-F]{1,2})|(NAME|VALUE|DENOTATION))?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = kPattern.match(name);
-    if (!match.hasMatch()) return {};
+    const QStringView text(name);
+    const int index = HexNumber(text.first(std::min<qsizetype>(4, text.size())), 4);
+    if (text.size() < 4 || index < 0) return {};
     ObjectName parsed;
-    parsed.index = static_cast<std::uint16_t>(match.captured(1).toUInt(nullptr, 16));
-    if (match.capturedLength(2) > 0) {
-        parsed.kind = ObjectName::Sub;
-        parsed.subIndex = static_cast<std::uint8_t>(match.captured(3).toUInt(nullptr, 16));
-    } else if (match.capturedLength(4) > 0) {
-        const QString suffix = match.captured(4).toLower();
-        parsed.kind = suffix == QLatin1String("name")    ? ObjectName::Names
-                      : suffix == QLatin1String("value") ? ObjectName::Values
-                                                         : ObjectName::Denotations;
-    } else {
+    parsed.index = static_cast<std::uint16_t>(index);
+    const QStringView rest = text.sliced(4);
+    const auto is = [](QStringView part, QStringView word) {
+        return part.compare(word, Qt::CaseInsensitive) == 0;
+    };
+    if (rest.isEmpty()) {
         parsed.kind = ObjectName::Object;
+    } else if (rest.size() > 3 && is(rest.first(3), u"sub")) {
+        const int sub = HexNumber(rest.sliced(3), 2);
+        if (sub < 0) return {};
+        parsed.kind = ObjectName::Sub;
+        parsed.subIndex = static_cast<std::uint8_t>(sub);
+    } else if (is(rest, u"name")) {
+        parsed.kind = ObjectName::Names;
+    } else if (is(rest, u"value")) {
+        parsed.kind = ObjectName::Values;
+    } else if (is(rest, u"denotation")) {
+        parsed.kind = ObjectName::Denotations;
+    } else {
+        return {};
     }
     return parsed;
 }
