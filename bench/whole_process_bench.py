@@ -24,8 +24,9 @@ Cases (all of them unless --cases names some):
                    PER-PAGE labelled text controls (the `layout` case's), against
                    tavrik_bench_uiloader on the same pages in a QTabWidget as a .ui form
   device           tavrik-preview --timing --device on the biggest real device file
-                   (tests/data/devices/ros2-cia402-slave.eds), against the same preview on
-                   the layout description and data made from it, written out before
+                   (tests/data/devices/ros2-cia402-slave.eds) and for each --device-sizes on
+                   a generated EDS (as big-device), against the same preview on the layout
+                   description made from it, written out before
   big-device       for each --device-sizes (a generated EDS of N variables, records of 200
                    sub-indices, as bench/device_file_bench.py writes them): tavrik-frame
                    --timing --device on it, the export dialog shown, against the same frame
@@ -328,21 +329,26 @@ def cases(args, bench):
             ("ours", "tavrik-preview", lambda x=xml: bench.timed(
                 "tavrik-preview", [bench.program("tavrik-preview"), "--timing", str(x)])),
             ("anchor", "QUiLoader", lambda u=ui: bench.timed("QUiLoader", [uiloader, str(u)]))]))
-    if "device" in args.cases:
-        written = bench.work / "device-layout.xml"
-        preview = bench.program("tavrik-preview")
-        made = subprocess.run([preview, "--check", "--device", str(DEVICE), "--write-layout",
-                               str(written)], env=bench.env, cwd=bench.work, capture_output=True,
-                              text=True, timeout=TIMEOUT_S)
-        if made.returncode != 0:
-            raise Failure(f"the layout of {DEVICE.name} was not made: {made.stdout}{made.stderr}")
-        chosen.append((f"device {DEVICE.name}", None, [
-            ("ours", "tavrik-preview --device", lambda: bench.timed(
-                "tavrik-preview --device", [preview, "--timing", "--device", str(DEVICE)])),
-            ("anchor", "its layout written out", lambda: bench.timed(
-                "tavrik-preview", [preview, "--timing", str(written)]))]))
-    device_sizes = args.device_sizes if {"big-device", "parameters"} & set(args.cases) else []
+    device_sizes = args.device_sizes if {"big-device", "parameters", "device"} & set(args.cases) \
+        else []
     devices = make_devices(args.base, device_sizes, False)
+    if "device" in args.cases:
+        preview = bench.program("tavrik-preview")
+        shown = [(f"device {DEVICE.name}", None, DEVICE)] + \
+            [(f"preview of {size} variables", size, devices[size]) for size in device_sizes]
+        for name, size, device in shown:
+            written = bench.work / f"{device.stem}-layout.xml"
+            made = subprocess.run([preview, "--check", "--device", str(device), "--write-layout",
+                                   str(written)], env=bench.env, cwd=bench.work,
+                                  capture_output=True, text=True, timeout=TIMEOUT_S)
+            if made.returncode != 0:
+                raise Failure(f"the layout of {device.name} was not made: "
+                              f"{made.stdout}{made.stderr}")
+            chosen.append((name, size, [
+                ("ours", "tavrik-preview --device", lambda d=device: bench.timed(
+                    "tavrik-preview --device", [preview, "--timing", "--device", str(d)])),
+                ("anchor", "its layout written out", lambda w=written: bench.timed(
+                    "tavrik-preview", [preview, "--timing", str(w)]))]))
     empty = args.base / "empty"
     empty.mkdir(parents=True, exist_ok=True)
     frame = bench.frame(empty)
