@@ -8,6 +8,7 @@
 #include "tavrik/controller/text_provider.h"
 #include "tavrik/controller/ui_controller.h"
 #include "tavrik/views/application_view.h"
+#include "tavrik/views/tabbed_application_view_base.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -149,6 +150,42 @@ void BM_FirstControlDataOfAView(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * controls);
 }
 BENCHMARK(BM_FirstControlDataOfAView)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The first visit of a tab page of N controls: picking its tab makes its controls, lays them
+// out, shows and paints them. The container with its first page is built untimed.
+void BM_FirstVisitOfATabPage(benchmark::State& state) {
+    const int controls = static_cast<int>(state.range(0));
+    QString page = LayoutDescription(controls);
+    page = page.mid(page.indexOf(QStringLiteral("<GenericView")));
+    page.truncate(page.indexOf(QStringLiteral("</ApplicationArea>")));
+    const QString layout =
+        QStringLiteral("<LayoutDescription><NavigationArea hide='1'>"
+                       "<Entry label='Pages' assignedApplicationViewId='%1'/></NavigationArea>"
+                       "<ApplicationArea><TabbedContainer viewId='%1'>%2%3</TabbedContainer>"
+                       "</ApplicationArea></LayoutDescription>")
+            .arg(kViewId)
+            .arg(page, QString(page).replace(QStringLiteral("viewId='1'"), QStringLiteral("viewId='3'")));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto frame = std::make_unique<Frame>();
+        frame->controller.LoadLayoutDescription(layout);
+        frame->controller.ActivateView(kViewId);
+        QApplication::processEvents();
+        auto* container = dynamic_cast<CTabbedApplicationViewBase*>(frame->controller.GetView(kViewId));
+        if (!container) {
+            state.SkipWithError("no tabbed container was built");
+            break;
+        }
+        state.ResumeTiming();
+        container->GetTabbedControl().OnTabPicked(1);
+        QApplication::processEvents();
+        state.PauseTiming();
+        frame.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * controls);
+}
+BENCHMARK(BM_FirstVisitOfATabPage)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 #ifdef TAVRIK_HAVE_UILOADER
 // The same widgets as a .ui document, placed where the single-column layout puts them.
