@@ -136,12 +136,16 @@ public:
         m_active = false;
     }
     void SetViewData(const QString& controlDataXml) override {
-        if (m_build) {
-            // Kept whole and applied in order once the controls exist: a later text for a tag
-            // then wins as it would have.
+        // Kept whole and applied in order once the controls exist: a later text for a tag
+        // then wins as it would have. A view given more than a few texts before it is shown
+        // (a DTM pushing values again and again) makes its controls instead of keeping them all.
+        if (m_build && m_pendingData.size() < kMostPendingData &&
+            m_pendingChars + controlDataXml.size() <= kMostPendingChars) {
             m_pendingData.push_back(controlDataXml);
+            m_pendingChars += controlDataXml.size();
             return;
         }
+        EnsureBuilt();
         // Every control whose state changes asks for the view's state again; summed up once
         // at the end, applying data stays linear in the number of controls. The controller
         // hears of the final state, which is all it keeps.
@@ -220,6 +224,7 @@ public:
         CApplicationViewCommon::RemoveDeferredView(this);
         const std::function<void()> build = std::exchange(m_build, nullptr);
         build();
+        m_pendingChars = 0;
         for (const QString& data : std::exchange(m_pendingData, {})) SetViewData(data);
         UpdateIndicatorState();
     }
@@ -279,8 +284,11 @@ private:
     bool m_applyingData = false;
     bool m_indicatorPending = false;
     // Set while the controls wait to be made, with the control data given meanwhile.
+    static constexpr size_t kMostPendingData = 32;
+    static constexpr qsizetype kMostPendingChars = 4 * 1024 * 1024;
     std::function<void()> m_build;
     std::vector<QString> m_pendingData;
+    qsizetype m_pendingChars = 0;
 };
 
 }  // namespace tavrik

@@ -119,6 +119,16 @@ TEST_F(DeferredViewTest, DataForAPageNotBuiltWaitsAndItsStateIsNeutralUntilThen)
     EXPECT_EQ(Edit(page, "c2")->text(), S("2"));
     EXPECT_EQ(page->GetIndicatorState(), 3);
     EXPECT_EQ(m_container->GetIndicatorState(), 3);
+
+    // Data pushed again and again to a page never shown are not kept without end: the page
+    // makes its controls and takes them.
+    CGenericTabbedPage* other = Page(1);
+    int pushed = 0;
+    for (; pushed < 100 && !other->IsBuilt(); ++pushed)
+        other->SetViewData(QStringLiteral("<D><ControlData tag='b' value='%1'/></D>").arg(pushed));
+    ASSERT_TRUE(other->IsBuilt());
+    EXPECT_LT(pushed, 100);
+    EXPECT_EQ(Edit(other, "b")->text(), QString::number(pushed - 1));
 }
 
 TEST_F(DeferredViewTest, WhatAsksForAControlBuildsTheViewFirst) {
