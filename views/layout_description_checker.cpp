@@ -185,8 +185,14 @@ public:
             PushChildren(node, &pending);
         }
         CheckNavigationTargets();
-        std::stable_sort(findings.begin(), findings.end(),
-                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+        SortByLine();
+    }
+
+    // One view element where it stands, as a description of that view alone.
+    void RunView(const XmlNode& view) {
+        RegisterView(view);
+        CheckView(view, false);
+        SortByLine();
     }
 
 private:
@@ -198,6 +204,11 @@ private:
         QString label;
         quint32 viewId = 0;
     };
+
+    void SortByLine() {
+        std::stable_sort(findings.begin(), findings.end(),
+                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    }
 
     static void PushChildren(const XmlNode& node, std::vector<XmlNode>* pending) {
         const std::vector<XmlNode> children = node.ChildElements();
@@ -1030,6 +1041,13 @@ std::vector<Finding> CLayoutDescriptionChecker::CheckLayout(const QString& layou
     CLayoutWalk walk(m_imageFolder);
     walk.Run(*document);
     m_tags = std::move(walk.tags);
+    return std::move(walk.findings);
+}
+
+std::vector<Finding> CLayoutDescriptionChecker::CheckView(const XmlNode& view) const {
+    if (!view.IsElement()) return {};
+    CLayoutWalk walk(m_imageFolder);
+    walk.RunView(view);
     return std::move(walk.findings);
 }
 

@@ -21,6 +21,8 @@
 
 namespace tavrik {
 
+class XmlNode;
+
 class TAVRIK_UI_PRIVATE_EXPORT CLayoutDescriptionChecker {
 public:
     enum class Severity { Warning, Error };
@@ -40,6 +42,10 @@ public:
     // The findings of a layout description, by line. The tags of its controls are kept for
     // CheckControlData.
     std::vector<Finding> CheckLayout(const QString& layoutXml);
+    // The findings of one GenericView element of a loaded description, read where it stands
+    // (its lines are the document's), as CheckLayout tells them for a description of that
+    // view alone. The tags are not kept.
+    std::vector<Finding> CheckView(const XmlNode& view) const;
     // The findings of a control data document against the layout description checked last.
     std::vector<Finding> CheckControlData(const QString& controlDataXml) const;
 

@@ -376,9 +376,8 @@ bool CLayoutDescriptionParser::DeferControls(TView& view, const XmlNode& element
     DeferredControls kept = KeepDeferredControls(element, GetLabelColumnWidth(), m_controller);
     // A control that would stop the load stops it now, as if the view were built: such a
     // view is built at once and stops there.
-    CLayoutDescriptionChecker checker;
-    const QString alone = QStringLiteral("<L><ApplicationArea>%1</ApplicationArea></L>");
-    if (CLayoutDescriptionChecker::HasError(checker.CheckLayout(alone.arg(kept.element))))
+    // Checked where it stands: a check of the text kept would load it once more.
+    if (CLayoutDescriptionChecker::HasError(CLayoutDescriptionChecker().CheckView(element)))
         return false;
     // The bounds hold for the controls as written, whether they are ever made or not.
     for (const XmlNode& node : nodes) {

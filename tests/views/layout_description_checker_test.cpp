@@ -1,6 +1,7 @@
 // What the checker tells a DTM author about a layout description and its control data:
 // each case a small document and the very lines it must print, nothing more and nothing less.
 #include "tavrik/views/layout_description_checker.h"
+#include "tavrik/common/xml.h"
 #include "tavrik/controls/option_button.h"
 #include "tavrik/views/layout_description_format.h"
 
@@ -427,6 +428,35 @@ TEST(LayoutDescriptionCheckerTest, ATextThatDoesNotLoadIsOneErrorWithTheParsersL
     EXPECT_EQ(findings.front().severity, CLayoutDescriptionChecker::Severity::Error);
     EXPECT_TRUE(CLayoutDescriptionChecker::HasError(findings));
     EXPECT_EQ(Lines(checker.CheckLayout("")).value(0).left(14), QStringLiteral("l.xml: error: "));
+}
+
+// One view of a loaded description, checked where it stands, is told as that view alone is,
+// on the lines of its document; the views around it count for nothing.
+TEST(LayoutDescriptionCheckerTest, AViewCheckedWhereItStandsIsToldAsThatViewAlone) {
+    const char* view = "<GenericView viewId=\"2\" helpContextID=\"1\">\n"
+                       "<FdtTextControl tag=\"a\" groupType=\"x\"/>\n"
+                       "<FdtTextControl tag=\"b\" lable=\"B\"/>\n"
+                       "</GenericView>";
+    const QString document = QStringLiteral(
+                                 "<L>\n<ApplicationArea>\n<GenericView viewId=\"2\">\n"
+                                 "<FdtTextControl tag=\"a\"/>\n</GenericView>\n"
+                                 "<TabbedContainer viewId=\"3\">\n%1\n</TabbedContainer>\n"
+                                 "</ApplicationArea>\n</L>\n")
+                                 .arg(QString::fromUtf8(view));
+    const XmlDocumentPtr loaded = LoadXmlDocument(document);
+    ASSERT_TRUE(loaded);
+    const XmlNode page = loaded->SelectSingleNode(QStringLiteral("//TabbedContainer/GenericView"));
+    const auto inPlace = CLayoutDescriptionChecker().CheckView(page);
+    const auto alone = CLayoutDescriptionChecker().CheckLayout(InArea(view));
+    ASSERT_EQ(inPlace.size(), alone.size());
+    ASSERT_GE(alone.size(), 3u);  // the two misspelt attributes, the group type
+    EXPECT_TRUE(CLayoutDescriptionChecker::HasError(inPlace));
+    for (size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(inPlace[i].text, alone[i].text);
+        EXPECT_EQ(inPlace[i].severity, alone[i].severity);
+        EXPECT_EQ(inPlace[i].line, alone[i].line + 4);  // the page stands on line 7, not 3
+    }
+    EXPECT_TRUE(CLayoutDescriptionChecker().CheckView(XmlNode()).empty());
 }
 
 TEST(LayoutDescriptionCheckerTest, ControlDataAreCheckedAgainstTheTagsOfTheLayout) {
