@@ -1,6 +1,9 @@
 // Views and tab pages that make their controls when first shown: what is built when, the data
 // and state of a view not built yet, and that a page built late is the page built at once.
+#include "tavrik/common/xml.h"
+#include "tavrik/views/deferred_controls.h"
 #include "tavrik/views/deferred_view.h"
+#include "tavrik/views/generic_application_view.h"
 #include "tavrik/views/generic_tabbed_application_view.h"
 #include "tavrik/views/generic_tabbed_page.h"
 #include "tavrik/views/layout_description_error.h"
@@ -10,6 +13,7 @@
 #include "tests/common/qstring_printer.h"
 #include "tests/views/layout_test_frame.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRect>
 #include <QTabBar>
@@ -182,6 +186,28 @@ TEST(DeferredViewLoadTest, WhatWouldStopTheLoadOnAPageNotShownStopsItThere) {
         }
         EXPECT_EQ(frame.controller.GetView(5), nullptr);
     }
+}
+
+TEST(DeferredControlBuildTest, AControlThatFailsWhenTheViewIsBuiltIsToldAtItsLineInTheDescription) {
+    LayoutTestFrame frame;
+    const XmlDocumentPtr document = LoadXmlDocument(
+        S("<L>\n<GenericView viewId='9'>\n<FakeControl id='1'/>\n<FakeControl id='2' fail='1'/>\n"
+          "<FakeControl id='3'/></GenericView></L>"));
+    ASSERT_TRUE(document);
+    const XmlNode element = document->DocumentElement().ChildElements().front();
+    CGenericApplicationView view;
+    view.Create(frame.splitter.GetWindow());
+    view.SetViewId(9);
+    view.DeferBuild(DeferredControlBuild(view, KeepDeferredControls(element, 0, &frame.controller)));
+    EXPECT_FALSE(view.IsBuilt());
+    // The build stops at the failing control; what came before stays.
+    EXPECT_NE(view.GetControl(1), nullptr);
+    EXPECT_EQ(view.GetControl(2), nullptr);
+    EXPECT_EQ(view.GetControl(3), nullptr);
+    auto* problem = qobject_cast<QLabel*>(frame.controller.GetLayoutProblemPage());
+    ASSERT_NE(problem, nullptr);
+    EXPECT_TRUE(problem->text().contains(S("layout description:4: error: Input format is not valid")))
+        << problem->text().toStdString();
 }
 
 }  // namespace
