@@ -5,6 +5,7 @@
 
 #include "tavrik/common/status_text.h"
 #include "tavrik/common/xml.h"
+#include "shell/frame_script_input.h"
 #include "shell/frame_script_runner.h"
 #include "shell/frame_view_fit.h"
 
@@ -17,7 +18,6 @@
 #include <QJsonObject>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTest>
 #include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -708,7 +708,13 @@ bool CFrameHost::Press(int actionId) {
         PrintLine(QStringLiteral("action button %1 is disabled or hidden").arg(actionId));
         return false;
     }
-    QTest::mouseClick(button, Qt::LeftButton);
+    QString error;
+    IFrameScriptInput* input = FrameScriptInput(&error);
+    if (!input) {
+        PrintLine(error);
+        return false;
+    }
+    ClickAt(*input, button, button->rect().center());
     return true;
 }
 

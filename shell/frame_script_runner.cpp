@@ -2,6 +2,7 @@
 
 #include "tavrik/common/atomic_file_writer.h"
 #include "dtm/demo_dtm.h"
+#include "shell/frame_script_input.h"
 #include "shell/frame_widget_dump.h"
 #include "views/near_names.h"
 #include "tavrik/views/deferred_view.h"
@@ -26,7 +27,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
-#include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -65,26 +65,25 @@ bool ListingComplete(const QAbstractItemView* view) {
     return view->property("listingComplete").toBool();
 }
 
-void ClickKey(QWidget* target, const QKeyCombination& key) {
+void ClickKey(IFrameScriptInput& input, QWidget* target, const QKeyCombination& key) {
     Qt::Key code = key.key();
     // The platform delivers Shift+Tab as Backtab.
     if (code == Qt::Key_Tab && key.keyboardModifiers().testFlag(Qt::ShiftModifier))
         code = Qt::Key_Backtab;
-    QTest::keyClick(target, code, key.keyboardModifiers());
+    input.KeyClick(target, code, key.keyboardModifiers());
 }
 
 // One character of a text: a character (or surrogate pair) as a person's key makes it.
-void TypeCharacter(QWidget* target, const QString& character) {
+void TypeCharacter(IFrameScriptInput& input, QWidget* target, const QString& character) {
     const QChar c = character.at(0);
     if (character.size() == 1 && c.unicode() < 0x80) {
-        QTest::keyClick(target, static_cast<char>(c.unicode()));
+        input.KeyClick(target, static_cast<char>(c.unicode()));
         return;
     }
     // Outside ASCII there is no key code to press; the key event carries the character.
     const QPointer<QWidget> alive(target);
-    QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, character, Qt::NoModifier);
-    if (alive)
-        QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, character, Qt::NoModifier);
+    input.SendTextKey(target, true, character);
+    if (alive) input.SendTextKey(target, false, character);
 }
 
 // The text in the pieces TypeCharacter takes.
@@ -96,15 +95,6 @@ QStringList Characters(const QString& text) {
         if (pair) ++i;
     }
     return characters;
-}
-
-// A left click as a press and a release; a press that took the widget away gets no release.
-// True when the widget is still there.
-bool MouseClick(QWidget* widget, const QPoint& point) {
-    const QPointer<QWidget> alive(widget);
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, point);
-    if (alive) QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, point);
-    return alive;
 }
 
 void Focus(QWidget* widget) {
@@ -142,6 +132,25 @@ bool CFrameScriptRunner::Fail(const QString& what) {
 
 bool CFrameScriptRunner::Execute(const ScriptCommand& command) {
     using Kind = ScriptCommand::Kind;
+    switch (command.kind) {
+        case Kind::Type:
+        case Kind::Clear:
+        case Kind::Choose:
+        case Kind::Pick:
+        case Kind::Press:
+        case Kind::Toolbar:
+        case Kind::Key:
+        case Kind::Select:
+        case Kind::Tab:
+        case Kind::ClickWidget: {
+            QString reason;
+            m_input = FrameScriptInput(&reason);
+            if (!m_input) return Fail(reason);
+            break;
+        }
+        default:
+            break;
+    }
     switch (command.kind) {
         case Kind::Type:
             return Type(command);
@@ -260,7 +269,7 @@ bool WaitForFileListings(QWidget* window, int timeoutMs) {
         }
         if (complete) return true;
         if (deadline.hasExpired()) return false;
-        QTest::qWait(kPollMs);
+        RunEventsFor(kPollMs);
     }
 }
 
@@ -293,10 +302,10 @@ bool CFrameScriptRunner::Type(const ScriptCommand& command) {
     if (QWidget* focus = FocusedWidget(nullptr); focus && receiver->isAncestorOf(focus))
         receiver = focus;
     // Typed at the end of what the field holds, as after a click behind the text.
-    if (text) QTest::keyClick(receiver, Qt::Key_End);
+    if (text) m_input->KeyClick(receiver, Qt::Key_End, Qt::NoModifier);
     for (const QString& character : Characters(command.text)) {
         if (!receiver) return WentAway(command.item);
-        TypeCharacter(receiver, character);
+        TypeCharacter(*m_input, receiver, character);
         // The next key goes where a person's next key would: to the widget with the focus,
         // which the field may have moved on (the IP address field does on a dot).
         receiver = FocusedWidget(receiver);
@@ -312,9 +321,9 @@ bool CFrameScriptRunner::Clear(const ScriptCommand& command) {
     if (!Reachable(widget)) return true;
     Focus(target);
     if (!target) return WentAway(command.item);
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    m_input->KeyClick(target, Qt::Key_A, Qt::ControlModifier);
     if (!target) return WentAway(command.item);
-    QTest::keyClick(target, Qt::Key_Backspace);
+    m_input->KeyClick(target, Qt::Key_Backspace, Qt::NoModifier);
     return true;
 }
 
@@ -340,7 +349,7 @@ bool CFrameScriptRunner::Choose(const ScriptCommand& command) {
     m_settle();
     const auto press = [&](Qt::Key key) {
         if (!combo || !list) return false;
-        QTest::keyClick(list, key);
+        m_input->KeyClick(list, key, Qt::NoModifier);
         return true;
     };
     if (!press(Qt::Key_Home)) return WentAway(command.item);
@@ -390,7 +399,7 @@ bool CFrameScriptRunner::Pick(const ScriptCommand& command) {
             }
         }
         if (entry.isValid() || ListingComplete(list) || deadline.hasExpired()) break;
-        QTest::qWait(kPollMs);
+        RunEventsFor(kPollMs);
     }
     if (!entry.isValid()) {
         return Fail(QStringLiteral("the file list shows no entry %1").arg(Quoted(command.text)));
@@ -402,7 +411,7 @@ bool CFrameScriptRunner::Pick(const ScriptCommand& command) {
             QStringLiteral("the entry %1 left the file list").arg(Quoted(command.text)));
     }
     list->scrollTo(entry);
-    if (!MouseClick(list->viewport(), list->visualRect(entry).center()))
+    if (!ClickAt(*m_input, list->viewport(), list->visualRect(entry).center()))
         return WentAway(QStringLiteral("205"));
     return true;
 }
@@ -412,7 +421,7 @@ bool CFrameScriptRunner::Click(const ScriptCommand& command) {
     if (!widget) return false;
     if (!widget->isVisible()) return true;
     // A disabled button ignores the click by itself.
-    if (!MouseClick(widget, widget->rect().center())) return WentAway(command.item);
+    if (!ClickAt(*m_input, widget, widget->rect().center())) return WentAway(command.item);
     return true;
 }
 
@@ -434,7 +443,7 @@ bool CFrameScriptRunner::ClickWidget(const ScriptCommand& command) {
                     .center();
     }
     // A disabled widget ignores the click by itself.
-    if (!MouseClick(widget, point)) return WentAway(command.item);
+    if (!ClickAt(*m_input, widget, point)) return WentAway(command.item);
     return true;
 }
 
@@ -442,7 +451,7 @@ bool CFrameScriptRunner::Keys(const ScriptCommand& command) {
     for (const QKeyCombination& key : command.keys) {
         QWidget* control = m_controlWindow();
         if (!control) return true;
-        ClickKey(FocusedWidget(control), key);
+        ClickKey(*m_input, FocusedWidget(control), key);
     }
     return true;
 }
@@ -485,7 +494,8 @@ bool CFrameScriptRunner::Select(const ScriptCommand& command) {
                         .arg(Quoted(command.text)));
     }
     tree->scrollToItem(entry);
-    if (!MouseClick(tree->viewport(), tree->visualItemRect(entry).center())) return WentAway(name);
+    if (!ClickAt(*m_input, tree->viewport(), tree->visualItemRect(entry).center()))
+        return WentAway(name);
     return true;
 }
 
@@ -501,7 +511,7 @@ bool CFrameScriptRunner::Tab(const ScriptCommand& command) {
                         .arg(command.number));
     }
     if (!Reachable(bar)) return true;
-    if (!MouseClick(bar, bar->tabRect(static_cast<int>(command.number)).center()))
+    if (!ClickAt(*m_input, bar, bar->tabRect(static_cast<int>(command.number)).center()))
         return WentAway(command.item);
     return true;
 }
@@ -522,7 +532,7 @@ void CFrameScriptRunner::Wait(int milliseconds) const {
     // Real time for timers and for input from outside, cut short when the UI goes away.
     const QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired() && m_controlWindow())
-        QTest::qWait(static_cast<int>(std::min<qint64>(kPollMs * 2, deadline.remainingTime())));
+        RunEventsFor(static_cast<int>(std::min<qint64>(kPollMs * 2, deadline.remainingTime())));
 }
 
 bool CFrameScriptRunner::Dump(const ScriptCommand& command) {

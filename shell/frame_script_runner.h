@@ -18,6 +18,7 @@ class QWidget;
 namespace tavrik {
 
 class CDemoDtm;
+class IFrameScriptInput;
 
 // Waits until every file list inside the window has all its rows (the list reads its folder
 // in the background), at most `timeoutMs`; false when one is still reading then.
@@ -90,6 +91,8 @@ private:
     std::function<QWidget*()> m_controlWindow;
     std::function<void()> m_settle;
     std::function<bool(FrameFunction, QString*)> m_chooseFunction;
+    // Loaded by the first command that presses a key or clicks.
+    IFrameScriptInput* m_input = nullptr;
     QString m_error;
 };
 
