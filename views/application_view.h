@@ -28,7 +28,9 @@ public:
     virtual void Activate() = 0;
     virtual void Deactivate() = 0;
     ///@}
-    /// Applies each ControlData element of the text to the control with the same tag.
+    /// Applies each ControlData element of the text to the control with the same tag. A view of
+    /// a layout description makes its controls when it is first shown; the texts it is given
+    /// before are applied then, in the order given.
     virtual void SetViewData(const QString& controlDataXml) = 0;
     /// The controller the view reports to; not owned.
     virtual void SetController(IUIController* controller) = 0;
@@ -41,12 +43,14 @@ public:
     /// Sums up the controls' indicator states again and tells the controller when the result
     /// changed; controls call it when their own state changes.
     virtual void UpdateIndicatorState() = 0;
-    /// The view's aggregated IndicatorState: the highest of its controls'.
+    /// The view's aggregated IndicatorState: the highest of its controls'; 0 while a view of a
+    /// layout description has not been shown and made its controls.
     virtual int GetIndicatorState() = 0;
     /// A DTM update as the controller hands it on (see IInternalUpdateUI); a view without a
     /// use for it does nothing.
     virtual void UpdateUI(int kind, const QString& xml) = 0;
-    /// A ListOfControls document naming the tag of every control of the view.
+    /// A ListOfControls document naming the tag of every control of the view (a view not shown
+    /// yet makes its controls first).
     virtual QString GetControlList() = 0;
     /// The user level changed: every control refreshes whether it may be edited.
     virtual void OnUserLevelChanged() = 0;
