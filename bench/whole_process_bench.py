@@ -10,7 +10,9 @@ own programs doing the same, each beside its anchor in one run.
 
 Cases (all of them unless --cases names some):
   startup-frame    tavrik-frame --timing on a profile whose default path is an empty folder,
-                   against tavrik_bench_qfiledialog --timing on the same folder
+                   against tavrik_bench_qfiledialog --timing on the same folder; both
+                   start-up cases also split the start into before main (the process
+                   started and its libraries loaded) and from main until shown
   startup-preview  tavrik-preview --timing on a description of one text control, against
                    tavrik_bench_uiloader on the .ui form of its four widgets
   file-list        for each --file-list-sizes (folders with 5 % *.eds entries, the others
@@ -188,8 +190,12 @@ class Bench:
                 or result["shown_s"] is None:
             raise Failure(f"{label}: {' '.join(command)} exited {result['status']} "
                           f"without both lines: {result['stderr'].strip()}")
+        # What the process spent before its main began: the start of the process and the
+        # dynamic loader with every library the program needs.
         return {"start_to_shown_ms": result["shown_s"] * 1000,
-                "shown_own_ms": lines["shown"], "released_ms": lines["released"],
+                "shown_own_ms": lines["shown"],
+                "before_main_ms": result["shown_s"] * 1000 - lines["shown"],
+                "released_ms": lines["released"],
                 "exit_ms": result["exit_s"] * 1000, "max_rss_kb": result["max_rss_kb"]}
 
     def exported(self, label, command, written):
@@ -398,6 +404,10 @@ def table_rows(name, runs):
     # A run that exits by itself (an export) has no "shown" line: its exit is the figure.
     timed_by_exit = "start_to_shown_ms" not in ours[0]
     figures = tuple(f for f in figures if (f[1] == "exit_ms") == timed_by_exit or f[2] == "MB")
+    if name.startswith("startup"):
+        # Where a start goes: before main (process start, loader) and from main until shown.
+        figures = figures[:1] + (("before main", "before_main_ms", ""),
+                                 ("main to shown", "shown_own_ms", "")) + figures[1:]
     for role, label in (("anchor", runs["labels"]["anchor"]), ("floor", runs["labels"].get("floor"))):
         others = runs.get(role)
         if not others:
