@@ -135,4 +135,12 @@ const CDeviceDescription& CDeviceFileRead::Description() {
     return *m_description;
 }
 
+CDeviceDescription CDeviceFileRead::TakeDescription() {
+    Description();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    CDeviceDescription taken = std::move(*m_description);
+    m_description.reset();
+    return taken;
+}
+
 }  // namespace tavrik

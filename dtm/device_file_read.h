@@ -51,6 +51,9 @@ public:
     const QList<CDeviceFileFinding>& Warnings() const { return m_warnings; }
     // After a Finish that succeeded: the device the file describes, made at the first call.
     const CDeviceDescription& Description();
+    // The same for a user that goes on changing it: the one made, handed over (a later call
+    // of either makes it again).
+    CDeviceDescription TakeDescription();
 
 private:
     explicit CDeviceFileRead(const QString& name) : m_name(name) {}

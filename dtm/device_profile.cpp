@@ -337,7 +337,7 @@ QString CDeviceProfile::NodeLine(int nodeId, int bitRate) const {
 bool CDeviceProfile::CompleteDevice() {
     if (!deviceRead || deviceFile) return true;
     if (!deviceRead->Finish(nullptr)) return false;
-    device = deviceRead->Description();
+    device = deviceRead->TakeDescription();
     deviceFile = deviceRead->File();
     return true;
 }

@@ -107,6 +107,9 @@ TEST(DeviceFileReadTest, FinishedHereOrOnItsThreadItIsOneFullReadAndCheck) {
         ASSERT_EQ(described.objects.size(), want.objects.size());
         EXPECT_EQ(described.objects.rbegin()->second.entry.name,
                   want.objects.rbegin()->second.entry.name);
+        const CDeviceDescription taken = read->TakeDescription();
+        EXPECT_EQ(taken.objects.size(), want.objects.size());
+        EXPECT_EQ(read->Description().objects.size(), want.objects.size()) << "made again";
     }
     const struct {
         QByteArray text;
