@@ -205,7 +205,8 @@ QWidget* ComponentHost::Find(const QString& tag) const {
         if (!found) found = widget;
     }
     if (!found)
-        d->m_error = QStringLiteral("the control has no widget '%1'; it has: %2")
+        d->m_error = QStringLiteral("the control has no widget '%1' (the controls of a view or "
+                                    "tab page are made when it is first shown); it has: %2")
                          .arg(tag, Tags().join(QStringLiteral(", ")));
     return found;
 }

@@ -44,7 +44,8 @@ public:
     /// The control's window, null before Start and after Stop.
     QWidget* Window() const;
     /// The widget of a control by its tag (the object name it carries), preferring one that
-    /// is shown; null, with Error() set, when there is none.
+    /// is shown; null, with Error() set, when there is none. A view and a tab page make their
+    /// controls when first shown: select the view or ShowTab the page first, as a person does.
     QWidget* Find(const QString& tag) const;
     /// The tags of every named widget of the control, for a test's message.
     QStringList Tags() const;
