@@ -402,15 +402,15 @@ HRESULT CDemoDtm::Export(IDeviceFileWriter::Format format, const QString& path,
         m_trace, kToDtm, kFileExport, eds ? "ExportEds" : "ExportDcf", {{"path", path}},
         [&](QJsonValue* answer) {
             if (!result) return E_POINTER;
-            QString error;
+            DeviceFileWriteFailure failure{DeviceFileWriteFailure::Kind::System, path, QString()};
             bool written = false;
             if (m_writer) {
                 CompleteDevice();
-                written = m_writer->Write(m_profile, format, path, &error);
+                written = m_writer->Write(m_profile, format, path, &failure);
             } else {
-                error = WriterFailure(path, Text("DTM_REASON_NO_WRITER"));
+                failure.reason = Text("DTM_REASON_NO_WRITER");
             }
-            if (!written) Report(Text("TITLE_EXCLAMATION"), OwnWords(path, error));
+            if (!written) Report(Text("TITLE_EXCLAMATION"), OwnWords(failure));
             *result = ToFlag(written);
             *answer = CCallTrace::Flag(*result);
             return S_OK;
@@ -481,7 +481,7 @@ HRESULT CDemoDtm::SetParameter(std::uint16_t index, std::uint8_t subIndex, const
             DictionaryEntry* entry = FindVariable(&m_profile.device, index, subIndex);
             if (!entry) return E_INVALIDARG;
             std::optional<QString> refusal =
-                ParameterValueRefusal(*entry, value, m_profile.device.nodeId);
+                ParameterValueRefusal(*entry, value, m_profile.device.nodeId, m_profile.texts);
             if (!refusal) refusal = FileRefusal(entry->name, value);
             if (!refusal) entry->value = value.trimmed();
             *accepted = ToFlag(!refusal);
@@ -522,7 +522,7 @@ HRESULT CDemoDtm::SetCommissioning(const QString& key, const QString& value,
             const bool tellsNode =
                 m_profile.values.value(thirdLineKey) == Variant(nodeLine());
             std::optional<QString> refusal = FileRefusal(key, value);
-            if (!refusal) refusal = SetCommissioningValue(&device, key, value);
+            if (!refusal) refusal = SetCommissioningValue(&device, key, value, m_profile.texts);
             if (!refusal && tellsNode) m_profile.values.insert(thirdLineKey, Variant(nodeLine()));
             *accepted = ToFlag(!refusal);
             *reason = refusal.value_or(QString());
@@ -545,16 +545,10 @@ QString CDemoDtm::Text(const char* key) const {
     return m_profile.texts.value(QString::fromLatin1(key));
 }
 
-QString CDemoDtm::WriterFailure(const QString& path, const QString& reason) {
-    return QStringLiteral("The file %1 could not be written: %2").arg(path, reason);
-}
-
-QString CDemoDtm::OwnWords(const QString& path, const QString& error) const {
-    // The writer words its failure as WriterFailure does; the reason after it is the
-    // system's, which the DTM passes on as it is.
-    const QString english = WriterFailure(path, QString());
-    if (!error.startsWith(english)) return error;
-    return Text("DTM_MESSAGE_NOT_WRITTEN").arg(path, error.mid(english.size()));
+QString CDemoDtm::OwnWords(const DeviceFileWriteFailure& failure) const {
+    if (failure.kind == DeviceFileWriteFailure::Kind::NoFileName)
+        return Text("DTM_MESSAGE_NO_FILE_NAME");
+    return Text("DTM_MESSAGE_NOT_WRITTEN").arg(failure.path, failure.reason);
 }
 
 void CDemoDtm::Report(const QString& title, const QString& message) const {

@@ -82,10 +82,9 @@ private:
     void Report(const QString& title, const QString& message) const;
     // The text of one of the DTM's keys, in its language (a profile's own over the built-in).
     QString Text(const char* key) const;
-    // How a device file writer words a file it could not write.
-    static QString WriterFailure(const QString& path, const QString& reason);
-    // A writer's failure in the DTM's language, the reason left as the writer gives it.
-    QString OwnWords(const QString& path, const QString& error) const;
+    // A file the writer could not write, in the DTM's language; the system's reason is
+    // passed on as the system gives it.
+    QString OwnWords(const DeviceFileWriteFailure& failure) const;
 
     // The operations behind the faces; faceName tells the trace where a call arrived.
     HRESULT RegisterUI(const char* faceName, const QString& progId, const QString& invokeId,

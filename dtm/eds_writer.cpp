@@ -163,18 +163,17 @@ QByteArray CEdsWriter::Compose(const CDeviceProfile& profile, Format format,
 }
 
 bool CEdsWriter::Write(const CDeviceProfile& device, Format format, const QString& path,
-                       QString* error) {
-    QString ignored;
-    if (!error) error = &ignored;
-    const auto fail = [&](const QString& reason) {
-        *error = QStringLiteral("The file %1 could not be written: %2").arg(path, reason);
+                       DeviceFileWriteFailure* failure) {
+    const auto fail = [&](DeviceFileWriteFailure::Kind kind, const QString& reason) {
+        if (failure) *failure = {kind, path, reason};
         return false;
     };
-    if (path.isEmpty()) return fail(QStringLiteral("no file name was given"));
+    if (path.isEmpty()) return fail(DeviceFileWriteFailure::Kind::NoFileName, QString());
     const QByteArray text =
         Compose(device, format, QFileInfo(path).fileName(), QDateTime::currentDateTime());
     QString reason;
-    if (!CAtomicFileWriter::Write(path, text, &reason)) return fail(reason);
+    if (!CAtomicFileWriter::Write(path, text, &reason))
+        return fail(DeviceFileWriteFailure::Kind::System, reason);
     return true;
 }
 

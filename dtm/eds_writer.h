@@ -16,9 +16,9 @@ class CEdsWriter final : public IDeviceFileWriter {
 public:
     // The file is written whole or not at all (CAtomicFileWriter): a link to a regular file
     // is written through, anything else that is not a regular file is refused. On failure
-    // `error` names the path and the reason, and whatever was at the path is left as it was.
+    // `failure` says what failed, and whatever was at the path is left as it was.
     bool Write(const CDeviceProfile& device, Format format, const QString& path,
-               QString* error) override;
+               DeviceFileWriteFailure* failure) override;
 
     // The text of the file; `fileName` and `now` go into its [FileInfo].
     static QByteArray Compose(const CDeviceProfile& device, Format format, const QString& fileName,

@@ -1,6 +1,7 @@
 #include "dtm/parameter_value.h"
 
 #include "dtm/device_file_description.h"
+#include "dtm/dtm_texts.h"
 #include "dtm/node_id_value.h"
 
 #include <cmath>
@@ -16,8 +17,16 @@ constexpr std::uint16_t kOctetString = 0x000A;
 constexpr std::uint16_t kReal32 = 0x0008;
 constexpr std::uint16_t kReal64 = 0x0011;
 
-QString Quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
+// The text of `key` in `texts`, else in English.
+QString Word(const QMap<QString, QString>& texts, const char* key) {
+    const QString name = QString::fromLatin1(key);
+    if (const auto it = texts.constFind(name); it != texts.cend()) return *it;
+    static const QMap<QString, QString> english = DtmTextsOf(QStringLiteral("en"));
+    return english.value(name);
+}
+
+QString Quoted(const QMap<QString, QString>& texts, const QString& text) {
+    return Word(texts, "DTM_QUOTED").arg(text);
 }
 
 QString CodePoint(QChar c) {
@@ -53,18 +62,16 @@ bool Below(const QString& left, const QString& right) {
 
 class CValueCheck {
 public:
-    CValueCheck(const DictionaryEntry& entry, const QString& value, int nodeId)
-        : m_entry(entry), m_value(value.trimmed()), m_nodeId(nodeId) {}
+    CValueCheck(const DictionaryEntry& entry, const QString& value, int nodeId,
+                const QMap<QString, QString>& texts)
+        : m_entry(entry), m_value(value.trimmed()), m_nodeId(nodeId), m_texts(texts) {}
 
     std::optional<QString> Run() const {
         const QString access = m_entry.accessType.trimmed().toLower();
-        if (access == QLatin1String("ro")) return Refuse(QStringLiteral("it is read-only"));
-        if (access == QLatin1String("const")) return Refuse(QStringLiteral("it is a constant of the device"));
-        if (const auto c = ControlCharacter(m_value)) {
-            return Refuse(QStringLiteral("the value holds the control character %1, which no "
-                                         "device file holds")
-                              .arg(CodePoint(*c)));
-        }
+        if (access == QLatin1String("ro")) return Refuse(Word("DTM_REFUSAL_READ_ONLY"));
+        if (access == QLatin1String("const")) return Refuse(Word("DTM_REFUSAL_CONSTANT"));
+        if (const auto c = ControlCharacter(m_value))
+            return Refuse(Word("DTM_REFUSAL_CONTROL_CHARACTER").arg(CodePoint(*c)));
         if (IntegerRangeOfType(m_entry.dataType)) return Integer();
         if (m_entry.dataType == kReal32 || m_entry.dataType == kReal64) return Real();
         if (m_entry.dataType == kVisibleString) return VisibleString();
@@ -74,44 +81,44 @@ public:
     }
 
 private:
+    QString Word(const char* key) const { return tavrik::Word(m_texts, key); }
+    QString Quoted(const QString& text) const { return tavrik::Quoted(m_texts, text); }
+
     QString TypeName() const {
         const df::TypeInfo* type = df::FindType(m_entry.dataType);
         return type ? QString::fromLatin1(type->name)
-                    : QStringLiteral("data type 0x%1").arg(m_entry.dataType, 4, 16, QLatin1Char('0'));
+                    : Word("DTM_DATA_TYPE").arg(m_entry.dataType, 4, 16, QLatin1Char('0'));
     }
 
     std::optional<QString> Refuse(const QString& why) const {
         const QString name = m_entry.name.trimmed();
-        return (name.isEmpty() ? QStringLiteral("The value") : name) + QStringLiteral(": ") + why;
+        return Word("DTM_REFUSAL").arg(name.isEmpty() ? Word("DTM_REFUSAL_THE_VALUE") : name, why);
     }
 
     std::optional<QString> Integer() const {
         const std::uint16_t type = m_entry.dataType;
         const IntegerTypeRange range = *IntegerRangeOfType(type);
         const bool boolean = df::FindType(type) && df::FindType(type)->kind == df::TypeKind::Boolean;
-        const QString takes = boolean ? QStringLiteral("a BOOLEAN is 0 or 1")
-                                      : QStringLiteral("%1 takes a number from %2 to %3")
+        const QString takes = boolean ? Word("DTM_TAKES_BOOLEAN")
+                                      : Word("DTM_TAKES_NUMBER")
                                             .arg(TypeName(), range.minimum, range.maximum);
-        if (m_value.isEmpty()) return Refuse(QStringLiteral("the value is empty: ") + takes);
+        if (m_value.isEmpty()) return Refuse(Word("DTM_REFUSAL_EMPTY").arg(takes));
         const CNodeIdValue withNode(m_value);
         if (withNode.NamesNodeId() && !withNode.Error().isEmpty())
             return Refuse(withNode.Error());
         const std::optional<QString> number = IntegerOnNode(m_value, type, m_nodeId);
         if (!number) {
             if (withNode.NamesNodeId()) {
-                return Refuse(QStringLiteral("%1 on node %2 is beyond %3: %4")
-                                  .arg(m_value)
-                                  .arg(m_nodeId)
-                                  .arg(TypeName(), takes));
+                return Refuse(Word("DTM_REFUSAL_BEYOND_ON_NODE")
+                                  .arg(m_value, QString::number(m_nodeId), TypeName(), takes));
             }
             const std::optional<DeviceInteger> written = ParseDeviceInteger(m_value);
-            if (!written)
-                return Refuse(QStringLiteral("%1 is no number: %2").arg(Quoted(m_value), takes));
-            if (boolean) return Refuse(QStringLiteral("%1 is no BOOLEAN, which is 0 or 1").arg(m_value));
+            if (!written) return Refuse(Word("DTM_REFUSAL_NO_NUMBER").arg(Quoted(m_value), takes));
+            if (boolean) return Refuse(Word("DTM_REFUSAL_NO_BOOLEAN").arg(m_value));
             return Refuse(written->negative
-                              ? QStringLiteral("%1 is below %2, the smallest %3")
+                              ? Word("DTM_REFUSAL_BELOW_SMALLEST")
                                     .arg(m_value, range.minimum, TypeName())
-                              : QStringLiteral("%1 is above %2, the largest %3")
+                              : Word("DTM_REFUSAL_ABOVE_LARGEST")
                                     .arg(m_value, range.maximum, TypeName()));
         }
         // The limits as the views take them: a limit that is no number of the type, or a low
@@ -120,11 +127,11 @@ private:
         const std::optional<QString> high = IntegerOnNode(m_entry.highLimit.trimmed(), type, m_nodeId);
         const bool crossed = low && high && Below(*high, *low);
         if (!crossed && low && Below(*number, *low)) {
-            return Refuse(QStringLiteral("%1 is below its limit %2")
+            return Refuse(Word("DTM_REFUSAL_BELOW_LIMIT")
                               .arg(Shown(m_value, *number), Shown(m_entry.lowLimit.trimmed(), *low)));
         }
         if (!crossed && high && Below(*high, *number)) {
-            return Refuse(QStringLiteral("%1 is above its limit %2")
+            return Refuse(Word("DTM_REFUSAL_ABOVE_LIMIT")
                               .arg(Shown(m_value, *number), Shown(m_entry.highLimit.trimmed(), *high)));
         }
         return std::nullopt;
@@ -135,7 +142,7 @@ private:
         bool ok = false;
         const double number = m_value.toDouble(&ok);
         if (!ok || !std::isfinite(number) || (real32 && std::abs(number) > 3.4028234663852886e38)) {
-            return Refuse(QStringLiteral("%1 is no number of %2").arg(Quoted(m_value), TypeName()));
+            return Refuse(Word("DTM_REFUSAL_NO_NUMBER_OF").arg(Quoted(m_value), TypeName()));
         }
         bool lowOk = false;
         bool highOk = false;
@@ -143,39 +150,34 @@ private:
         const double high = m_entry.highLimit.trimmed().toDouble(&highOk);
         if (lowOk && highOk && high < low) lowOk = highOk = false;
         if (lowOk && number < low)
-            return Refuse(QStringLiteral("%1 is below its limit %2").arg(m_value, m_entry.lowLimit.trimmed()));
+            return Refuse(Word("DTM_REFUSAL_BELOW_LIMIT").arg(m_value, m_entry.lowLimit.trimmed()));
         if (highOk && number > high)
-            return Refuse(QStringLiteral("%1 is above its limit %2").arg(m_value, m_entry.highLimit.trimmed()));
+            return Refuse(Word("DTM_REFUSAL_ABOVE_LIMIT").arg(m_value, m_entry.highLimit.trimmed()));
         return std::nullopt;
     }
 
     std::optional<QString> VisibleString() const {
         for (const QChar c : m_value) {
-            if (c.unicode() > 0x7E) {
-                return Refuse(QStringLiteral("%1 is no character of a VISIBLE_STRING, which "
-                                             "holds the characters from space to '~'")
-                                  .arg(Quoted(c)));
-            }
+            if (c.unicode() > 0x7E) return Refuse(Word("DTM_REFUSAL_NO_VISIBLE_CHARACTER").arg(Quoted(c)));
         }
         return std::nullopt;
     }
 
     std::optional<QString> OctetString() const {
-        const QString hex = QStringLiteral("an OCTET_STRING is written as hexadecimal digits, two "
-                                           "a byte (\"0A1B2C\")");
+        const QString hex = Word("DTM_OCTET_STRING_FORM");
         for (const QChar c : m_value) {
             const char16_t u = c.unicode();
             if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')))
-                return Refuse(QStringLiteral("%1 is no hexadecimal digit: ").arg(Quoted(c)) + hex);
+                return Refuse(Word("DTM_REFUSAL_NO_HEX_DIGIT").arg(Quoted(c), hex));
         }
-        if (m_value.size() % 2 != 0)
-            return Refuse(QStringLiteral("%1 has an odd number of digits: ").arg(m_value) + hex);
+        if (m_value.size() % 2 != 0) return Refuse(Word("DTM_REFUSAL_ODD_DIGITS").arg(m_value, hex));
         return std::nullopt;
     }
 
     const DictionaryEntry& m_entry;
     const QString m_value;
     const int m_nodeId;
+    const QMap<QString, QString>& m_texts;
 };
 
 const QString& CanonicalKey(const QString& key) {
@@ -200,8 +202,8 @@ QList<int> RatesOf(const CDeviceDescription& device) {
 }  // namespace
 
 std::optional<QString> ParameterValueRefusal(const DictionaryEntry& entry, const QString& value,
-                                             int nodeId) {
-    return CValueCheck(entry, value, nodeId).Run();
+                                             int nodeId, const QMap<QString, QString>& texts) {
+    return CValueCheck(entry, value, nodeId, texts).Run();
 }
 
 const DictionaryEntry* FindVariable(const CDeviceDescription& device, std::uint16_t index,
@@ -236,34 +238,32 @@ std::optional<QString> CommissioningValue(const CDeviceDescription& device, cons
 }
 
 std::optional<QString> CommissioningValueRefusal(const CDeviceDescription& device,
-                                                 const QString& key, const QString& value) {
+                                                 const QString& key, const QString& value,
+                                                 const QMap<QString, QString>& texts) {
     const QString& known = CanonicalKey(key);
     const QString text = value.trimmed();
     if (const auto c = ControlCharacter(text)) {
-        return QStringLiteral("%1: the value holds the control character %2, which no device "
-                              "file holds")
-            .arg(known, CodePoint(*c));
+        return Word(texts, "DTM_REFUSAL")
+            .arg(known, Word(texts, "DTM_REFUSAL_CONTROL_CHARACTER").arg(CodePoint(*c)));
     }
     const std::optional<std::uint64_t> number = df::ParseUnsigned(text, 0xFFFFFFFF);
     if (known == QLatin1String("NodeID")) {
         if (!number || *number < 1 || *number > 127)
-            return QStringLiteral("Node ID: %1 is no node id (1 to 127)").arg(Quoted(text));
+            return Word(texts, "DTM_REFUSAL_NODE_ID").arg(Quoted(texts, text));
     } else if (known == QLatin1String("Baudrate")) {
         const QList<int> rates = RatesOf(device);
-        if (!number || !rates.contains(int(*number))) {
-            return QStringLiteral("Bit rate: %1 is none of the device's bit rates (%2 kbit/s)")
-                .arg(Quoted(text), RatesText(rates));
-        }
+        if (!number || !rates.contains(int(*number)))
+            return Word(texts, "DTM_REFUSAL_BIT_RATE").arg(Quoted(texts, text), RatesText(rates));
     } else if (known == QLatin1String("NetNumber")) {
-        if (!number)
-            return QStringLiteral("Network number: %1 is no number from 0 to 4294967295").arg(Quoted(text));
+        if (!number) return Word(texts, "DTM_REFUSAL_NET_NUMBER").arg(Quoted(texts, text));
     }
     return std::nullopt;
 }
 
 std::optional<QString> SetCommissioningValue(CDeviceDescription* device, const QString& key,
-                                             const QString& value) {
-    if (auto refusal = CommissioningValueRefusal(*device, key, value)) return refusal;
+                                             const QString& value,
+                                             const QMap<QString, QString>& texts) {
+    if (auto refusal = CommissioningValueRefusal(*device, key, value, texts)) return refusal;
     const QString& known = CanonicalKey(key);
     const QString text = value.trimmed();
     const auto number = [&] { return df::ParseUnsigned(text, 0xFFFFFFFF).value_or(0); };

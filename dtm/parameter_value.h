@@ -8,10 +8,15 @@
 // node id, 0 or 1 for a BOOLEAN, the characters from space to '~' for a VISIBLE_STRING and
 // hexadecimal digits, two a byte, for an OCTET_STRING. Blanks around a value do not count, as
 // a device file reads none; a control character is never taken, as no line of a file holds one.
+//
+// A reason is worded in the texts it is given, the DTM's texts in the person's language
+// (dtm/dtm_texts.h, the keys DTM_REFUSAL_* and those they name); a key they lack, and every key
+// when none are given, is worded in English.
 #pragma once
 
 #include "dtm/device_description.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +27,7 @@ namespace tavrik {
 
 // Why `value` cannot be the value of `entry` on node `nodeId` (1 to 127); none when it can.
 std::optional<QString> ParameterValueRefusal(const DictionaryEntry& entry, const QString& value,
-                                             int nodeId);
+                                             int nodeId, const QMap<QString, QString>& texts = {});
 
 // The variable `subIndex` of object `index`: a plain variable is its sub-index 0. Null when the
 // device has no such variable.
@@ -41,10 +46,12 @@ std::optional<QString> CommissioningValue(const CDeviceDescription& device, cons
 // device's own bit rates in kbit/s, a network number of 32 bits, a name of one line); none
 // when it can. `key` is one of CommissioningKeys().
 std::optional<QString> CommissioningValueRefusal(const CDeviceDescription& device,
-                                                 const QString& key, const QString& value);
+                                                 const QString& key, const QString& value,
+                                                 const QMap<QString, QString>& texts = {});
 // Sets the commissioning value of `key` unless CommissioningValueRefusal says why not; the
 // reason, or none when set.
 std::optional<QString> SetCommissioningValue(CDeviceDescription* device, const QString& key,
-                                             const QString& value);
+                                             const QString& value,
+                                             const QMap<QString, QString>& texts = {});
 
 }  // namespace tavrik

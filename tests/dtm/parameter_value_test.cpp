@@ -1,6 +1,7 @@
 // The values a device takes for its variables and its commissioning, and the reasons it gives
 // for those it does not.
 #include "dtm/parameter_value.h"
+#include "dtm/dtm_texts.h"
 #include "tests/common/qstring_printer.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,53 @@ TEST(ParameterValueTest, AValueIsTakenWithinItsTypeAndLimitsAndRefusedWithItsRea
         ASSERT_TRUE(refusal);
         EXPECT_TRUE(refusal->contains(QString::fromUtf8(c.refusal))) << refusal->toStdString();
     }
+}
+
+TEST(ParameterValueTest, TheReasonsAreWordedInTheTextsGivenAndInEnglishWhereTheyLackAKey) {
+    const QMap<QString, QString> german = DtmTexts(QLocale(QLocale::German, QLocale::Germany));
+    DictionaryEntry nameless = Variable(0x0006);
+    nameless.name.clear();
+    const struct {
+        DictionaryEntry entry;
+        const char* value;
+        const char* refusal;
+    } cases[] = {
+        {Variable(0x0006), "70000",
+         "Producer heartbeat time: 70000 ist größer als 65535, der größte Wert eines UNSIGNED16"},
+        {nameless, "ten",
+         "Der Wert: „ten“ ist keine Zahl: UNSIGNED16 nimmt eine Zahl von 0 bis 65535 an"},
+        {Variable(0x0006, "rw", "5", "0x64"), "0x65",
+         "Producer heartbeat time: 0x65 (101) liegt über der Grenze 0x64 (100)"},
+        {Variable(0x0006, "ro"), "1", "Producer heartbeat time: kann nur gelesen werden"},
+        {Variable(0x0005), "$NODEID+0xFF",
+         "Producer heartbeat time: $NODEID+0xFF liegt auf Knoten 5 außerhalb von UNSIGNED8: "
+         "UNSIGNED8 nimmt eine Zahl von 0 bis 255 an"},
+        {Variable(0x000A), "0A1",
+         "Producer heartbeat time: 0A1 hat eine ungerade Anzahl Ziffern: ein OCTET_STRING wird in "
+         "Hexadezimalziffern geschrieben, zwei je Byte („0A1B2C“)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        EXPECT_EQ(ParameterValueRefusal(c.entry, QString::fromUtf8(c.value), 5, german),
+                  QString::fromUtf8(c.refusal));
+    }
+
+    const CDeviceDescription device = CDeviceDescription::BuiltIn();
+    EXPECT_EQ(CommissioningValueRefusal(device, "nodeid", "0", german),
+              QStringLiteral("Knoten-ID: „0“ ist keine Knoten-ID (1 bis 127)"));
+    EXPECT_EQ(CommissioningValueRefusal(device, "Baudrate", "800", german),
+              QStringLiteral("Bitrate: „800“ ist keine der Bitraten des Geräts (125, 250, 500, 1000 kbit/s)"));
+    EXPECT_EQ(CommissioningValueRefusal(device, "NodeName", "a\tb", german),
+              QStringLiteral("NodeName: der Wert enthält das Steuerzeichen U+0009, das keine "
+                             "Gerätedatei enthält"));
+
+    // Texts that word only some of the reasons leave the others in English.
+    const QMap<QString, QString> some = {{"DTM_REFUSAL", "%1 - %2"},
+                                         {"DTM_REFUSAL_READ_ONLY", "nur lesbar"}};
+    EXPECT_EQ(ParameterValueRefusal(Variable(0x0006, "ro"), "1", 5, some),
+              QStringLiteral("Producer heartbeat time - nur lesbar"));
+    EXPECT_EQ(ParameterValueRefusal(Variable(0x0006), "-1", 5, some),
+              QStringLiteral("Producer heartbeat time - -1 is below 0, the smallest UNSIGNED16"));
 }
 
 TEST(ParameterValueTest, VariablesAreFoundByIndexAndSubIndex) {

@@ -388,7 +388,8 @@ TEST_F(DemoDtmTest, PushesNeedARegisteredControlWithAnUpdateFaceAndReportItsAnsw
 class RecordingWriter final : public IDeviceFileWriter {
 public:
     explicit RecordingWriter(std::vector<std::pair<Format, QString>>* calls) : m_calls(calls) {}
-    bool Write(const CDeviceProfile&, Format format, const QString& path, QString*) override {
+    bool Write(const CDeviceProfile&, Format format, const QString& path,
+               DeviceFileWriteFailure*) override {
         m_calls->push_back({format, path});
         return true;
     }
@@ -588,6 +589,17 @@ TEST_F(DemoDtmTest, TheBuiltInDeviceSpeaksTheLanguageAskedForAndAProfilesTextsWi
     for (const char* label : {"Inbetriebnahme", "Knoten-ID", "Bitrate", "Knotenname"})
         EXPECT_TRUE(layout.contains(QStringLiteral("label=\"%1\"").arg(label))) << label;
 
+    // A refused value is told why in its language.
+    VARIANT_BOOL accepted = VARIANT_TRUE;
+    QString reason;
+    ASSERT_EQ(Face<IDtmParameters>(dtm.Get())->SetParameter(0x1017, 0, "70000", &accepted, &reason),
+              S_OK);
+    EXPECT_EQ(reason, QStringLiteral("Producer heartbeat time: 70000 ist größer als 65535, der "
+                                     "größte Wert eines UNSIGNED16"));
+    ASSERT_EQ(Face<IDtmParameters>(dtm.Get())->SetCommissioning("NodeID", "0", &accepted, &reason),
+              S_OK);
+    EXPECT_EQ(reason, QStringLiteral("Knoten-ID: „0“ ist keine Knoten-ID (1 bis 127)"));
+
     // The DTM's own message of a failed export is in its language; the system's reason is
     // passed on as it is.
     QStringList said;
@@ -602,15 +614,21 @@ TEST_F(DemoDtmTest, TheBuiltInDeviceSpeaksTheLanguageAskedForAndAProfilesTextsWi
     dtm->SetFileWriter(std::make_unique<CEdsWriter>());
     ASSERT_EQ(fileExport->ExportDcf("/nonexistent-folder/a.dcf", &written), S_OK);
     EXPECT_EQ(written, VARIANT_FALSE);
-    ASSERT_EQ(said.size(), 2);
+    ASSERT_EQ(fileExport->ExportEds(QString(), &written), S_OK);
+    ASSERT_EQ(said.size(), 3);
     EXPECT_EQ(said[0], QStringLiteral("Gerätebeschreibung exportieren | Die Datei /tmp/a.eds konnte "
                                       "nicht geschrieben werden: dieses DTM kann keine Dateien "
                                       "schreiben"));
-    EXPECT_TRUE(said[1].startsWith(QStringLiteral(
-        "Gerätebeschreibung exportieren | Die Datei /nonexistent-folder/a.dcf konnte nicht "
-        "geschrieben werden: ")))
-        << said[1].toStdString();
+    DeviceFileWriteFailure failure;
+    ASSERT_FALSE(CEdsWriter().Write(dtm->Profile(), IDeviceFileWriter::Format::Dcf,
+                                    "/nonexistent-folder/a.dcf", &failure));
+    ASSERT_FALSE(failure.reason.isEmpty());
+    EXPECT_EQ(said[1], QStringLiteral("Gerätebeschreibung exportieren | Die Datei "
+                                      "/nonexistent-folder/a.dcf konnte nicht geschrieben werden: ") +
+                           failure.reason);
     EXPECT_FALSE(said[1].contains(QLatin1String("could not be written"))) << said[1].toStdString();
+    EXPECT_EQ(said[2], QStringLiteral("Gerätebeschreibung exportieren | Die Datei konnte nicht "
+                                      "geschrieben werden: Es wurde kein Dateiname angegeben"));
 }
 
 // tavrik-frame asks the DTM in the frame's language: the locale's, or that of --language.

@@ -283,9 +283,9 @@ TEST_F(EdsWriterFileTest, AFileIsReplacedWholeAndNothingElseIsLeftBeside) {
     old.close();
 
     CEdsWriter writer;
-    QString error;
-    ASSERT_TRUE(writer.Write(BuiltIn(), Format::Dcf, Path("node.dcf"), &error))
-        << error.toStdString();
+    DeviceFileWriteFailure failure;
+    ASSERT_TRUE(writer.Write(BuiltIn(), Format::Dcf, Path("node.dcf"), &failure))
+        << failure.reason.toStdString();
     EXPECT_EQ(Entries(), QStringList({"node.dcf"}));
     QFile written(Path("node.dcf"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -304,25 +304,28 @@ TEST_F(EdsWriterFileTest, AFileThatCannotBeWrittenLeavesEverythingAsItWasAndSays
     plain.write("keep");
     plain.close();
     const QStringList before = Entries();
+    using Kind = DeviceFileWriteFailure::Kind;
     const struct {
         const char* name;
         QString path;
+        Kind kind;
     } cases[] = {
-        {"missing folder", Path("missing/x.eds")},
-        {"a folder at the path", Path("folder.eds")},
-        {"below a file", Path("plain/x.eds")},
-        {"no path", QString()},
+        {"missing folder", Path("missing/x.eds"), Kind::System},
+        {"a folder at the path", Path("folder.eds"), Kind::System},
+        {"below a file", Path("plain/x.eds"), Kind::System},
+        {"no path", QString(), Kind::NoFileName},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CEdsWriter writer;
-        QString error;
-        EXPECT_FALSE(writer.Write(BuiltIn(), Format::Eds, c.path, &error));
-        EXPECT_TRUE(
-            error.startsWith(QStringLiteral("The file %1 could not be written: ").arg(c.path)))
-            << error.toStdString();
-        EXPECT_GT(error.size(),
-                  QStringLiteral("The file %1 could not be written: ").arg(c.path).size());
+        DeviceFileWriteFailure failure;
+        failure.path = QStringLiteral("unset");
+        EXPECT_FALSE(writer.Write(BuiltIn(), Format::Eds, c.path, &failure));
+        EXPECT_EQ(failure.kind, c.kind);
+        EXPECT_EQ(failure.path, c.path);
+        // The system's reason, and none where the writer did not ask the system.
+        EXPECT_EQ(failure.reason.isEmpty(), c.kind != Kind::System) << failure.reason.toStdString();
+        EXPECT_FALSE(writer.Write(BuiltIn(), Format::Eds, c.path, nullptr));
         EXPECT_EQ(Entries(), before);
         EXPECT_TRUE(QDir(Path("folder.eds")).isEmpty());
     }
@@ -366,14 +369,10 @@ TEST_F(EdsWriterFileTest, TheDtmAnswersTheOutcomeAndNamesTheReasonOfAFailure) {
     EXPECT_EQ(said[1], QStringLiteral("Export | The folder does not exist."));
 }
 
-QString Failure(const QString& path) {
-    return QStringLiteral("The file %1 could not be written: ").arg(path);
-}
-
 // What a write in a child process answered; `trouble` is set when the child itself failed.
 struct ChildWrite {
     bool written = false;
-    QString error;
+    DeviceFileWriteFailure failure;
     QString trouble;
 };
 
@@ -389,9 +388,10 @@ ChildWrite WriteInChild(const QString& path, bool (*prepare)()) {
     if (child == 0) {
         ::close(channel[0]);
         if (!prepare()) ::_exit(3);
-        QString error;
-        const bool written = CEdsWriter().Write(profile, Format::Eds, path, &error);
-        const QByteArray said = (written ? "1" : "0") + error.toUtf8();
+        DeviceFileWriteFailure failure;
+        const bool written = CEdsWriter().Write(profile, Format::Eds, path, &failure);
+        const QByteArray said = (written ? "1" : "0") + failure.path.toUtf8() + '\0' +
+                                failure.reason.toUtf8();
         const auto size = static_cast<ssize_t>(said.size());
         ::_exit(::write(channel[1], said.constData(), said.size()) == size ? 0 : 4);
     }
@@ -413,7 +413,9 @@ ChildWrite WriteInChild(const QString& path, bool (*prepare)()) {
         return {
             false, {}, QStringLiteral("the child's set-up failed (%1)").arg(WEXITSTATUS(status))};
     outcome.written = said.startsWith('1');
-    outcome.error = QString::fromUtf8(said.mid(1));
+    const qsizetype end = said.indexOf('\0');
+    outcome.failure.path = QString::fromUtf8(said.mid(1, end - 1));
+    outcome.failure.reason = QString::fromUtf8(said.mid(end + 1));
     return outcome;
 }
 
@@ -436,7 +438,8 @@ TEST_F(EdsWriterFileTest, AWriteCutShortByAFileSizeLimitLeavesTheOldFileAndSaysW
     });
     ASSERT_TRUE(child.trouble.isEmpty()) << child.trouble.toStdString();
     EXPECT_FALSE(child.written);
-    EXPECT_EQ(child.error, Failure(path) + QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(child.failure.path, path);
+    EXPECT_EQ(child.failure.reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);
     EXPECT_EQ(Entries(), before);
@@ -586,7 +589,7 @@ TEST(EdsWriterTargetTest, ARegularFileIsReplacedThroughLinksAndAnythingElseIsRef
         }
 
         const QString path = root.filePath("here/device.eds");
-        QString error;
+        DeviceFileWriteFailure failure;
         bool written = false;
         if (c.system && ::geteuid() == 0) {
             for (const QString& folder : {root.path(), root.filePath("here")})
@@ -594,9 +597,9 @@ TEST(EdsWriterTargetTest, ARegularFileIsReplacedThroughLinksAndAnythingElseIsRef
             const ChildWrite child = WriteInChild(path, BecomeNobody);
             ASSERT_TRUE(child.trouble.isEmpty()) << child.trouble.toStdString();
             written = child.written;
-            error = child.error;
+            failure = child.failure;
         } else {
-            written = CEdsWriter().Write(BuiltIn(), Format::Eds, path, &error);
+            written = CEdsWriter().Write(BuiltIn(), Format::Eds, path, &failure);
         }
         const QMap<QString, QString> after = Snapshot(root.path());
         for (const int fd : fifos) {
@@ -607,12 +610,13 @@ TEST(EdsWriterTargetTest, ARegularFileIsReplacedThroughLinksAndAnythingElseIsRef
 
         if (!c.replaced) {
             EXPECT_FALSE(written);
-            EXPECT_TRUE(error.startsWith(Failure(path) + QString::fromLatin1(c.expect)))
-                << error.toStdString();
+            EXPECT_EQ(failure.path, path);
+            EXPECT_TRUE(failure.reason.startsWith(QString::fromLatin1(c.expect)))
+                << failure.reason.toStdString();
             EXPECT_EQ(after, before);
             continue;
         }
-        ASSERT_TRUE(written) << error.toStdString();
+        ASSERT_TRUE(written) << failure.reason.toStdString();
         const QString replaced = QString::fromLatin1(c.replaced);
         QMap<QString, QString> others = before;
         others.remove(replaced);
