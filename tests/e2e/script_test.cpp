@@ -4,8 +4,10 @@
 #include "tests/e2e/frame_process.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,54 @@ TEST_F(ScriptTest, TheRunStopsWhenTheUiIsReleasedAndOtherwiseClosesItAtTheEnd) {
     EXPECT_TRUE(run.Calls("CloseUI").isEmpty());
     EXPECT_EQ(run.Calls("PrepareToRelease").value(0).value("result"), QJsonValue(true));
     EXPECT_EQ(run.Calls("InPlaceDeactivate").size(), 1);
+}
+
+TEST_F(ScriptTest, KeysComeFromTheInputLibraryBesideTheProgramAndNeverFromTheWorkingFolder) {
+    // A copy of the programs' folder without the input library, run in a folder that has
+    // one: the script's keys cannot be typed, and the frame says where it looked.
+    const QString bin = m_frame.Path("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    for (const char* name : {"tavrik-frame", "libtavrik_ui.so.1", "libTavrik.so", "Quenlor.rcc"}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIK_BIN_DIR "/") + QLatin1String(name),
+                                bin + QLatin1Char('/') + QLatin1String(name)))
+            << name;
+    }
+    const QString input = QStringLiteral(TAVRIK_BIN_DIR "/libtavrik-frame-input.so");
+    ASSERT_TRUE(QFile::copy(input, m_frame.Path("libtavrik-frame-input.so")));
+    const QString script = m_frame.Write("keys.script", "type 207 device\n");
+    const auto run = [&] {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        variables.insert(QStringLiteral("TAVRIK_REGISTRY"), m_frame.Path("registry.ini"));
+        variables.insert(QStringLiteral("HOME"), m_frame.Folder());
+        QProcess process;
+        process.setProcessEnvironment(variables);
+        process.setWorkingDirectory(m_frame.Folder());
+        process.start(bin + QStringLiteral("/tavrik-frame"),
+                      {QStringLiteral("--component"), bin + QStringLiteral("/libTavrik.so"),
+                       QStringLiteral("--script"), script});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return std::make_pair(process.exitCode(),
+                              QString::fromLocal8Bit(process.readAllStandardError()));
+    };
+    const auto [missing, told] = run();
+    if (missing == 0) {
+        // The working folder's copy or an installed one answered: without the first, only
+        // the second can.
+        ASSERT_TRUE(QFile::remove(m_frame.Path("libtavrik-frame-input.so")));
+        ASSERT_EQ(run().first, 0) << "the frame loaded the input library of its working folder";
+        GTEST_SKIP() << "an installed input library answered";
+    }
+    EXPECT_EQ(missing, 5) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("keys.script:1: the script input "
+                                             "libtavrik-frame-input.so is in none of ") +
+                              bin + QStringLiteral("/libtavrik-frame-input.so")))
+        << told.toStdString();
+
+    // Beside the program it is found.
+    ASSERT_TRUE(QFile::copy(input, bin + QStringLiteral("/libtavrik-frame-input.so")));
+    const auto [found, said] = run();
+    EXPECT_EQ(found, 0) << said.toStdString();
 }
 
 TEST_F(ScriptTest, CommandsActThroughTheWidgetsAsAPersonWould) {
