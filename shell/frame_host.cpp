@@ -90,6 +90,7 @@ QLocale FrameLocale(const CFrameHostSettings& settings) {
 }
 
 int CFrameHost::Shutdown(int code) {
+    if (m_deviceFailed) code = kExitBadProfile;
     TakeDown();
     if (m_timedClose) {
         // Widgets handed to deleteLater are gone only once their deferred delete has run.
@@ -192,6 +193,7 @@ bool CFrameHost::FinishShownDeviceRead() {
     if (FinishDeviceRead(&error)) return true;
     PrintLine(error);
     m_exitCode = kExitBadProfile;
+    m_deviceFailed = true;
     Release();
     if (!m_closing) Finish(m_exitCode);
     return false;
@@ -625,6 +627,8 @@ void CFrameHost::RunUnattended() {
     Settle();
     // What a script or a key does may need the device's dictionary, and a broken one ends
     // the run first.
+    // The reading may have ended the run already while the window settled.
+    if (m_deviceFailed) return;
     if ((!m_settings.script.isEmpty() || !m_settings.press.isEmpty()) && !FinishShownDeviceRead())
         return;
     for (const int actionId : m_settings.press) {
@@ -782,6 +786,7 @@ void CFrameHost::Deactivate() {
 }
 
 void CFrameHost::Finish(int code) {
+    if (m_deviceFailed) code = kExitBadProfile;
     m_closing = true;
     if (m_window) m_window->close();
     QCoreApplication::exit(code);

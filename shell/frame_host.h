@@ -212,6 +212,9 @@ private:
     bool m_timedListed = false;                      // --timing: the file lists are complete
     std::optional<TimingClock::time_point> m_timedClose;  // --timing: when Cancel was pressed
     int m_exitCode = kExitOk;
+    // The device file's dictionary turned out unreadable after the window showed: the run ends
+    // with kExitBadProfile, whatever else was under way.
+    bool m_deviceFailed = false;
 };
 
 }  // namespace tavrik
