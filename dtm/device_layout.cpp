@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <limits>
@@ -67,7 +68,20 @@ QString Carried(QString text, char32_t* refused = nullptr) {
     return text;
 }
 
+// Whether `text` goes into an attribute as it is: no markup character, nothing XML cannot
+// carry, nothing a reader would fold. Most names and values are.
+bool IsPlainAttributeText(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20 || unit == '&' || unit == '<' || unit == '>' || unit == '"' ||
+            unit >= 0xD800)
+            return false;
+    }
+    return true;
+}
+
 QString Escaped(const QString& raw) {
+    if (IsPlainAttributeText(raw)) return raw;
     QString text = Carried(raw);
     text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
@@ -175,6 +189,8 @@ private:
 
 // "Producer heartbeat time [ms]" or "Current (mA)": a short unit ending the name.
 QString UnitOf(const QString& name) {
+    // The unit's brackets close the name: without a closing one there is nothing to match.
+    if (!name.contains(QLatin1Char(']')) && !name.contains(QLatin1Char(')'))) return {};
     static const QRegularExpression kUnit(QStringLiteral("[\\[(]\\s*([^\\s\\[\\]()]{1,10})\\s*[\\])]\\s*$"));
     const QRegularExpressionMatch match = kUnit.match(name);
     return match.hasMatch() ? match.captured(1) : QString();
@@ -244,8 +260,8 @@ public:
                     const int nameLine = m_lines.NameLine(index, std::nullopt);
                     controls.Add(Control(DeviceVariableTag(index, 0), m_lines.ValueLine(index, 0),
                                          object->entry,
-                                         QStringLiteral("%1h %2").arg(Hex(index, 4),
-                                                                      ShownName(object->entry.name, nameLine))),
+                                         QString(Hex(index, 4) % QLatin1String("h ") %
+                                                 ShownName(object->entry.name, nameLine))),
                                  nameLine);
                 }
                 return controls;
@@ -277,8 +293,8 @@ public:
                         const int subNameLine = m_lines.NameLine(index, subIndex);
                         controls.Add(Control(DeviceVariableTag(index, subIndex),
                                              m_lines.ValueLine(index, subIndex), entry,
-                                             QStringLiteral("%1 %2").arg(Hex(subIndex, 2),
-                                                                         ShownName(entry.name, subNameLine))),
+                                             QString(Hex(subIndex, 2) % QLatin1Char(' ') %
+                                                     ShownName(entry.name, subNameLine))),
                                      subNameLine);
                     }
                     return controls;
@@ -353,14 +369,19 @@ private:
             m_skippedVariables += int(object->subIndices.size());
         }
     }
+    // Upper-case hexadecimal digits, at least `digits` of them.
     static QString Hex(unsigned value, int digits) {
-        return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+        QString text = QString::number(value, 16).toUpper();
+        if (text.size() < digits) text.prepend(QString(digits - text.size(), QLatin1Char('0')));
+        return text;
     }
 
     static SourcedLines View(int viewId, const SourcedLines& controls) {
         SourcedLines view;
-        view.Add(QStringLiteral("<GenericView viewId=\"%1\" layoutManager=\"SingleColumnLayout\">\n")
-                     .arg(viewId),
+        view.text.reserve(controls.text.size() + 80);
+        view.sources.reserve(controls.sources.size() + 2);
+        view.Add(QLatin1String("<GenericView viewId=\"") % QString::number(viewId) %
+                     QLatin1String("\" layoutManager=\"SingleColumnLayout\">\n"),
                  0);
         view.Add(controls);
         view.Add(QStringLiteral("</GenericView>\n"), 0);
@@ -411,17 +432,19 @@ private:
     QString Control(const QString& tag, int valueLine, const DictionaryEntry& entry,
                     const QString& label) {
         ++m_layout.controls;
-        const QString enabled = IsReadOnly(entry) ? QStringLiteral(" enabled=\"0\"") : QString();
+        const bool readOnly = IsReadOnly(entry);
+        const QLatin1String enabled(readOnly ? " enabled=\"0\"" : "");
         const QString value = m_device.ConfiguredValue(entry);
         if (entry.dataType == kBoolean) {
             const std::optional<QString> chosen = DecimalInType(value, kBoolean);
-            m_data.Add(QStringLiteral("<ControlData tag=\"%1\"%2/>\n")
-                           .arg(tag, chosen ? QStringLiteral(" value=\"%1\"").arg(*chosen) : QString()),
+            m_data.Add(QLatin1String("<ControlData tag=\"") % tag %
+                           (chosen ? QString(QLatin1String("\" value=\"") % *chosen % QLatin1String("\"/>\n"))
+                                   : QString(QLatin1String("\"/>\n"))),
                        valueLine);
-            return QStringLiteral("<FdtComboBoxControl tag=\"%1\" label=\"%2\"%3>"
-                                  "<Choice caption=\"FALSE\" tag=\"0\"/><Choice caption=\"TRUE\" tag=\"1\"/>"
-                                  "</FdtComboBoxControl>\n")
-                .arg(tag, Escaped(label), enabled);
+            return QLatin1String("<FdtComboBoxControl tag=\"") % tag % QLatin1String("\" label=\"") %
+                   Escaped(label) % QLatin1String("\"") % enabled %
+                   QLatin1String("><Choice caption=\"FALSE\" tag=\"0\"/><Choice caption=\"TRUE\" "
+                                 "tag=\"1\"/></FdtComboBoxControl>\n");
         }
         QString valueType;
         QString validator;
@@ -435,8 +458,11 @@ private:
                 high = range->maximum;
             }
             // The validator reads unsigned numbers when the element it stands in says so.
-            if (!range->isSigned) valueType = QStringLiteral(" valueType=\"EUInt%1\"").arg(range->bits);
-            validator = QStringLiteral("<Validator type=\"numericRange\" min=\"%1\" max=\"%2\"/>").arg(low, high);
+            if (!range->isSigned)
+                valueType = QLatin1String(" valueType=\"EUInt") % QString::number(range->bits) %
+                            QLatin1String("\"");
+            validator = QLatin1String("<Validator type=\"numericRange\" min=\"") % low %
+                        QLatin1String("\" max=\"") % high % QLatin1String("\"/>");
             // A value that is no number of its type is shown as written, which its validator
             // then marks invalid, rather than as an empty field.
             shown = DecimalInType(value, entry.dataType).value_or(value);
@@ -451,23 +477,23 @@ private:
         }
         const QString unit = UnitOf(entry.name);
         const QString unitAttribute =
-            unit.isEmpty() ? QString() : QStringLiteral(" unit=\"%1\"").arg(Escaped(unit));
+            unit.isEmpty() ? QString() : QLatin1String(" unit=\"") % Escaped(unit) % QLatin1String("\"");
         // A read-only variable the file gives no value is shown empty, not as a value its
         // validator refuses; nobody can type into it.
-        if (shown.isEmpty() && IsReadOnly(entry)) {
+        if (shown.isEmpty() && readOnly) {
             validator.clear();
             valueType.clear();
         }
         // The data carry the description's validator: data without one would take it away.
-        m_data.Add(QStringLiteral("<ControlData tag=\"%1\"%2%3>%4</ControlData>\n")
-                       .arg(tag,
-                            shown.isEmpty()
-                                ? QString()
-                                : QStringLiteral(" value=\"%1\"").arg(ShownValue(shown, valueLine)),
-                            valueType, validator),
+        const QString valueAttribute =
+            shown.isEmpty() ? QString()
+                            : QLatin1String(" value=\"") % ShownValue(shown, valueLine) % QLatin1String("\"");
+        m_data.Add(QLatin1String("<ControlData tag=\"") % tag % QLatin1String("\"") % valueAttribute %
+                       valueType % QLatin1String(">") % validator % QLatin1String("</ControlData>\n"),
                    valueLine);
-        return QStringLiteral("<FdtTextControl tag=\"%1\" label=\"%2\"%3%4%5>%6</FdtTextControl>\n")
-            .arg(tag, Escaped(label), valueType, unitAttribute, enabled, validator);
+        return QLatin1String("<FdtTextControl tag=\"") % tag % QLatin1String("\" label=\"") %
+               Escaped(label) % QLatin1String("\"") % valueType % unitAttribute % enabled %
+               QLatin1String(">") % validator % QLatin1String("</FdtTextControl>\n");
     }
 
     // The line of `key` in a module's section, else of the section; 0 without the file.
@@ -600,11 +626,14 @@ QString CutDeviceName(const QString& name) {
 }
 
 QString DeviceVariableTag(std::uint16_t index, std::uint8_t subIndex) {
-    return QStringLiteral("%1sub%2")
-        .arg(index, 4, 16, QLatin1Char('0'))
-        .arg(subIndex, 2, 16, QLatin1Char('0'))
-        .toUpper()
-        .replace(QLatin1String("SUB"), QLatin1String("sub"));
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const QChar tag[] = {
+        QLatin1Char(kDigits[index >> 12 & 0xF]), QLatin1Char(kDigits[index >> 8 & 0xF]),
+        QLatin1Char(kDigits[index >> 4 & 0xF]),  QLatin1Char(kDigits[index & 0xF]),
+        QLatin1Char('s'), QLatin1Char('u'), QLatin1Char('b'),
+        QLatin1Char(kDigits[subIndex >> 4 & 0xF]), QLatin1Char(kDigits[subIndex & 0xF]),
+    };
+    return QString(tag, 9);
 }
 
 QString DeviceModuleTag(int module) {
@@ -628,7 +657,10 @@ DeviceLayout MakeDeviceLayout(const CDeviceDescription& device, const CDeviceFil
 }
 
 std::optional<CDeviceFileError> DeviceLayoutLoadProblem(const DeviceLayout& layout,
-                                                        const QString& deviceFile) {
+                                                        const QString& deviceFile,
+                                                        XmlDocumentPtr* layoutDocument,
+                                                        XmlDocumentPtr* dataDocument) {
+    XmlDocumentPtr loaded[2];
     const struct {
         const QString& text;
         const std::vector<int>& sources;
@@ -637,7 +669,11 @@ std::optional<CDeviceFileError> DeviceLayoutLoadProblem(const DeviceLayout& layo
         {layout.layoutXml, layout.layoutSourceLines, "the layout made of it does not load"},
         {layout.controlDataXml, layout.dataSourceLines, "the control data made of it do not load"},
     };
-    for (const auto& part : parts) {
+    for (int index = 0; index < 2; ++index) {
+        const auto& part = parts[index];
+        // Loaded once; the parser's words are asked for only when it does not load.
+        loaded[index] = LoadXmlDocument(part.text);
+        if (loaded[index]) continue;
         const XmlLoadProblem problem = DiagnoseXmlText(part.text);
         if (problem.reason.isEmpty()) continue;
         // A text beyond the bound of its size has no line of its own: the one that goes beyond.
@@ -648,6 +684,8 @@ std::optional<CDeviceFileError> DeviceLayoutLoadProblem(const DeviceLayout& layo
                                 QStringLiteral("%1: %2").arg(QLatin1String(part.what),
                                                              problem.reason.trimmed())};
     }
+    if (layoutDocument) *layoutDocument = std::move(loaded[0]);
+    if (dataDocument) *dataDocument = std::move(loaded[1]);
     return std::nullopt;
 }
 

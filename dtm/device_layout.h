@@ -19,6 +19,7 @@
 #include "dtm/device_description.h"
 #include "dtm/device_file.h"
 #include "dtm/device_file_checker.h"
+#include "tavrik/common/xml.h"
 
 #include <QList>
 #include <QMap>
@@ -91,7 +92,11 @@ DeviceLayout MakeDeviceLayout(const CDeviceDescription& device, const CDeviceFil
 // Why the views would not load the layout or its control data (a value longer than the XML
 // parser takes, a text beyond the 16 MiB of XML from outside): the device file `deviceFile`, the
 // line of what the first failing XML line was made from, and the reason. None when both load.
+// When both load, `layoutDocument` and `dataDocument` (when given) receive the documents
+// loaded to find out, so that whoever builds the views needs no second parse.
 std::optional<CDeviceFileError> DeviceLayoutLoadProblem(const DeviceLayout& layout,
-                                                        const QString& deviceFile);
+                                                        const QString& deviceFile,
+                                                        XmlDocumentPtr* layoutDocument = nullptr,
+                                                        XmlDocumentPtr* dataDocument = nullptr);
 
 }  // namespace tavrik

@@ -17,8 +17,9 @@ const QString kTag = QStringLiteral("tag");
 
 CPreviewControlData::CPreviewControlData() : m_document(LoadXmlDocument(kEmptyDocument)) {}
 
-bool CPreviewControlData::Load(const QString& text) {
-    m_document = LoadXmlDocument(text.isEmpty() ? kEmptyDocument : text);
+bool CPreviewControlData::Load(const QString& text, XmlDocumentPtr parsed) {
+    m_document = parsed && !text.isEmpty() ? std::move(parsed)
+                                           : LoadXmlDocument(text.isEmpty() ? kEmptyDocument : text);
     const bool loaded = m_document != nullptr;
     if (!loaded) m_document = LoadXmlDocument(kEmptyDocument);
     Index();

@@ -17,8 +17,9 @@ public:
     CPreviewControlData();
 
     // Takes the ControlData elements of the document; an empty text keeps the store empty.
-    // False (and the store empty) when the text is not a document.
-    bool Load(const QString& text);
+    // False (and the store empty) when the text is not a document. `parsed`, when given, is
+    // the document of `text` parsed before, taken over instead of parsing it again.
+    bool Load(const QString& text, XmlDocumentPtr parsed = nullptr);
 
     // A document with the element of each tag that has one, in the order of the author's
     // document: an element carries the ones inside it along, and they must not come ahead of

@@ -42,19 +42,10 @@ QString ReadValue(IDtmUiServices* services, const QString& name) {
     return value.ToString();
 }
 
-// The view id of the first view the description builds, read as the parser reads it.
 std::optional<int> FirstViewId(const QString& layoutDescription) {
-    namespace lf = layout_format;
     const XmlDocumentPtr document = LoadXmlDocument(layoutDescription);
     if (!document) return std::nullopt;
-    const XmlNode area = document->SelectSingleNode(lf::kApplicationAreaPath);
-    if (!area) return std::nullopt;
-    for (const XmlNode& child : area.ChildElements()) {
-        if (child.Name() != lf::kGenericView && child.Name() != lf::kTabbedContainer) continue;
-        const QString id = lf::AttributeOr(child, lf::kViewId, lf::kNumberDefault);
-        return static_cast<int>(ParseLenientUnsigned(id));
-    }
-    return std::nullopt;
+    return CPreviewEditModel::FirstViewOf(*document);
 }
 
 // The first place the checker tells a load of the description stops, on `line` when it is
@@ -86,11 +77,24 @@ QString StopReason(const QString& layoutDescription, const QString& imageFolder,
 
 }  // namespace
 
-CPreviewEditModel::CPreviewEditModel(Settings settings) : m_settings(std::move(settings)) {
-    m_data.Load(m_settings.controlData);
+CPreviewEditModel::CPreviewEditModel(Settings settings, XmlDocumentPtr controlDataDocument)
+    : m_settings(std::move(settings)) {
+    m_data.Load(m_settings.controlData, std::move(controlDataDocument));
 }
 
 CPreviewEditModel::~CPreviewEditModel() = default;
+
+std::optional<int> CPreviewEditModel::FirstViewOf(const XmlDocument& layoutDescription) {
+    namespace lf = layout_format;
+    const XmlNode area = layoutDescription.SelectSingleNode(lf::kApplicationAreaPath);
+    if (!area) return std::nullopt;
+    for (const XmlNode& child : area.ChildElements()) {
+        if (child.Name() != lf::kGenericView && child.Name() != lf::kTabbedContainer) continue;
+        const QString id = lf::AttributeOr(child, lf::kViewId, lf::kNumberDefault);
+        return static_cast<int>(ParseLenientUnsigned(id));
+    }
+    return std::nullopt;
+}
 
 void CPreviewEditModel::UpdateUI(int kind, const QString& xml) {
     if (kind != kKindSecondLine) return;
@@ -161,8 +165,10 @@ void CPreviewEditModel::LoadLayout(IUIController* controller) {
     }
     // Without navigation entries nothing selects a view; the author still sees the first.
     if (controller->GetActiveViewId() >= 0) return;
-    if (const std::optional<int> first = FirstViewId(m_settings.layoutDescription))
-        controller->ActivateView(*first);
+    const std::optional<int> first = m_settings.firstViewKnown
+                                         ? m_settings.firstViewId
+                                         : FirstViewId(m_settings.layoutDescription);
+    if (first) controller->ActivateView(*first);
 }
 
 void CPreviewEditModel::Reload(const QString& layoutDescription, const QString& controlData) {
@@ -191,6 +197,7 @@ void CPreviewEditModel::Replace(IUIController* controller, const QString& layout
                                 const QString& controlData, int shown) {
     m_settings.layoutDescription = layoutDescription;
     m_settings.controlData = controlData;
+    m_settings.firstViewKnown = false;
     m_data.Load(controlData);
     m_layoutProblem.reset();
     // The tree keeps its entries and its selection through the load, so that the parser

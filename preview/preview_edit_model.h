@@ -32,6 +32,10 @@ public:
         // Events of these tags fail with the message given, and nothing is kept.
         QMap<QString, QString> rejects;
         CPreviewEventLog* events = nullptr;  // not owned; null = events are not written
+        // The view id of the first view of layoutDescription (FirstViewOf), when it was read
+        // already: shown when no navigation entry selects one. Unknown: read when needed.
+        bool firstViewKnown = false;
+        std::optional<int> firstViewId;
     };
 
     // Why the layout description could not be built; line 0 when no line is known.
@@ -40,7 +44,13 @@ public:
         QString reason;
     };
 
-    explicit CPreviewEditModel(Settings settings);
+    // `controlDataDocument`: the document of the settings' control data when it was parsed
+    // already; null parses it.
+    explicit CPreviewEditModel(Settings settings, XmlDocumentPtr controlDataDocument = nullptr);
+
+    // The view id of the first view the description builds, read as the parser reads it;
+    // none without one.
+    static std::optional<int> FirstViewOf(const XmlDocument& layoutDescription);
     ~CPreviewEditModel() override;
 
     // Runs when OK or Cancel cannot ask the DTM to close the UI (it offers no IDtmUiServices,

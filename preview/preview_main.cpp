@@ -210,11 +210,20 @@ private:
     QString m_problem;
 };
 
+// The first view of the description, read from the document loaded for the build.
+void KeepFirstView(const XmlDocument& layoutDescription, CPreviewEditModel::Settings* model) {
+    model->firstViewId = CPreviewEditModel::FirstViewOf(layoutDescription);
+    model->firstViewKnown = true;
+}
+
 // What the run needs from outside, read and opened before Qt looks for a display:
 // kKeepRunning, or the exit status after the line that says why. For --device,
 // `deviceLines` receives the device file's line of each line of the layout description.
+// The layout description's document is kept for the build (KeepLoadedLayoutDescription) and
+// the control data's goes to `dataDocument`: each is parsed once.
 int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
-            std::unique_ptr<CPreviewEventLog>* events, std::vector<int>* deviceLines) {
+            XmlDocumentPtr* dataDocument, std::unique_ptr<CPreviewEventLog>* events,
+            std::vector<int>* deviceLines) {
     QString error;
     if (!options.device.isEmpty()) {
         DeviceLayout made;
@@ -224,13 +233,16 @@ int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
         }
         if (!made.leftOut.isEmpty()) Say(QStringLiteral("%1: %2").arg(options.device, made.leftOut));
         // Views that would stay empty are no way to show a device.
+        XmlDocumentPtr layoutDocument;
         if (const std::optional<CDeviceFileError> problem =
-                DeviceLayoutLoadProblem(made, options.device)) {
+                DeviceLayoutLoadProblem(made, options.device, &layoutDocument, dataDocument)) {
             Say(problem->Message());
             return kExitBadDocument;
         }
         model->layoutDescription = std::move(made.layoutXml);
         model->controlData = std::move(made.controlDataXml);
+        if (layoutDocument) KeepFirstView(*layoutDocument, model);
+        KeepLoadedLayoutDescription(model->layoutDescription, std::move(layoutDocument));
         *deviceLines = std::move(made.layoutSourceLines);
     } else {
         // The description is loaded once: the document that showed it loads is the one its
@@ -238,10 +250,12 @@ int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
         XmlDocumentPtr loaded;
         if (!CPreviewDocument::Read(options.layout, &model->layoutDescription, &error, &loaded) ||
             (!options.controlData.isEmpty() &&
-             !CPreviewDocument::Read(options.controlData, &model->controlData, &error))) {
+             !CPreviewDocument::Read(options.controlData, &model->controlData, &error,
+                                     dataDocument))) {
             Say(error);
             return kExitBadDocument;
         }
+        KeepFirstView(*loaded, model);
         KeepLoadedLayoutDescription(model->layoutDescription, std::move(loaded));
     }
     int code = CFrameHost::kKeepRunning;
@@ -260,6 +274,7 @@ int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
 }
 
 int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
+        XmlDocumentPtr dataDocument,
         std::unique_ptr<CPreviewEventLog> events, const std::vector<int>& deviceLines,
         TimingClock::time_point started) {
     QString error;
@@ -284,7 +299,8 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
     const QString dataRead = model.controlData;
     const ComPtr<CComponentControl> control =
         CComponentControl::Create(nullptr, CComponentIdentity(kPreviewIdentity),
-                                  std::make_unique<CPreviewEditModel>(std::move(model)));
+                                  std::make_unique<CPreviewEditModel>(std::move(model),
+                                                                      std::move(dataDocument)));
     // The author's pictures lie beside the layout description: its folder is the component's.
     control->GetLink().GetController().SetComponentFolder(
         QFileInfo(SourceOf(options)).absolutePath());
@@ -373,7 +389,8 @@ int main(int argc, char** argv) {
     tavrik::CPreviewEditModel::Settings model;
     std::unique_ptr<tavrik::CPreviewEventLog> events;
     std::vector<int> deviceLines;
-    const int code = tavrik::Prepare(options, &model, &events, &deviceLines);
+    tavrik::XmlDocumentPtr dataDocument;
+    const int code = tavrik::Prepare(options, &model, &dataDocument, &events, &deviceLines);
     if (code != tavrik::CFrameHost::kKeepRunning) return code;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
@@ -383,5 +400,6 @@ int main(int argc, char** argv) {
     // The preview tells a layout that does not load itself, with its file; QT_LOGGING_RULES
     // still turns the library's own warning on.
     QLoggingCategory::setFilterRules(QStringLiteral("tavrik.layout.warning=false"));
-    return tavrik::Run(options, std::move(model), std::move(events), deviceLines, started);
+    return tavrik::Run(options, std::move(model), std::move(dataDocument), std::move(events),
+                       deviceLines, started);
 }

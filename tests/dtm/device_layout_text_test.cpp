@@ -53,8 +53,10 @@ TEST(DeviceLayoutTextTest, WhatXmlCannotCarryBecomesTheReplacementCharacterAndTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const DeviceLayout layout = MakeDeviceLayout(OneVariable(c.written, c.written));
-        const XmlDocumentPtr description = LoadXmlDocument(layout.layoutXml);
-        const XmlDocumentPtr data = LoadXmlDocument(layout.controlDataXml);
+        // The documents that showed both load are handed on to be built from.
+        XmlDocumentPtr description;
+        XmlDocumentPtr data;
+        ASSERT_FALSE(DeviceLayoutLoadProblem(layout, QStringLiteral("d.eds"), &description, &data));
         ASSERT_TRUE(description);
         ASSERT_TRUE(data);
         EXPECT_EQ(Attribute(*description, QStringLiteral("//*[@tag='2000sub00']/@label")),
