@@ -58,10 +58,22 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 };
 
+// Whether the widget was given a role; most widgets have no dynamic property at all, and
+// looking through their list costs less than a property look-up, which first goes through
+// every class's static properties by name.
+bool IsMarked(const QWidget* widget) {
+    return widget->dynamicPropertyNames().contains(kRoleProperty);
+}
+
+// Asked for each class of the object from its own up, for every widget whose accessibility
+// anyone asks for (Qt does for every accessible text set, reader or not): a marked widget is
+// answered at its own class, a frame at QFrame; every other class costs a compare.
 QAccessibleInterface* AccessibleRoleFactory(const QString& key, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    const QVariant role = widget->property(kRoleProperty);
+    const bool ownClass = key == QLatin1String(object->metaObject()->className());
+    const QVariant role =
+        ownClass && IsMarked(widget) ? widget->property(kRoleProperty) : QVariant();
     if (role.isValid()) {
         const auto value = static_cast<QAccessible::Role>(role.toInt());
         if (widget->property(kReadOutProperty).toBool())

@@ -30,9 +30,17 @@ public:
 // Asked for each class of the object from the most derived one up, before Qt's own factory
 // (the last one installed is asked first): a drop-down list of any class, the folder box among
 // them, and the notice.
-QAccessibleInterface* FieldAccessible(const QString& /*key*/, QObject* object) {
+// Both are answered at the object's own class (the notice is a plain QWidget); the classes
+// above it, which Qt asks next for a widget no factory answered, cost one compare.
+QAccessibleInterface* FieldAccessible(const QString& key, QObject* object) {
+    if (!object || !object->isWidgetType() ||
+        key != QLatin1String(object->metaObject()->className()))
+        return nullptr;
     if (auto* combo = qobject_cast<QComboBox*>(object)) return new CComboBoxAccessible(combo);
-    if (object && object->isWidgetType() && object->property(kNoticeProperty).toBool())
+    // Looked up only on a widget with dynamic properties: most have none.
+    if (key == QLatin1String("QWidget") &&
+        object->dynamicPropertyNames().contains(kNoticeProperty) &&
+        object->property(kNoticeProperty).toBool())
         return new CNoticeAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }

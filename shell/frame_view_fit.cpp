@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QWidget>
@@ -18,11 +19,15 @@ bool IsViewPanel(const QObject* object) {
     return object->isWidgetType() && IsViewObjectName(object->objectName());
 }
 
+// The view panels under the control, each name read once: a view of thousands of controls
+// has tens of thousands of widgets, and the measures below ask about each again.
+using Panels = QSet<const QObject*>;
+
 // The nearest view panel around `widget`, below `control`; null outside any view.
-QWidget* EnclosingPanel(const QWidget* widget, const QWidget* control) {
+QWidget* EnclosingPanel(const QWidget* widget, const QWidget* control, const Panels& panels) {
     for (QWidget* parent = widget->parentWidget(); parent && parent != control;
          parent = parent->parentWidget()) {
-        if (IsViewPanel(parent)) return parent;
+        if (panels.contains(parent)) return parent;
     }
     return nullptr;
 }
@@ -36,7 +41,7 @@ bool IsPanelScrollBar(const QWidget* child) {
 // on the right and at the bottom as wide as the one they leave on the left and at the top,
 // and at least the scroll size its layout gave it. A bar the panel shows tells that size
 // exactly: its range is what the panel lacks (the other bar's room included).
-QSize NeededSize(const QWidget* panel) {
+QSize NeededSize(const QWidget* panel, const Panels& panels) {
     const QPoint offset = ViewScrollOffset(panel);
     int left = -1;
     int top = -1;
@@ -44,7 +49,7 @@ QSize NeededSize(const QWidget* panel) {
     int bottom = 0;
     QSize scrolled(0, 0);
     for (const QObject* object : panel->children()) {
-        if (!object->isWidgetType() || IsViewPanel(object)) continue;
+        if (!object->isWidgetType() || panels.contains(object)) continue;
         const auto* child = static_cast<const QWidget*>(object);
         if (child->isWindow() || child->isHidden()) continue;
         if (IsPanelScrollBar(child)) {
@@ -76,6 +81,7 @@ FrameViewFit MeasureFrameViews(const QWidget* control) {
     // are measured before the container.
     QList<QWidget*> panels = control->findChildren<QWidget*>();
     panels.removeIf([](const QWidget* widget) { return !IsViewPanel(widget); });
+    const Panels known(panels.cbegin(), panels.cend());
     struct Inner {
         QSize largest;  // the largest size a page inside wants
         QSize room;     // the container's size less a shown page's; invalid until one is seen
@@ -83,10 +89,10 @@ FrameViewFit MeasureFrameViews(const QWidget* control) {
     QHash<const QWidget*, Inner> inner;
     for (auto it = panels.crbegin(); it != panels.crend(); ++it) {
         const QWidget* panel = *it;
-        QSize wanted = NeededSize(panel);
+        QSize wanted = NeededSize(panel, known);
         if (const auto found = inner.constFind(panel); found != inner.cend() && found->room.isValid())
             wanted = wanted.expandedTo(found->largest + found->room);
-        if (QWidget* outer = EnclosingPanel(panel, control)) {
+        if (QWidget* outer = EnclosingPanel(panel, control, known)) {
             Inner& around = inner[outer];
             around.largest = around.largest.expandedTo(wanted);
             if (!panel->isHidden()) {
