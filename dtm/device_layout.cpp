@@ -143,13 +143,16 @@ public:
 
     // The line of the name of an object (`subIndex` none) or of one of its variables.
     int NameLine(std::uint16_t index, std::optional<std::uint8_t> subIndex) const {
-        return Line(index, subIndex, {QStringLiteral("ParameterName")}, QStringLiteral("Name"));
+        static const QStringList kKeys{QStringLiteral("ParameterName")};
+        static const QString kCompact = QStringLiteral("Name");
+        return Line(index, subIndex, kKeys, kCompact);
     }
     // The line of the value a variable shows: its configured value, else its default.
     int ValueLine(std::uint16_t index, std::optional<std::uint8_t> subIndex) const {
-        return Line(index, subIndex,
-                    {QStringLiteral("ParameterValue"), QStringLiteral("DefaultValue")},
-                    QStringLiteral("Value"));
+        static const QStringList kKeys{QStringLiteral("ParameterValue"),
+                                       QStringLiteral("DefaultValue")};
+        static const QString kCompact = QStringLiteral("Value");
+        return Line(index, subIndex, kKeys, kCompact);
     }
 
 private:

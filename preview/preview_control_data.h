@@ -27,6 +27,8 @@ public:
     QString Select(const QStringList& tags) const;
     // The same for the tags of a ListOfControls document (a view's GetControlList).
     QString SelectForControlList(const QString& controlList) const;
+    // True when no element has a tag: every selection is an empty document.
+    bool IsEmpty() const { return m_byTag.isEmpty(); }
 
     // The value becomes the element's "value" and the element is marked modified="1"; a tag
     // without an element gets a new one.

@@ -265,7 +265,9 @@ bool CPreviewEditModel::OnViewActivatedEvent(CViewActivatedEvent& event) {
     if (m_settings.events) m_settings.events->Record(event);
     IApplicationView* view = GetActiveView();
     if (!view) return true;
-    view->SetViewData(m_data.SelectForControlList(view->GetControlList()));
+    // Without data the view's control list (a document of every control) is not needed.
+    view->SetViewData(m_data.IsEmpty() ? m_data.Select({})
+                                       : m_data.SelectForControlList(view->GetControlList()));
     return true;
 }
 
