@@ -1,6 +1,7 @@
 #include "tavrik/controller/accessible_roles.h"
 
 #include <QAccessibleWidget>
+#include <QByteArray>
 #include <QFrame>
 #include <QVariant>
 #include <QWidget>
@@ -62,7 +63,8 @@ public:
 // looking through their list costs less than a property look-up, which first goes through
 // every class's static properties by name.
 bool IsMarked(const QWidget* widget) {
-    return widget->dynamicPropertyNames().contains(kRoleProperty);
+    static const QByteArray kRole(kRoleProperty);
+    return widget->dynamicPropertyNames().contains(kRole);
 }
 
 // Asked for each class of the object from its own up, for every widget whose accessibility

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QByteArray>
 #include <QComboBox>
 #include <QVariant>
 #include <QWidget>
@@ -38,8 +39,8 @@ QAccessibleInterface* FieldAccessible(const QString& key, QObject* object) {
         return nullptr;
     if (auto* combo = qobject_cast<QComboBox*>(object)) return new CComboBoxAccessible(combo);
     // Looked up only on a widget with dynamic properties: most have none.
-    if (key == QLatin1String("QWidget") &&
-        object->dynamicPropertyNames().contains(kNoticeProperty) &&
+    static const QByteArray kNotice(kNoticeProperty);
+    if (key == QLatin1String("QWidget") && object->dynamicPropertyNames().contains(kNotice) &&
         object->property(kNoticeProperty).toBool())
         return new CNoticeAccessible(static_cast<QWidget*>(object));
     return nullptr;
