@@ -74,7 +74,7 @@ constexpr PaneContent kDataSetStates[] = {
 constexpr PaneContent kDiagnosisStates[] = {
     {1, 12, 13, Caption::ToolTip},  // failure
     {2, 13, 14, Caption::ToolTip},  // functional check
-    {3, 35, 15, Caption::ToolTip},  // off specification
+    {3, 35, 15, Caption::ToolTip},  // running outside its limits
     {4, 11, 16, Caption::ToolTip},  // maintenance required
     {5, 36, 17, Caption::ToolTip},  // OK
 };

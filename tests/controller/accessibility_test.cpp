@@ -113,7 +113,7 @@ TEST_F(StatusPaneAccessibilityTest, TheAreaIsAStatusBarOfPanesThatReadWhatTheySh
         {"modified in device", [](CStatusArea& a) { a.SetModifiedInDevice(true); }, 4,
          "changed <b>in</b> the device"},
         {"direct mode", [](CStatusArea& a) { a.SetDirectMode(true); }, 5, "text 26"},
-        {"off specification", [](CStatusArea& a) { a.SetDiagnosisState(3); }, 6, "text 15"},
+        {"outside its limits", [](CStatusArea& a) { a.SetDiagnosisState(3); }, 6, "text 15"},
         {"maintenance required", [](CStatusArea& a) { a.SetDiagnosisState(4); }, 6, "text 16"},
         // A pane cleared of its state, or showing an icon with no words, reads nothing.
         {"going online", [](CStatusArea& a) { a.SetConnectionState(2); }, 0, ""},
