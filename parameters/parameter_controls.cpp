@@ -33,22 +33,30 @@ std::optional<WholeNumber> ParseDigits(const QString& digits, int base) {
     return WholeNumber{false, magnitude};
 }
 
-std::optional<WholeNumber> ParseWholeNumber(const QString& value) {
-    QString text = value.trimmed();
-    bool negative = false;
-    if (text.startsWith(u'-') || text.startsWith(u'+')) {
-        negative = text.startsWith(u'-');
-        text.remove(0, 1);
-    }
-    std::optional<WholeNumber> number;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        number = ParseDigits(text.mid(2), 16);
-    else if (text.size() > 1 && text.startsWith(u'0'))
-        number = ParseDigits(text.mid(1), 8);
-    else
-        number = ParseDigits(text, 10);
+// Takes a leading sign off `text`; true when it was a minus.
+bool TakeSign(QString* text) {
+    const bool negative = text->startsWith(u'-');
+    if (negative || text->startsWith(u'+')) text->remove(0, 1);
+    return negative;
+}
+
+std::optional<WholeNumber> WithSign(std::optional<WholeNumber> number, bool negative) {
     if (number) number->negative = negative && number->magnitude != 0;
     return number;
+}
+
+std::optional<WholeNumber> ParseWholeNumber(const QString& value) {
+    QString text = value.trimmed();
+    const bool negative = TakeSign(&text);
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        return WithSign(ParseDigits(text.mid(2), 16), negative);
+    if (text.size() > 1 && text.startsWith(u'0'))
+        return WithSign(ParseDigits(text.mid(1), 8), negative);
+    return WithSign(ParseDigits(text, 10), negative);
+}
+
+QString Decimal(const WholeNumber& number) {
+    return (number.negative ? QStringLiteral("-") : QString()) + QString::number(number.magnitude);
 }
 
 enum class Radix { None, Decimal, Hexadecimal, Binary };
@@ -203,8 +211,7 @@ QString ShownValue(const QString& value, const ParameterControl& control) {
     if (!number) return value;
     switch (radix) {
         case Radix::Decimal:
-            return (number->negative ? QStringLiteral("-") : QString()) +
-                   QString::number(number->magnitude);
+            return Decimal(*number);
         case Radix::Hexadecimal:
             if (number->negative) return value;
             return QStringLiteral("0x") + QString::number(number->magnitude, 16).toUpper();
@@ -231,11 +238,9 @@ QString DtmValue(const QString& text, const ParameterControl& control) {
         // The field reads "010" as ten, a device file as eight: the DTM is given the number
         // the field took, in the file's own decimal form.
         QString digits = trimmed;
-        const bool negative = digits.startsWith(u'-');
-        if (negative || digits.startsWith(u'+')) digits.remove(0, 1);
-        if (const auto number = ParseDigits(digits, 10))
-            return (negative && number->magnitude != 0 ? QStringLiteral("-") : QString()) +
-                   QString::number(number->magnitude);
+        const bool negative = TakeSign(&digits);
+        if (const auto number = WithSign(ParseDigits(digits, 10), negative))
+            return Decimal(*number);
     }
     return text;
 }
