@@ -1,10 +1,9 @@
 #include "tavrik/controls/field_accessibility.h"
 
 #include "tavrik/controls/combo_box_accessible.h"
+#include "tavrik/controller/accessible_roles.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QByteArray>
 #include <QComboBox>
 #include <QVariant>
 #include <QWidget>
@@ -14,35 +13,15 @@ namespace tavrik {
 namespace {
 
 constexpr const char* kToldStateProperty = "tavrikToldState";
-constexpr const char* kNoticeProperty = "tavrikFieldStateNotice";
-
-// What the field states are told through: nothing to see, a notification by its name to a
-// reader.
-class CNoticeAccessible : public QAccessibleWidget {
-public:
-    explicit CNoticeAccessible(QWidget* notice)
-        : QAccessibleWidget(notice, QAccessible::Notification) {}
-
-    QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name ? widget()->accessibleName() : QString();
-    }
-};
 
 // Asked for each class of the object from the most derived one up, before Qt's own factory
 // (the last one installed is asked first): a drop-down list of any class, the folder box among
-// them, and the notice.
-// Both are answered at the object's own class (the notice is a plain QWidget); the classes
-// above it, which Qt asks next for a widget no factory answered, cost one compare.
+// them, answered at the object's own class; the classes above it cost one compare.
 QAccessibleInterface* FieldAccessible(const QString& key, QObject* object) {
     if (!object || !object->isWidgetType() ||
         key != QLatin1String(object->metaObject()->className()))
         return nullptr;
     if (auto* combo = qobject_cast<QComboBox*>(object)) return new CComboBoxAccessible(combo);
-    // Looked up only on a widget with dynamic properties: most have none.
-    static const QByteArray kNotice(kNoticeProperty);
-    if (key == QLatin1String("QWidget") && object->dynamicPropertyNames().contains(kNotice) &&
-        object->property(kNoticeProperty).toBool())
-        return new CNoticeAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 
@@ -51,7 +30,8 @@ QWidget* Notice(QWidget* window) {
     if (auto* notice = window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)) return notice;
     auto* notice = new QWidget;
     notice->setObjectName(name);
-    notice->setProperty(kNoticeProperty, true);
+    // Nothing to see: a notification read by its name, hidden from a reader while it has none.
+    MarkAsReadOut(notice, QAccessible::Notification);
     notice->setFocusPolicy(Qt::NoFocus);
     notice->setAttribute(Qt::WA_TransparentForMouseEvents);
     notice->setParent(window);
