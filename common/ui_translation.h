@@ -16,14 +16,14 @@ class QTranslator;
 namespace tavrik {
 
 // The folders searched for the library's catalogue, in order.
-TAVRIK_UI_PRIVATE_EXPORT QStringList UiTranslationFolders();
+QStringList UiTranslationFolders();
 
 // Loads the library's catalogue for `locale` into `translator` from the first of those
 // folders that has it; false when none has (English, the sources' language, has none).
-TAVRIK_UI_PRIVATE_EXPORT bool LoadUiTranslation(QTranslator* translator, const QLocale& locale);
+bool LoadUiTranslation(QTranslator* translator, const QLocale& locale);
 
 // Loads Qt's own translation (qtbase) for `locale` from Qt's translations folder.
-TAVRIK_UI_PRIVATE_EXPORT bool LoadQtTranslation(QTranslator* translator, const QLocale& locale);
+bool LoadQtTranslation(QTranslator* translator, const QLocale& locale);
 
 // Installs the library's catalogue for `locale` into the application, once per process: later
 // calls do nothing. Returns whether a catalogue is installed. Without an application nothing
