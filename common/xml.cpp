@@ -15,8 +15,9 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
-#include <map>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string_view>
 
 namespace tavrik {
@@ -41,30 +42,47 @@ QString FromXml(const xmlChar* text) {
 void IgnoreStructuredError(void*, xmlErrorPtr) {}
 void IgnoreGenericError(void*, const char*, ...) {}
 
-xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) {
-    return nullptr;
+// libxml2 reports some errors through its handlers rather than through the context at hand,
+// and would resolve external entities through its loader. The handlers are each thread's own:
+// they are replaced for the duration of our calls and restored afterwards, so that nothing
+// reaches stderr. The loader is one for the whole process, so it is never swapped (another
+// thread may be parsing at that moment): ours is installed once, refuses every entity asked for
+// while one of our calls runs on the asking thread, and hands any other request on to the loader
+// that was there before it. Nothing outside the text is ever read.
+thread_local int t_quietDepth = 0;
+xmlExternalEntityLoader g_previousLoader = nullptr;
+
+xmlParserInputPtr LoadOutsideOurCalls(const char* url, const char* id, xmlParserCtxtPtr context) {
+    if (t_quietDepth > 0 || !g_previousLoader) return nullptr;
+    return g_previousLoader(url, id, context);
 }
 
-// libxml2 reports some errors through its per-thread handlers rather than through the
-// context at hand, and would resolve external entities through a process-wide loader.
-// Both are replaced for the duration of our own calls and restored afterwards, so that
-// nothing reaches stderr and nothing outside the text is ever read.
+void InstallEntityLoader() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // libxml2 wants its own set-up done once, before threads use it.
+        xmlInitParser();
+        g_previousLoader = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(LoadOutsideOurCalls);
+    });
+}
+
 class QuietLibxml {
 public:
     QuietLibxml()
         : m_structured(xmlStructuredError),
           m_structuredContext(xmlStructuredErrorContext),
           m_generic(xmlGenericError),
-          m_genericContext(xmlGenericErrorContext),
-          m_loader(xmlGetExternalEntityLoader()) {
+          m_genericContext(xmlGenericErrorContext) {
+        InstallEntityLoader();
+        ++t_quietDepth;
         xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
         xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
-        xmlSetExternalEntityLoader(RefuseExternalEntity);
     }
     ~QuietLibxml() {
-        xmlSetExternalEntityLoader(m_loader);
         xmlSetGenericErrorFunc(m_genericContext, m_generic);
         xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
+        --t_quietDepth;
     }
     QuietLibxml(const QuietLibxml&) = delete;
     QuietLibxml& operator=(const QuietLibxml&) = delete;
@@ -74,7 +92,6 @@ private:
     void* m_structuredContext;
     xmlGenericErrorFunc m_generic;
     void* m_genericContext;
-    xmlExternalEntityLoader m_loader;
 };
 
 // The position just past `marker` at or after `from`, or the end when it never comes.

@@ -7,9 +7,13 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <unistd.h>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace tavrik {
 namespace {
@@ -151,6 +155,47 @@ TEST_F(XmlHostileInput, NeitherCrashesNorPrintsNorReadsOutside) {
         EXPECT_EQ(printed, std::string());
         EXPECT_LT(timer.elapsed(), 5000);
     }
+}
+
+// The loader of external entities is one for the whole process: two threads parsing at once
+// both refuse it and print nothing, and outside our calls it is the one libxml2 had before.
+TEST_F(XmlHostileInput, ThreadsParsingAtOnceStayQuietAndReadNothingOutside) {
+    const QStringList texts = {
+        QStringLiteral("<!DOCTYPE a [<!ENTITY e SYSTEM \"%1\">]><a>&e;</a>").arg(Url(m_secretFile)),
+        QStringLiteral("<!DOCTYPE a [<!ENTITY % p SYSTEM \"%1\"> %p;]><a/>").arg(Url(m_dtdFile)),
+        QStringLiteral("<!DOCTYPE a SYSTEM \"%1\"><a>&leak;</a>").arg(Url(m_dtdFile)),
+        QStringLiteral("<a><b></a>"),
+    };
+    std::atomic<int> leaked = 0;
+    std::atomic<int> wrong = 0;
+    const auto parse = [&] {
+        for (int round = 0; round < 200; ++round) {
+            for (qsizetype k = 0; k < texts.size(); ++k) {
+                const XmlDocumentPtr document = LoadXmlDocument(texts[k]);
+                if ((document != nullptr) != (k + 1 < texts.size())) ++wrong;
+                if (document && EverythingReadable(*document, false).contains(QLatin1String(kSecret)))
+                    ++leaked;
+                if (!document && DiagnoseXmlText(texts[k]).reason.isEmpty()) ++wrong;
+            }
+        }
+    };
+    StderrCapture capture;
+    std::thread other(parse);
+    parse();
+    other.join();
+    EXPECT_EQ(capture.Text(), std::string());
+    EXPECT_EQ(leaked.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
+
+    // Another user of libxml2 in the process that asks for entities still gets them.
+    const QByteArray asked = texts[0].toUtf8();
+    xmlDocPtr theirs = xmlReadMemory(asked.constData(), int(asked.size()), nullptr, "UTF-8",
+                                     XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR);
+    ASSERT_NE(theirs, nullptr);
+    xmlChar* text = xmlNodeGetContent(xmlDocGetRootElement(theirs));
+    EXPECT_STREQ(reinterpret_cast<const char*>(text), kSecret);
+    xmlFree(text);
+    xmlFreeDoc(theirs);
 }
 
 TEST_F(XmlHostileInput, InternalEntityIsNeitherSubstitutedNorWalkedInto) {
