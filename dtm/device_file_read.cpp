@@ -3,28 +3,9 @@
 #include "common/regular_file.h"
 #include "dtm/device_file_description.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-
 #include <chrono>
 
 namespace tavrik {
-
-namespace {
-
-// The last file read by path, and what it was when read: a second read of it (the preview's
-// own and its frame's) is the first one again while it has not changed.
-struct LastRead {
-    QString path;
-    qint64 size = -1;
-    QDateTime modified;
-    std::shared_ptr<CDeviceFileRead> read;
-};
-
-std::mutex g_lastMutex;
-LastRead g_last;
-
-}  // namespace
 
 CDeviceFileRead::~CDeviceFileRead() {
     if (m_pending.valid()) m_pending.wait();
@@ -32,25 +13,13 @@ CDeviceFileRead::~CDeviceFileRead() {
 
 std::shared_ptr<CDeviceFileRead> CDeviceFileRead::Start(const QString& path,
                                                         CDeviceFileError* error) {
-    const QFileInfo info(path);
-    const QString absolute = info.absoluteFilePath();
-    {
-        const std::lock_guard<std::mutex> lock(g_lastMutex);
-        if (g_last.read && g_last.path == absolute && g_last.size == info.size() &&
-            g_last.modified == info.lastModified() && g_last.read->Name() == path) {
-            return g_last.read;
-        }
-    }
     QByteArray bytes;
     QString reason;
     if (!ReadRegularFile(path, kMaxDeviceFileBytes, &bytes, &reason)) {
         if (error) *error = CDeviceFileError{path, 0, reason};
         return nullptr;
     }
-    std::shared_ptr<CDeviceFileRead> read = FromBytes(bytes, path);
-    const std::lock_guard<std::mutex> lock(g_lastMutex);
-    g_last = LastRead{absolute, info.size(), info.lastModified(), read};
-    return read;
+    return FromBytes(bytes, path);
 }
 
 std::shared_ptr<CDeviceFileRead> CDeviceFileRead::FromBytes(const QByteArray& bytes,
@@ -81,16 +50,40 @@ CDeviceFileRead::Outcome CDeviceFileRead::ReadWhole(const QByteArray& bytes, con
         outcome.error = problem.Message();
         return outcome;
     }
+    return Check(file);
+}
+
+CDeviceFileRead::Outcome CDeviceFileRead::Check(const std::shared_ptr<const CDeviceFile>& file) {
+    Outcome outcome;
     outcome.findings = CheckDeviceDescription(*file);
-    outcome.file = std::move(file);
+    outcome.file = file;
     return outcome;
 }
 
 void CDeviceFileRead::Continue() {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_finished || m_pending.valid()) return;
+    if (m_read) {
+        m_pending = std::async(std::launch::async, &CDeviceFileRead::Check, m_read);
+        return;
+    }
     m_pending = std::async(std::launch::async, &CDeviceFileRead::ReadWhole, m_bytes, m_name);
     m_bytes = QByteArray();
+}
+
+void CDeviceFileRead::ReadBeforeCheck() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_finished || m_pending.valid() || m_read) return;
+    auto file = std::make_shared<CDeviceFile>();
+    CDeviceFileError problem;
+    if (!ParseDeviceFile(m_bytes, m_name, file.get(), &problem)) {
+        Outcome outcome;
+        outcome.error = problem.Message();
+        Conclude(std::move(outcome));
+        return;
+    }
+    m_bytes = QByteArray();
+    m_read = std::move(file);
 }
 
 bool CDeviceFileRead::IsDone() {
@@ -104,19 +97,9 @@ bool CDeviceFileRead::Finish(QString* error) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_finished) {
         // Not begun on a thread of its own: read here, at once.
-        Outcome outcome = m_pending.valid() ? m_pending.get() : ReadWhole(m_bytes, m_name);
-        m_bytes = QByteArray();
-        m_finished = true;
-        m_error = std::move(outcome.error);
-        for (const CDeviceFileFinding& finding : outcome.findings) {
-            if (finding.severity != CDeviceFileFinding::Severity::Error) continue;
-            m_error = CDeviceFileError{m_name, finding.line, finding.text}.Message();
-            break;
-        }
-        if (m_error.isEmpty()) {
-            m_file = std::move(outcome.file);
-            m_warnings = std::move(outcome.findings);
-        }
+        Conclude(m_pending.valid() ? m_pending.get()
+                 : m_read          ? Check(m_read)
+                                   : ReadWhole(m_bytes, m_name));
     }
     if (!m_error.isEmpty()) {
         if (error) *error = m_error;
@@ -125,7 +108,31 @@ bool CDeviceFileRead::Finish(QString* error) {
     return true;
 }
 
+void CDeviceFileRead::Conclude(Outcome outcome) {
+    m_bytes = QByteArray();
+    m_finished = true;
+    m_error = std::move(outcome.error);
+    for (const CDeviceFileFinding& finding : outcome.findings) {
+        if (finding.severity != CDeviceFileFinding::Severity::Error) continue;
+        m_error = CDeviceFileError{m_name, finding.line, finding.text}.Message();
+        break;
+    }
+    if (m_error.isEmpty()) {
+        m_file = std::move(outcome.file);
+        m_warnings = std::move(outcome.findings);
+    }
+}
+
 const CDeviceDescription& CDeviceFileRead::Description() {
+    {
+        // Read before its check: made from the file read, checked or not.
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_description && m_read && m_error.isEmpty()) {
+            m_description.emplace();
+            ToCheckedDescription(*m_read, &*m_description);
+        }
+        if (m_description) return *m_description;
+    }
     Finish(nullptr);
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_description) {

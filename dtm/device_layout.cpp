@@ -9,6 +9,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -672,10 +673,14 @@ std::optional<CDeviceFileError> DeviceLayoutLoadProblem(const DeviceLayout& layo
         {layout.layoutXml, layout.layoutSourceLines, "the layout made of it does not load"},
         {layout.controlDataXml, layout.dataSourceLines, "the control data made of it do not load"},
     };
+    // Each loaded once, the two at the same time; the parser's words are asked for only when
+    // one does not load.
+    std::future<XmlDocumentPtr> data =
+        std::async(std::launch::async, [&text = layout.controlDataXml] { return LoadXmlDocument(text); });
+    loaded[0] = LoadXmlDocument(layout.layoutXml);
+    loaded[1] = data.get();
     for (int index = 0; index < 2; ++index) {
         const auto& part = parts[index];
-        // Loaded once; the parser's words are asked for only when it does not load.
-        loaded[index] = LoadXmlDocument(part.text);
         if (loaded[index]) continue;
         const XmlLoadProblem problem = DiagnoseXmlText(part.text);
         if (problem.reason.isEmpty()) continue;

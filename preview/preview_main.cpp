@@ -25,6 +25,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -77,9 +78,13 @@ QString SourceOf(const CPreviewOptions& options) {
 // --write-layout when given. False with the line that says why. `made->leftOut` says what of
 // the device the layout does not show (beyond the bounds of a description), `made->findings`
 // what it shows otherwise than the file writes it; `warnings`, when given, the rules the file
-// breaks that its reading worked around.
+// breaks that its reading worked around. `whileChecked`, when given, runs on what was made
+// while the file is checked on a thread of its own; it counts only when the file passes.
+// `handed`, when given, receives the read for the frame that shows the device.
 bool MakeFromDevice(const CPreviewOptions& options, DeviceLayout* made, QString* error,
-                    QList<CDeviceFileFinding>* warnings = nullptr) {
+                    QList<CDeviceFileFinding>* warnings,
+                    const std::function<void(const DeviceLayout&)>& whileChecked,
+                    std::shared_ptr<CDeviceFileRead>* handed = nullptr) {
     // Read once: the frame's demo DTM becomes this device from the same read.
     CDeviceFileError problem;
     const std::shared_ptr<CDeviceFileRead> read = CDeviceFileRead::Start(options.device, &problem);
@@ -87,15 +92,23 @@ bool MakeFromDevice(const CPreviewOptions& options, DeviceLayout* made, QString*
         *error = problem.Message();
         return false;
     }
+    // The description and the layout are made before the check, which runs beside what is
+    // done with them next.
+    read->ReadBeforeCheck();
+    if (read->File()) {
+        *made = MakeDeviceLayout(read->Description(), read->File().get());
+        read->Continue();
+        if (whileChecked) whileChecked(*made);
+    }
     if (!read->Finish(error)) return false;
     if (warnings) *warnings = read->Warnings();
-    *made = MakeDeviceLayout(read->Description(), read->File().get());
     QString reason;
     if (!options.writeLayout.isEmpty() &&
         !CAtomicFileWriter::Write(options.writeLayout, made->layoutXml.toUtf8(), &reason)) {
         *error = QStringLiteral("cannot write the layout %1: %2").arg(options.writeLayout, reason);
         return false;
     }
+    if (handed) *handed = read;
     return true;
 }
 
@@ -128,7 +141,11 @@ int Check(const CPreviewOptions& options) {
         DeviceLayout made;
         QString error;
         QList<CDeviceFileFinding> broken;
-        if (!MakeFromDevice(options, &made, &error, &broken)) {
+        std::optional<CDeviceFileError> problem;
+        const auto load = [&problem, &options](const DeviceLayout& layout) {
+            problem = DeviceLayoutLoadProblem(layout, options.device);
+        };
+        if (!MakeFromDevice(options, &made, &error, &broken, load)) {
             tell(options.device, {{0, Checker::Severity::Error, error}});
             std::fflush(stdout);
             return 1;
@@ -142,8 +159,7 @@ int Check(const CPreviewOptions& options) {
             tell(options.device, {{finding.line, Checker::Severity::Warning, finding.text}});
         // What does not load is told on the device file's line it comes from, and nothing
         // else can be checked.
-        if (const std::optional<CDeviceFileError> problem =
-                DeviceLayoutLoadProblem(made, options.device)) {
+        if (problem) {
             tell(options.device, {{problem->line, Checker::Severity::Error, problem->text}});
             std::fflush(stdout);
             return 1;
@@ -223,19 +239,23 @@ void KeepFirstView(const XmlDocument& layoutDescription, CPreviewEditModel::Sett
 // the control data's goes to `dataDocument`: each is parsed once.
 int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
             XmlDocumentPtr* dataDocument, std::unique_ptr<CPreviewEventLog>* events,
-            std::vector<int>* deviceLines) {
+            std::vector<int>* deviceLines, std::shared_ptr<CDeviceFileRead>* deviceRead) {
     QString error;
     if (!options.device.isEmpty()) {
         DeviceLayout made;
-        if (!MakeFromDevice(options, &made, &error)) {
+        // Views that would stay empty are no way to show a device: what was made is loaded
+        // while the file is checked, and told after what the check tells.
+        XmlDocumentPtr layoutDocument;
+        std::optional<CDeviceFileError> problem;
+        const auto load = [&](const DeviceLayout& layout) {
+            problem = DeviceLayoutLoadProblem(layout, options.device, &layoutDocument, dataDocument);
+        };
+        if (!MakeFromDevice(options, &made, &error, nullptr, load, deviceRead)) {
             Say(error);
             return kExitBadDocument;
         }
         if (!made.leftOut.isEmpty()) Say(QStringLiteral("%1: %2").arg(options.device, made.leftOut));
-        // Views that would stay empty are no way to show a device.
-        XmlDocumentPtr layoutDocument;
-        if (const std::optional<CDeviceFileError> problem =
-                DeviceLayoutLoadProblem(made, options.device, &layoutDocument, dataDocument)) {
+        if (problem) {
             Say(problem->Message());
             return kExitBadDocument;
         }
@@ -276,7 +296,7 @@ int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
 int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
         XmlDocumentPtr dataDocument,
         std::unique_ptr<CPreviewEventLog> events, const std::vector<int>& deviceLines,
-        TimingClock::time_point started) {
+        std::shared_ptr<CDeviceFileRead> deviceRead, TimingClock::time_point started) {
     QString error;
     model.rejects = options.rejects;
     model.events = events.get();
@@ -287,6 +307,7 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
     settings.dtmProfile = options.dtmProfile;
     // The device shown is the one the demo DTM is, in the identification too.
     settings.deviceFile = options.device;
+    settings.deviceRead = std::move(deviceRead);
     settings.script = options.script;
     settings.scriptDialect = ScriptDialect::Preview;
     settings.screenshot = options.screenshot;
@@ -390,7 +411,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<tavrik::CPreviewEventLog> events;
     std::vector<int> deviceLines;
     tavrik::XmlDocumentPtr dataDocument;
-    const int code = tavrik::Prepare(options, &model, &dataDocument, &events, &deviceLines);
+    std::shared_ptr<tavrik::CDeviceFileRead> deviceRead;
+    const int code =
+        tavrik::Prepare(options, &model, &dataDocument, &events, &deviceLines, &deviceRead);
     if (code != tavrik::CFrameHost::kKeepRunning) return code;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
@@ -401,5 +424,5 @@ int main(int argc, char** argv) {
     // still turns the library's own warning on.
     QLoggingCategory::setFilterRules(QStringLiteral("tavrik.layout.warning=false"));
     return tavrik::Run(options, std::move(model), std::move(dataDocument), std::move(events),
-                       deviceLines, started);
+                       deviceLines, std::move(deviceRead), started);
 }

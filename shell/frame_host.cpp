@@ -148,7 +148,9 @@ bool CFrameHost::LoadProfile(CDeviceProfile* profile, QString* error) const {
     // The dialog shows the device's identity, read at once; the whole file is read and
     // checked meanwhile, and finished before the window shows (Start).
     CDeviceFileError problem;
-    std::shared_ptr<CDeviceFileRead> read = CDeviceFileRead::Start(path, &problem);
+    std::shared_ptr<CDeviceFileRead> read =
+        m_settings.deviceRead && path == m_settings.deviceFile ? m_settings.deviceRead
+                                                               : CDeviceFileRead::Start(path, &problem);
     if (!read) {
         *error = problem.Message();
         return false;

@@ -53,6 +53,8 @@ struct CFrameHostSettings {
     QString windowTitle;
     QString dtmProfile;  // empty = the built-in device
     QString deviceFile;  // an EDS or DCF the demo DTM becomes, over the profile's device
+    // deviceFile as its user has already read it (CDeviceFileRead::Start); null = read here.
+    std::shared_ptr<CDeviceFileRead> deviceRead;
     QString trace;       // a file, "-" for standard output, empty = no trace
     QString invokeId = QStringLiteral("{6E0C2A71-93D4-4B58-A1F3-5D7B9E2C4A60}");  // the first Init's
     // The function shown first, and the function id of its call document; a function shown

@@ -1,7 +1,7 @@
 // A device file read in steps: its identity from three sections at once, read as the whole
 // file reads them; the whole file and its check done once, here or on a thread of its own,
 // with the findings and the description of one full read; a second read of the same unchanged
-// file is the first one.
+// file is read again, as it is now.
 #include "dtm/device_file_read.h"
 #include "dtm/device_file_description.h"
 #include "tests/common/qstring_printer.h"
@@ -78,8 +78,9 @@ TEST(DeviceFileReadTest, TheIdentityIsWhatTheWholeFileSays) {
               QStringLiteral("First"));
 }
 
-// Finished here or on its own thread, the read holds what one full read and check hold; a file
-// that does not read or whose dictionary does not says why, as the full read does.
+// Finished here or on its own thread, or described before its check, the read holds what one
+// full read and check hold; a file that does not read or whose dictionary does not says why,
+// as the full read does, also when it was described before its check.
 TEST(DeviceFileReadTest, FinishedHereOrOnItsThreadItIsOneFullReadAndCheck) {
     const QByteArray real = Contents(DevicePath("count-disagrees.eds"));
     CDeviceFile file;
@@ -89,10 +90,18 @@ TEST(DeviceFileReadTest, FinishedHereOrOnItsThreadItIsOneFullReadAndCheck) {
     QList<CDeviceFileFinding> warnings;
     ASSERT_TRUE(ToDescription(file, &want, &error, &warnings)) << error.toStdString();
     ASSERT_FALSE(warnings.isEmpty());
-    for (const bool onItsThread : {false, true}) {
-        SCOPED_TRACE(onItsThread ? "on its thread" : "here");
+    enum class Way { Here, OnItsThread, DescribedBeforeCheckHere, DescribedBeforeCheckOnItsThread };
+    for (const Way way : {Way::Here, Way::OnItsThread, Way::DescribedBeforeCheckHere,
+                          Way::DescribedBeforeCheckOnItsThread}) {
+        SCOPED_TRACE(int(way));
         const auto read = CDeviceFileRead::FromBytes(real, QStringLiteral("t.eds"));
-        if (onItsThread) read->Continue();
+        if (way == Way::DescribedBeforeCheckHere || way == Way::DescribedBeforeCheckOnItsThread) {
+            read->ReadBeforeCheck();
+            ASSERT_TRUE(read->File());
+            EXPECT_EQ(read->Description().objects.size(), want.objects.size());
+        }
+        if (way == Way::OnItsThread || way == Way::DescribedBeforeCheckOnItsThread)
+            read->Continue();
         ASSERT_TRUE(read->Finish(&error)) << error.toStdString();
         EXPECT_TRUE(read->IsDone());
         ASSERT_EQ(read->Warnings().size(), warnings.size());
@@ -121,16 +130,23 @@ TEST(DeviceFileReadTest, FinishedHereOrOnItsThreadItIsOneFullReadAndCheck) {
          QStringLiteral("b.eds:5: control byte 0x01: this is no text file")},
     };
     for (const auto& c : broken) {
-        const auto read = CDeviceFileRead::FromBytes(c.text, QStringLiteral("b.eds"));
-        read->Continue();
-        QString why;
-        EXPECT_FALSE(read->Finish(&why));
-        EXPECT_EQ(why, c.error);
-        EXPECT_FALSE(read->File());
+        for (const bool beforeCheck : {false, true}) {
+            const auto read = CDeviceFileRead::FromBytes(c.text, QStringLiteral("b.eds"));
+            if (beforeCheck) {
+                read->ReadBeforeCheck();
+                read->Description();
+            }
+            read->Continue();
+            QString why;
+            EXPECT_FALSE(read->Finish(&why));
+            EXPECT_EQ(why, c.error);
+            EXPECT_FALSE(read->File());
+        }
     }
 }
 
-TEST(DeviceFileReadTest, TheSameUnchangedFileIsReadOnce) {
+// Each start reads the file as it is then, whatever its size and time say.
+TEST(DeviceFileReadTest, StartReadsTheFileAsItIsNow) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("d.eds"));
@@ -146,9 +162,8 @@ TEST(DeviceFileReadTest, TheSameUnchangedFileIsReadOnce) {
     CDeviceFileError error;
     const auto first = CDeviceFileRead::Start(path, &error);
     ASSERT_TRUE(first) << error.Message().toStdString();
-    EXPECT_EQ(CDeviceFileRead::Start(path, &error), first);
-    // Of the same size, written again later.
-    write("[DeviceInfo]\nVendorName=B\n[1000]\nDataType=7\n", 2000);
+    // Of the same size, written again with the same time.
+    write("[DeviceInfo]\nVendorName=B\n[1000]\nDataType=7\n", 1000);
     const auto again = CDeviceFileRead::Start(path, &error);
     ASSERT_TRUE(again);
     EXPECT_NE(again, first);
