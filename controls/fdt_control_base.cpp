@@ -6,6 +6,7 @@
 #include "tavrik/controller/accessible_roles.h"
 #include "tavrik/controller/resource_library.h"
 #include "tavrik/controller/text_resource.h"
+#include "tavrik/controls/caption_label.h"
 #include "tavrik/controls/control_names.h"
 #include "tavrik/controls/field_accessibility.h"
 #include "tavrik/model/indicator_state.h"
@@ -392,7 +393,7 @@ void CFdtControlBase::UseDefaultGuiFont(QWidget* window) {
 }
 
 QLabel* CFdtControlBase::CreateLabelWindow(QWidget* parent, int width, int height) {
-    auto* label = new QLabel(parent);
+    auto* label = new CCaptionLabel(parent);
     UseDefaultGuiFont(label);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -490,42 +491,22 @@ void CFdtControlBase::ApplyLabelAttribute(const XmlNode& data) {
 
 namespace {
 
-// The dynamic property on a label window that keeps the DTM's text of a buddy label.
+// The dynamic property on a label window of a component's own that keeps the DTM's text of a
+// buddy label; the library's captions keep it themselves.
 constexpr const char* kLabelTextProperty = "tavrikLabel";
-
-// A one-line field centres its text in this height.
-constexpr int kOneLineFieldHeight = 24;
-
-// The label's first line on the text line of the field beside it, as far down as its box
-// leaves room for the whole text: the box the layout placed stays as it is.
-void AlignFirstLine(QLabel* label, const QString& text) {
-    const QFontMetrics metrics(label->font());
-    const int lineHeight = metrics.height();
-    const int offset = std::max(0, (kOneLineFieldHeight - lineHeight) / 2);
-    // Most labels stand on one line; only one that does not is laid out as it wraps.
-    const bool oneLine = !text.contains(u'\n') && metrics.horizontalAdvance(text) <= label->width();
-    const int textHeight =
-        oneLine ? lineHeight
-                : metrics
-                      .boundingRect(QRect(0, 0, std::max(1, label->width()), 1 << 20),
-                                    Qt::TextWordWrap, text)
-                      .height();
-    label->setContentsMargins(0, std::clamp(label->height() - textHeight, 0, offset), 0, 0);
-}
 
 }  // namespace
 
 void CFdtControlBase::ShowLabel(QLabel* label, const QString& text, QWidget* input) {
     if (!label) return;
-    AlignFirstLine(label, text);
-    if (input) {
-        QString shown = text;
-        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        label->setText(shown);
-        label->setProperty(kLabelTextProperty, text);
+    QString shown = text;
+    if (input) shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (auto* caption = dynamic_cast<CCaptionLabel*>(label)) {
+        caption->SetCaption(text, shown);
     } else {
-        label->setText(text);
-        label->setProperty(kLabelTextProperty, QVariant());
+        AlignFirstLine(label, text);
+        label->setText(shown);
+        label->setProperty(kLabelTextProperty, input ? QVariant(text) : QVariant());
     }
     label->setBuddy(input);
     // Qt would read the label with every '&' taken for a mnemonic mark.
@@ -534,6 +515,7 @@ void CFdtControlBase::ShowLabel(QLabel* label, const QString& text, QWidget* inp
 
 QString CFdtControlBase::LabelText(const QLabel* label) {
     if (!label) return QString();
+    if (const auto* caption = dynamic_cast<const CCaptionLabel*>(label)) return caption->Caption();
     const QVariant text = label->property(kLabelTextProperty);
     return text.isValid() ? text.toString() : label->text();
 }
