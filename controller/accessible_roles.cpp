@@ -1,8 +1,11 @@
 #include "tavrik/controller/accessible_roles.h"
 
+#include "tavrik/controller/dynamic_property.h"
+
 #include <QAccessibleWidget>
 #include <QByteArray>
 #include <QFrame>
+#include <QLabel>
 #include <QVariant>
 #include <QWidget>
 
@@ -59,12 +62,10 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 };
 
-// Whether the widget was given a role; most widgets have no dynamic property at all, and
-// looking through their list costs less than a property look-up, which first goes through
-// every class's static properties by name.
-bool IsMarked(const QWidget* widget) {
+// The role the widget was given; invalid for most widgets, which have no dynamic property.
+QVariant MarkedRole(const QWidget* widget) {
     static const QByteArray kRole(kRoleProperty);
-    return widget->dynamicPropertyNames().contains(kRole);
+    return DynamicProperty(widget, kRole);
 }
 
 // Asked for each class of the object from its own up, for every widget whose accessibility
@@ -74,8 +75,11 @@ QAccessibleInterface* AccessibleRoleFactory(const QString& key, QObject* object)
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     const bool ownClass = key == QLatin1String(object->metaObject()->className());
-    const QVariant role =
-        ownClass && IsMarked(widget) ? widget->property(kRoleProperty) : QVariant();
+    if (ownClass && object->metaObject() == &QLabel::staticMetaObject) {
+        if (auto* label = dynamic_cast<CReadOutLabel*>(widget))
+            return new CReadOutAccessible(widget, label->ReadOutRole());
+    }
+    const QVariant role = ownClass ? MarkedRole(widget) : QVariant();
     if (role.isValid()) {
         const auto value = static_cast<QAccessible::Role>(role.toInt());
         if (widget->property(kReadOutProperty).toBool())
@@ -104,6 +108,11 @@ void InstallAccessibleRoles() {
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+CReadOutLabel::CReadOutLabel(QWidget* parent, QAccessible::Role role)
+    : QLabel(parent), m_role(role) {
+    InstallAccessibleRoles();
 }
 
 void MarkAsStatusBar(QWidget* widget) {

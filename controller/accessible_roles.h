@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QAccessible>
+#include <QLabel>
 #include <QString>
 
 class QWidget;
@@ -31,5 +32,17 @@ void MarkAsStatusBar(QWidget* widget);
 // name; SetReadOutName sets that name and tells the reader when it appears or goes.
 void MarkAsReadOut(QWidget* widget, QAccessible::Role role);
 void SetReadOutName(QWidget* widget, const QString& name);
+
+// A label that is a read-out of the given role from the start, as MarkAsReadOut makes one;
+// what it is stays in the object, so that a view of thousands of them sets and reads no
+// property for it.
+class CReadOutLabel : public QLabel {
+public:
+    CReadOutLabel(QWidget* parent, QAccessible::Role role);
+    QAccessible::Role ReadOutRole() const { return m_role; }
+
+private:
+    QAccessible::Role m_role;
+};
 
 }  // namespace tavrik

@@ -8,6 +8,7 @@
 #include "tavrik/controller/text_resource.h"
 #include "tavrik/controls/caption_label.h"
 #include "tavrik/controls/control_names.h"
+#include "tavrik/controller/dynamic_property.h"
 #include "tavrik/controls/field_accessibility.h"
 #include "tavrik/model/indicator_state.h"
 #include "tavrik/model/ui_controller.h"
@@ -403,13 +404,12 @@ QLabel* CFdtControlBase::CreateLabelWindow(QWidget* parent, int width, int heigh
 }
 
 QLabel* CFdtControlBase::CreateIndicatorWindow(QWidget* parent, int x) {
-    auto* indicator = new QLabel(parent);
+    // A picture read by the state it shows; in the normal state it shows nothing to read.
+    auto* indicator = new CReadOutLabel(parent, QAccessible::Graphic);
     // Of fixed size, a new picture asks nobody to lay out again: without it, every picture
     // posts a layout request that Qt compares with every request already queued.
     indicator->setFixedSize(kIndicatorSize, kIndicatorSize);
     indicator->move(x, 0);
-    // A picture read by the state it shows; in the normal state it shows nothing to read.
-    MarkAsReadOut(indicator, QAccessible::Graphic);
     return indicator;
 }
 
@@ -615,7 +615,8 @@ void CFdtControlBase::ShowIndicatorIconId(QWidget* window, unsigned int icon) {
     if (!window) return;
     // An update that leaves the picture as it was changes nothing.
     if (window == d->iconWindow && icon == d->iconShown) return;
-    const QVariant shown = window->property(kIndicatorIconProperty);
+    static const QByteArray kIconName(kIndicatorIconProperty);
+    const QVariant shown = DynamicProperty(window, kIconName);
     d->iconWindow = window;
     d->iconShown = icon;
     if (shown.isValid() && shown.toInt() == static_cast<int>(icon)) return;

@@ -2,6 +2,7 @@
 
 #include "tavrik/controls/combo_box_accessible.h"
 #include "tavrik/controller/accessible_roles.h"
+#include "tavrik/controller/dynamic_property.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -50,7 +51,8 @@ void InstallFieldAccessibility() {
 }
 
 void TellFieldState(QWidget* field, const QString& stateText) {
-    if (!field || field->property(kToldStateProperty).toString() == stateText) return;
+    static const QByteArray kToldState(kToldStateProperty);
+    if (!field || DynamicProperty(field, kToldState).toString() == stateText) return;
     field->setProperty(kToldStateProperty, stateText);
     if (stateText.isEmpty() || !field->hasFocus()) return;
     QWidget* notice = Notice(field->window());
