@@ -57,10 +57,11 @@ xmlParserInputPtr LoadOutsideOurCalls(const char* url, const char* id, xmlParser
     return g_previousLoader(url, id, context);
 }
 
-void InstallEntityLoader() {
+// libxml2's own set-up, done once before any thread of ours uses it (two threads setting it
+// up at once would race), with our loader.
+void SetUpLibxml() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // libxml2 wants its own set-up done once, before threads use it.
         xmlInitParser();
         g_previousLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(LoadOutsideOurCalls);
@@ -69,12 +70,12 @@ void InstallEntityLoader() {
 
 class QuietLibxml {
 public:
-    QuietLibxml()
-        : m_structured(xmlStructuredError),
-          m_structuredContext(xmlStructuredErrorContext),
-          m_generic(xmlGenericError),
-          m_genericContext(xmlGenericErrorContext) {
-        InstallEntityLoader();
+    QuietLibxml() {
+        SetUpLibxml();
+        m_structured = xmlStructuredError;
+        m_structuredContext = xmlStructuredErrorContext;
+        m_generic = xmlGenericError;
+        m_genericContext = xmlGenericErrorContext;
         ++t_quietDepth;
         xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
         xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
@@ -88,10 +89,10 @@ public:
     QuietLibxml& operator=(const QuietLibxml&) = delete;
 
 private:
-    xmlStructuredErrorFunc m_structured;
-    void* m_structuredContext;
-    xmlGenericErrorFunc m_generic;
-    void* m_genericContext;
+    xmlStructuredErrorFunc m_structured = nullptr;
+    void* m_structuredContext = nullptr;
+    xmlGenericErrorFunc m_generic = nullptr;
+    void* m_genericContext = nullptr;
 };
 
 // The position just past `marker` at or after `from`, or the end when it never comes.
@@ -619,7 +620,7 @@ const std::vector<std::pair<QString, QString>>& XmlDocument::Namespaces() const 
 }
 
 std::unique_ptr<XmlDocument> XmlDocument::Create() {
-    xmlInitParser();
+    SetUpLibxml();
     xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
     if (!doc) return nullptr;
     MarkUtf8(doc);
@@ -815,7 +816,6 @@ void StartElementKeepingItsLine(void* ctx, const xmlChar* localName, const xmlCh
 
 // Parses text that is inside the bounds; the problem, when asked for, is the parser's first.
 xmlDocPtr ParseBounded(const QByteArray& utf8, XmlLoadProblem* problem) {
-    xmlInitParser();
     QuietLibxml quiet;
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) return nullptr;

@@ -660,41 +660,47 @@ DeviceLayout MakeDeviceLayout(const CDeviceDescription& device, const CDeviceFil
     return CLayoutBuilder(device, file, options).Build();
 }
 
+std::optional<CDeviceFileError> DeviceLayoutPartLoadProblem(DeviceLayoutPart part,
+                                                            const QString& text,
+                                                            const std::vector<int>& sourceLines,
+                                                            const QString& deviceFile,
+                                                            XmlDocumentPtr* document) {
+    // Loaded once; the parser's words are asked for only when it does not load.
+    XmlDocumentPtr loaded = LoadXmlDocument(text);
+    if (loaded) {
+        if (document) *document = std::move(loaded);
+        return std::nullopt;
+    }
+    const XmlLoadProblem problem = DiagnoseXmlText(text);
+    if (problem.reason.isEmpty()) return std::nullopt;
+    // A text beyond the bound of its size has no line of its own: the one that goes beyond.
+    const int line = problem.line > 0 ? problem.line : LineBeyond(text, kMaxXmlTextBytes);
+    const int source =
+        line > 0 && std::size_t(line) <= sourceLines.size() ? sourceLines[line - 1] : 0;
+    const QLatin1String what(part == DeviceLayoutPart::Layout
+                                 ? "the layout made of it does not load"
+                                 : "the control data made of it do not load");
+    return CDeviceFileError{deviceFile, source,
+                            QStringLiteral("%1: %2").arg(what, problem.reason.trimmed())};
+}
+
 std::optional<CDeviceFileError> DeviceLayoutLoadProblem(const DeviceLayout& layout,
                                                         const QString& deviceFile,
                                                         XmlDocumentPtr* layoutDocument,
                                                         XmlDocumentPtr* dataDocument) {
-    XmlDocumentPtr loaded[2];
-    const struct {
-        const QString& text;
-        const std::vector<int>& sources;
-        const char* what;
-    } parts[] = {
-        {layout.layoutXml, layout.layoutSourceLines, "the layout made of it does not load"},
-        {layout.controlDataXml, layout.dataSourceLines, "the control data made of it do not load"},
-    };
-    // Each loaded once, the two at the same time; the parser's words are asked for only when
-    // one does not load.
-    std::future<XmlDocumentPtr> data =
-        std::async(std::launch::async, [&text = layout.controlDataXml] { return LoadXmlDocument(text); });
-    loaded[0] = LoadXmlDocument(layout.layoutXml);
-    loaded[1] = data.get();
-    for (int index = 0; index < 2; ++index) {
-        const auto& part = parts[index];
-        if (loaded[index]) continue;
-        const XmlLoadProblem problem = DiagnoseXmlText(part.text);
-        if (problem.reason.isEmpty()) continue;
-        // A text beyond the bound of its size has no line of its own: the one that goes beyond.
-        const int line = problem.line > 0 ? problem.line : LineBeyond(part.text, kMaxXmlTextBytes);
-        const int source =
-            line > 0 && std::size_t(line) <= part.sources.size() ? part.sources[line - 1] : 0;
-        return CDeviceFileError{deviceFile, source,
-                                QStringLiteral("%1: %2").arg(QLatin1String(part.what),
-                                                             problem.reason.trimmed())};
-    }
-    if (layoutDocument) *layoutDocument = std::move(loaded[0]);
-    if (dataDocument) *dataDocument = std::move(loaded[1]);
-    return std::nullopt;
+    // The two at the same time; the layout's problem is told first.
+    std::future<std::optional<CDeviceFileError>> data = std::async(std::launch::async, [&] {
+        return DeviceLayoutPartLoadProblem(DeviceLayoutPart::ControlData, layout.controlDataXml,
+                                           layout.dataSourceLines, deviceFile, dataDocument);
+    });
+    std::optional<CDeviceFileError> problem = DeviceLayoutPartLoadProblem(
+        DeviceLayoutPart::Layout, layout.layoutXml, layout.layoutSourceLines, deviceFile,
+        layoutDocument);
+    std::optional<CDeviceFileError> dataProblem = data.get();
+    if (!problem && !dataProblem) return std::nullopt;
+    if (layoutDocument) layoutDocument->reset();
+    if (dataDocument) dataDocument->reset();
+    return problem ? problem : dataProblem;
 }
 
 }  // namespace tavrik

@@ -99,4 +99,14 @@ std::optional<CDeviceFileError> DeviceLayoutLoadProblem(const DeviceLayout& layo
                                                         XmlDocumentPtr* layoutDocument = nullptr,
                                                         XmlDocumentPtr* dataDocument = nullptr);
 
+// The same for one part alone, its text and source lines as the layout holds them, loaded on
+// the thread that asks: for a user that loads the other part elsewhere. `document` (when
+// given) receives the document when it loads.
+enum class DeviceLayoutPart { Layout, ControlData };
+std::optional<CDeviceFileError> DeviceLayoutPartLoadProblem(DeviceLayoutPart part,
+                                                            const QString& text,
+                                                            const std::vector<int>& sourceLines,
+                                                            const QString& deviceFile,
+                                                            XmlDocumentPtr* document = nullptr);
+
 }  // namespace tavrik

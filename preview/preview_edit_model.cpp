@@ -23,6 +23,7 @@
 #include "tavrik/views/layout_description_format.h"
 
 #include <exception>
+#include <utility>
 
 namespace tavrik {
 
@@ -79,7 +80,7 @@ QString StopReason(const QString& layoutDescription, const QString& imageFolder,
 
 CPreviewEditModel::CPreviewEditModel(Settings settings, XmlDocumentPtr controlDataDocument)
     : m_settings(std::move(settings)) {
-    m_data.Load(m_settings.controlData, std::move(controlDataDocument));
+    if (!m_settings.pendingData) m_data.Load(m_settings.controlData, std::move(controlDataDocument));
 }
 
 CPreviewEditModel::~CPreviewEditModel() = default;
@@ -114,6 +115,11 @@ void CPreviewEditModel::CreateViews() {
     }
     controller->HideToolbarArea(true);
     controller->SetSplitterRatio(kSplitterRatio);
+    if (m_settings.pendingData) {
+        std::optional<CPreviewControlData> data = std::exchange(m_settings.pendingData, nullptr)();
+        if (!data) return;
+        m_data = std::move(*data);
+    }
     LoadLayout(controller);
 }
 

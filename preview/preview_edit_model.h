@@ -36,6 +36,10 @@ public:
         // already: shown when no navigation entry selects one. Unknown: read when needed.
         bool firstViewKnown = false;
         std::optional<int> firstViewId;
+        // When set, the control data are still being loaded, on a thread of their own: waited
+        // for once, where the views are first built, in place of loading controlData. None
+        // when they do not load, and then no view is built.
+        std::function<std::optional<CPreviewControlData>()> pendingData;
     };
 
     // Why the layout description could not be built; line 0 when no line is known.

@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <future>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -226,6 +227,54 @@ private:
     QString m_problem;
 };
 
+// The control data made from a device, loaded on a thread of their own while Qt starts and the
+// frame is built, and waited for where the views are first built (or where something else
+// would end the run, so that what the device makes is told first).
+class CPendingControlData {
+public:
+    CPendingControlData(QString text, std::vector<int> sourceLines, QString deviceFile)
+        : m_pending(std::async(std::launch::async, &CPendingControlData::Load, std::move(text),
+                               std::move(sourceLines), std::move(deviceFile))) {}
+    ~CPendingControlData() {
+        if (m_pending.valid()) m_pending.wait();
+    }
+
+    // Waits for them: why they do not load; none when they do.
+    const std::optional<CDeviceFileError>& Problem() {
+        Wait();
+        return m_loaded.problem;
+    }
+    // Handed over once: the data loaded, none when they do not load.
+    std::optional<CPreviewControlData> Take() {
+        Wait();
+        if (m_loaded.problem) return std::nullopt;
+        return std::move(m_loaded.data);
+    }
+
+private:
+    struct Loaded {
+        std::optional<CDeviceFileError> problem;
+        CPreviewControlData data;
+    };
+
+    static Loaded Load(const QString& text, const std::vector<int>& sourceLines,
+                       const QString& deviceFile) {
+        Loaded loaded;
+        XmlDocumentPtr document;
+        loaded.problem = DeviceLayoutPartLoadProblem(DeviceLayoutPart::ControlData, text,
+                                                     sourceLines, deviceFile, &document);
+        if (!loaded.problem) loaded.data.Load(text, std::move(document));
+        return loaded;
+    }
+
+    void Wait() {
+        if (m_pending.valid()) m_loaded = m_pending.get();
+    }
+
+    std::future<Loaded> m_pending;
+    Loaded m_loaded;
+};
+
 // The first view of the description, read from the document loaded for the build.
 void KeepFirstView(const XmlDocument& layoutDescription, CPreviewEditModel::Settings* model) {
     model->firstViewId = CPreviewEditModel::FirstViewOf(layoutDescription);
@@ -234,21 +283,28 @@ void KeepFirstView(const XmlDocument& layoutDescription, CPreviewEditModel::Sett
 
 // What the run needs from outside, read and opened before Qt looks for a display:
 // kKeepRunning, or the exit status after the line that says why. For --device,
-// `deviceLines` receives the device file's line of each line of the layout description.
-// The layout description's document is kept for the build (KeepLoadedLayoutDescription) and
-// the control data's goes to `dataDocument`: each is parsed once.
+// `deviceLines` receives the device file's line of each line of the layout description, and
+// `deviceData` goes on loading the control data made of it. The layout description's document
+// is kept for the build (KeepLoadedLayoutDescription) and the control data's goes to
+// `dataDocument` (to `deviceData` for --device): each is parsed once.
 int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
             XmlDocumentPtr* dataDocument, std::unique_ptr<CPreviewEventLog>* events,
-            std::vector<int>* deviceLines, std::shared_ptr<CDeviceFileRead>* deviceRead) {
+            std::vector<int>* deviceLines, std::shared_ptr<CDeviceFileRead>* deviceRead,
+            std::shared_ptr<CPendingControlData>* deviceData) {
     QString error;
     if (!options.device.isEmpty()) {
         DeviceLayout made;
-        // Views that would stay empty are no way to show a device: what was made is loaded
-        // while the file is checked, and told after what the check tells.
+        // Views that would stay empty are no way to show a device: the layout made is loaded
+        // while the file is checked, the control data beside it and on while Qt starts; each
+        // is told after what the check tells.
         XmlDocumentPtr layoutDocument;
         std::optional<CDeviceFileError> problem;
         const auto load = [&](const DeviceLayout& layout) {
-            problem = DeviceLayoutLoadProblem(layout, options.device, &layoutDocument, dataDocument);
+            *deviceData = std::make_shared<CPendingControlData>(
+                layout.controlDataXml, layout.dataSourceLines, options.device);
+            problem = DeviceLayoutPartLoadProblem(DeviceLayoutPart::Layout, layout.layoutXml,
+                                                  layout.layoutSourceLines, options.device,
+                                                  &layoutDocument);
         };
         if (!MakeFromDevice(options, &made, &error, nullptr, load, deviceRead)) {
             Say(error);
@@ -278,12 +334,21 @@ int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
         KeepFirstView(*loaded, model);
         KeepLoadedLayoutDescription(model->layoutDescription, std::move(loaded));
     }
+    // What the device's data tell comes before the other files.
+    const auto dataFail = [deviceData] {
+        if (!*deviceData || !(*deviceData)->Problem()) return false;
+        Say((*deviceData)->Problem()->Message());
+        return true;
+    };
     int code = CFrameHost::kKeepRunning;
     if (!CheckInputFiles(options.script, options.dtmProfile, &error, &code)) {
+        if (dataFail()) return kExitBadDocument;
         Say(error);
         return code;
     }
     if (!options.events.isEmpty()) {
+        // No events file is made for a device that is not shown.
+        if (dataFail()) return kExitBadDocument;
         *events = CPreviewEventLog::Open(options.events, &error);
         if (!*events) {
             Say(QStringLiteral("cannot write the events %1: %2").arg(options.events, error));
@@ -296,10 +361,12 @@ int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
 int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
         XmlDocumentPtr dataDocument,
         std::unique_ptr<CPreviewEventLog> events, const std::vector<int>& deviceLines,
-        std::shared_ptr<CDeviceFileRead> deviceRead, TimingClock::time_point started) {
+        std::shared_ptr<CDeviceFileRead> deviceRead,
+        const std::shared_ptr<CPendingControlData>& deviceData, TimingClock::time_point started) {
     QString error;
     model.rejects = options.rejects;
     model.events = events.get();
+    if (deviceData) model.pendingData = [deviceData] { return deviceData->Take(); };
 
     CFrameHostSettings settings;
     settings.program = QString::fromLatin1(kProgram);
@@ -331,7 +398,12 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
         CFrameHost host(settings, source);
         auto& editModel = control->GetEditModelAs<CPreviewEditModel>();
         editModel.SetCloseHandler([&host] { host.RequestRelease(); });
-        host.SetStartCheck([&options, &editModel, &deviceLines] {
+        host.SetStartCheck([&options, &editModel, &deviceLines, &deviceData] {
+            // Control data made from the device that do not load: nothing was built.
+            if (deviceData && deviceData->Problem()) {
+                Say(deviceData->Problem()->Message());
+                return kExitBadDocument;
+            }
             const auto& problem = editModel.GetLayoutProblem();
             if (!problem) return CFrameHost::kKeepRunning;
             // A layout made from a device names the device file's line it was made from.
@@ -412,8 +484,9 @@ int main(int argc, char** argv) {
     std::vector<int> deviceLines;
     tavrik::XmlDocumentPtr dataDocument;
     std::shared_ptr<tavrik::CDeviceFileRead> deviceRead;
-    const int code =
-        tavrik::Prepare(options, &model, &dataDocument, &events, &deviceLines, &deviceRead);
+    std::shared_ptr<tavrik::CPendingControlData> deviceData;
+    const int code = tavrik::Prepare(options, &model, &dataDocument, &events, &deviceLines,
+                                     &deviceRead, &deviceData);
     if (code != tavrik::CFrameHost::kKeepRunning) return code;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
@@ -424,5 +497,5 @@ int main(int argc, char** argv) {
     // still turns the library's own warning on.
     QLoggingCategory::setFilterRules(QStringLiteral("tavrik.layout.warning=false"));
     return tavrik::Run(options, std::move(model), std::move(dataDocument), std::move(events),
-                       deviceLines, std::move(deviceRead), started);
+                       deviceLines, std::move(deviceRead), deviceData, started);
 }

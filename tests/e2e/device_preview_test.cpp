@@ -6,6 +6,7 @@
 #include "tests/common/qstring_printer.h"
 #include "tests/e2e/frame_process.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -149,12 +150,22 @@ TEST_F(DevicePreviewTest, WhatStillDoesNotLoadEndsTheRunWithExit4OnTheDeviceFile
         EXPECT_TRUE(
             check.output.contains(where + QStringLiteral("error: ") + QLatin1String(c.reason)))
             << check.output.toStdString();
-        const Outcome shown = Run({"--device", device, "--screenshot", m_folder.Path("shown.png")});
-        EXPECT_EQ(shown.exitCode, 4);
-        EXPECT_TRUE(shown.errors.startsWith(QStringLiteral("tavrik-preview: ") + where +
-                                            QLatin1String(c.reason)))
-            << shown.errors.toStdString();
+        // Told first, also beside a script that cannot be read; no events file is begun.
+        const QStringList beside[] = {
+            {"--screenshot", m_folder.Path("shown.png")},
+            {"--script", m_folder.Path("missing.script")},
+            {"--events", m_folder.Path("events.jsonl")},
+        };
+        for (const QStringList& more : beside) {
+            SCOPED_TRACE(more.first().toStdString());
+            const Outcome shown = Run(QStringList{"--device", device} + more);
+            EXPECT_EQ(shown.exitCode, 4);
+            EXPECT_TRUE(shown.errors.startsWith(QStringLiteral("tavrik-preview: ") + where +
+                                                QLatin1String(c.reason)))
+                << shown.errors.toStdString();
+        }
         EXPECT_TRUE(m_folder.Read("shown.png").isEmpty()) << "no picture of empty views";
+        EXPECT_FALSE(QFileInfo::exists(m_folder.Path("events.jsonl")));
     }
 }
 
