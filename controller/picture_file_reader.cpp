@@ -43,12 +43,40 @@ QByteArray ReadResource(const QString& path) {
     return file.readAll();
 }
 
+// The raster format the first bytes name, or nothing. A reader left to find the format
+// itself loads every image format plugin there is to ask each of them first; one told the
+// format uses Qt's own reader for PNG and BMP and loads at most the plugin of that format.
+QByteArray FormatOfSignature(const QByteArray& bytes) {
+    static const struct {
+        QByteArrayView signature;
+        const char* format;
+    } kSignatures[] = {
+        {"\x89PNG\r\n\x1a\n", "png"},
+        {"\xff\xd8\xff", "jpeg"},
+        {"GIF87a", "gif"},
+        {"GIF89a", "gif"},
+        {"BM", "bmp"},
+    };
+    for (const auto& known : kSignatures) {
+        if (bytes.startsWith(known.signature)) return known.format;
+    }
+    return {};
+}
+
 QImage Decode(const QByteArray& bytes) {
     if (bytes.isEmpty()) return {};
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return {};
     const AllocationLimitScope limit(CPictureFileReader::kAllocationLimitMb);
+    if (const QByteArray format = FormatOfSignature(bytes); !format.isEmpty()) {
+        QImageReader named(&buffer, format);
+        named.setAutoDetectImageFormat(false);
+        QImage image = named.read();
+        if (!image.isNull()) return image;
+        // Whatever else the bytes turn out to be is found as before.
+        buffer.seek(0);
+    }
     QImageReader reader(&buffer);
     // Qt's SVG reader would open whatever files the picture names; it reads only pictures
     // that name none, and the text checked is the text it is given.

@@ -82,7 +82,10 @@ namespace {
 // or another style answers itself.
 QIcon MakeStyleIcon(QStyle::StandardPixmap which) {
     QStyle* style = QApplication::style();
-    const QString name = style->name();
+    // A style that passes its standard icons on from one of Qt's (as the frame's does) names
+    // that one in its "standardIconsOf" property.
+    QString name = style->name();
+    if (name.isEmpty()) name = style->property("standardIconsOf").toString();
     const bool qtStyle = name == QLatin1String("fusion") || name == QLatin1String("windows");
     const char* stem = which == QStyle::SP_DirIcon ? "dirclosed" : "file";
     const auto picture = [](const char* stem, int size) {

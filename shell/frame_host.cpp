@@ -7,6 +7,7 @@
 #include "tavrik/common/xml.h"
 #include "shell/frame_script_input.h"
 #include "shell/frame_script_runner.h"
+#include "shell/frame_style.h"
 #include "shell/frame_view_fit.h"
 
 #include <QAbstractButton>
@@ -246,6 +247,8 @@ int CFrameHost::Start() {
         PrintLine(QStringLiteral("DTM: ") + message);
     });
 
+    // Before the first widget: the menu bar and the control's toolbars ask it for icons.
+    CFrameStyle::Install();
     BuildWindow();
     if (!OpenControl(m_settings.invokeId, m_settings.functionId, &error))
         return Fail(kExitNoComponent, error);

@@ -247,6 +247,37 @@ TEST_F(IdentificationAreaTest, FilesThatDoNotDecodeLeaveTheSideWithoutImage) {
     ExpectLayout();
 }
 
+TEST_F(IdentificationAreaTest, PicturesOfEveryFormatReadAsQtFindsThem) {
+    // The reader goes by the first bytes where they name a format; any picture reads as a
+    // reader that finds the format itself reads it.
+    const QImage picture = Filled(24, 12, Qt::blue);
+    const auto saved = [&](const char* name, const char* format) {
+        const QString path = m_dir.filePath(name);
+        return picture.save(path, format) ? path : QString();
+    };
+    // Qt writes no GIF: one of 1 x 1 pixels.
+    const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00"
+                         "!\xf9\x04\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
+                         "\x00\x02\x02\x44\x01\x00;",
+                         43);
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"png", saved("device.png", "PNG")},
+        {"jpeg", saved("device.jpg", "JPEG")},
+        {"bmp", saved("device.bmp", "BMP")},
+        {"gif", WriteFile("device.gif", gif)},
+        {"ico, which names no format in its first bytes", saved("device.ico", "ICO")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage expected(c.path);
+        if (c.path.isEmpty() || expected.isNull()) continue;  // no plugin for the format here
+        EXPECT_EQ(CPictureFileReader::Read(c.path), expected);
+    }
+}
+
 TEST_F(IdentificationAreaTest, OnlyRegularFilesAreReadAndNoneIsWaitedOn) {
     const QString smallPng = m_dir.filePath("device.png");
     ASSERT_TRUE(Filled(24, 12, Qt::blue).save(smallPng));

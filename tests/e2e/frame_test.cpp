@@ -460,6 +460,42 @@ TEST_F(FrameTest, TimingSaysWhenTheUiWasShownAndReleasedAndClosesItAsCancelDoes)
     }
 }
 
+TEST_F(FrameTest, TheDialogIsShownWithoutImageFormatPluginsUntilAPictureOfTheirsIsMet) {
+    // Qt names every library it loads under this rule, the image format plugins among them.
+    qputenv("QT_LOGGING_RULES", "qt.core.library.debug=true");
+    struct Unset {
+        ~Unset() { qunsetenv("QT_LOGGING_RULES"); }
+    } unset;
+    const QString jpeg = Path("logo.jpg");
+    const bool withJpeg = QImage(92, 34, QImage::Format_RGB32).save(jpeg, "JPEG");
+    const struct {
+        const char* name;
+        QByteArray profile;
+        QStringList plugins;  // loaded before the dialog showed
+    } cases[] = {
+        {"the built-in device's PNG pictures", "{}", {}},
+        {"a JPEG logo", "{\"values\": {\"CompanyLogoPath\": \"" + jpeg.toUtf8() + "\"}}",
+         {QStringLiteral("libqjpeg.so")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.plugins.isEmpty() && !withJpeg) continue;
+        const FrameRun run = Run({QStringLiteral("--dtm"), WriteProfile(c.profile),
+                                  QStringLiteral("--timing")});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const qsizetype shown = run.errors.indexOf(QLatin1String("\nshown "));
+        ASSERT_GT(shown, 0) << run.errors.toStdString();
+        QStringList plugins;
+        for (const QString& line : run.errors.left(shown).split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("/imageformats/")) &&
+                line.contains(QLatin1String("loaded library")))
+                plugins << line.section(QLatin1Char('/'), -1).section(QLatin1Char('"'), 0, 0);
+        }
+        EXPECT_EQ(plugins, c.plugins);
+    }
+}
+
 // The kind of what is at a path, as lstat sees it; 0 for nothing.
 mode_t KindAt(const QString& path) {
     struct stat status {};
