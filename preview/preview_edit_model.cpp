@@ -80,7 +80,8 @@ QString StopReason(const QString& layoutDescription, const QString& imageFolder,
 
 CPreviewEditModel::CPreviewEditModel(Settings settings, XmlDocumentPtr controlDataDocument)
     : m_settings(std::move(settings)) {
-    if (!m_settings.pendingData) m_data.Load(m_settings.controlData, std::move(controlDataDocument));
+    if (!m_settings.pendingData)
+        m_data.Load(m_settings.controlData, std::move(controlDataDocument));
 }
 
 CPreviewEditModel::~CPreviewEditModel() = default;

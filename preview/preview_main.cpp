@@ -25,12 +25,16 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace tavrik {
 
@@ -275,6 +279,70 @@ private:
     Loaded m_loaded;
 };
 
+// What Qt says while it starts beside control data still loading is held back and then told as
+// it would have been: when Qt cannot start (no display), data that do not load are told
+// first, in their own words and exit status, as when they were loaded before Qt was asked.
+class CHeldQtMessages {
+public:
+    explicit CHeldQtMessages(CPendingControlData* data) {
+        s_data = data;
+        s_previous = qInstallMessageHandler(Hold);
+    }
+    ~CHeldQtMessages() {
+        qInstallMessageHandler(s_previous);
+        Replay();
+        s_data = nullptr;
+    }
+    CHeldQtMessages(const CHeldQtMessages&) = delete;
+    CHeldQtMessages& operator=(const CHeldQtMessages&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray file;
+        int line;
+        QByteArray function;
+        QByteArray category;
+        QString text;
+    };
+
+    static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtFatalMsg) {
+            if (s_data && s_data->Problem()) {
+                Say(s_data->Problem()->Message());
+                std::_Exit(kExitBadDocument);
+            }
+            Replay();
+            s_previous(type, context, text);
+            return;
+        }
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        s_held.push_back(
+            {type, context.file, context.line, context.function, context.category, text});
+    }
+
+    static void Replay() {
+        std::vector<Held> held;
+        {
+            const std::lock_guard<std::mutex> lock(s_mutex);
+            held.swap(s_held);
+        }
+        const auto raw = [](const QByteArray& text) {
+            return text.isNull() ? nullptr : text.constData();
+        };
+        for (const Held& message : held) {
+            const QMessageLogContext context(raw(message.file), message.line, raw(message.function),
+                                             raw(message.category));
+            s_previous(message.type, context, message.text);
+        }
+    }
+
+    static inline CPendingControlData* s_data = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::mutex s_mutex;
+    static inline std::vector<Held> s_held;
+};
+
 // The first view of the description, read from the document loaded for the build.
 void KeepFirstView(const XmlDocument& layoutDescription, CPreviewEditModel::Settings* model) {
     model->firstViewId = CPreviewEditModel::FirstViewOf(layoutDescription);
@@ -488,7 +556,10 @@ int main(int argc, char** argv) {
     const int code = tavrik::Prepare(options, &model, &dataDocument, &events, &deviceLines,
                                      &deviceRead, &deviceData);
     if (code != tavrik::CFrameHost::kKeepRunning) return code;
+    std::optional<tavrik::CHeldQtMessages> held;
+    if (deviceData) held.emplace(deviceData.get());
     QApplication app(argc, argv);
+    held.reset();
     QApplication::setApplicationName(QString::fromLatin1(tavrik::kProgram));
     // Qt's own words and the library's in the locale's language.
     tavrik::InstallQtTranslation();

@@ -55,10 +55,14 @@ class DevicePreviewTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }
 
-    Outcome Run(const QStringList& arguments) const {
+    // `platform`: the Qt platform; "xcb" with no display to be found.
+    Outcome Run(const QStringList& arguments,
+                const QString& platform = QStringLiteral("offscreen")) const {
         QProcess process;
         QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-        variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        variables.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        variables.remove(QStringLiteral("DISPLAY"));
+        variables.remove(QStringLiteral("WAYLAND_DISPLAY"));
         variables.insert(QStringLiteral("TAVRIK_REGISTRY"), m_folder.Path("registry.ini"));
         variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.Path("xdg"));
         variables.insert(QStringLiteral("HOME"), m_folder.Folder());
@@ -150,15 +154,20 @@ TEST_F(DevicePreviewTest, WhatStillDoesNotLoadEndsTheRunWithExit4OnTheDeviceFile
         EXPECT_TRUE(
             check.output.contains(where + QStringLiteral("error: ") + QLatin1String(c.reason)))
             << check.output.toStdString();
-        // Told first, also beside a script that cannot be read; no events file is begun.
-        const QStringList beside[] = {
-            {"--screenshot", m_folder.Path("shown.png")},
-            {"--script", m_folder.Path("missing.script")},
-            {"--events", m_folder.Path("events.jsonl")},
+        // Told first, also beside a script that cannot be read or where Qt finds no display;
+        // no events file is begun.
+        const struct {
+            QStringList more;
+            QString platform;
+        } beside[] = {
+            {{"--screenshot", m_folder.Path("shown.png")}, QStringLiteral("offscreen")},
+            {{"--script", m_folder.Path("missing.script")}, QStringLiteral("offscreen")},
+            {{"--events", m_folder.Path("events.jsonl")}, QStringLiteral("offscreen")},
+            {{}, QStringLiteral("xcb")},
         };
-        for (const QStringList& more : beside) {
-            SCOPED_TRACE(more.first().toStdString());
-            const Outcome shown = Run(QStringList{"--device", device} + more);
+        for (const auto& [more, platform] : beside) {
+            SCOPED_TRACE((platform + QLatin1Char(' ') + more.join(QLatin1Char(' '))).toStdString());
+            const Outcome shown = Run(QStringList{"--device", device} + more, platform);
             EXPECT_EQ(shown.exitCode, 4);
             EXPECT_TRUE(shown.errors.startsWith(QStringLiteral("tavrik-preview: ") + where +
                                                 QLatin1String(c.reason)))
