@@ -74,8 +74,13 @@ QString CControlDescription::ChildAttribute(QLatin1String child, QLatin1String n
 
 QString CControlDescription::DescendantAttribute(QLatin1String descendant, QLatin1String name,
                                                  const QString& defaultValue) const {
+    return FirstAttribute(DescendantElements(m_element, descendant), name, defaultValue);
+}
+
+QString CControlDescription::FirstAttribute(const std::vector<XmlNode>& elements,
+                                            QLatin1String name, const QString& defaultValue) {
     const QString attribute(name);
-    for (const XmlNode& node : DescendantElements(m_element, descendant))
+    for (const XmlNode& node : elements)
         if (node.HasAttribute(attribute)) return node.Attribute(attribute);
     return defaultValue;
 }

@@ -41,6 +41,10 @@ public:
     // that carries the attribute.
     QString DescendantAttribute(QLatin1String descendant, QLatin1String name,
                                 const QString& defaultValue) const;
+    // The attribute of the first of `elements` that carries it, else the default: several
+    // attributes of the same descendants read with one walk to find them.
+    static QString FirstAttribute(const std::vector<XmlNode>& elements, QLatin1String name,
+                                  const QString& defaultValue);
 
     // "//ApplicationArea/@enableIconTooltip" of the element's document, flag "1". A whole-
     // document search, so it is worked out once per document and remembered.

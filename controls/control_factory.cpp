@@ -79,29 +79,19 @@ void ApplyTag(CFdtControlBase& control, const CControlDescription& description) 
     control.SetTag(description.Attribute(control_names::kTag, QString()));
 }
 
-void ApplyNewRow(CFdtControlBase& control, const CControlDescription& description) {
-    control.SetNewRow(FlagNotZero(description.DescendantAttribute(
-        control_names::kLocation, control_names::kNewRow, QStringLiteral("1"))));
-}
-
-void ApplyColumn(CFdtControlBase& control, const CControlDescription& description) {
-    control.SetColumn(StrictSigned(description.DescendantAttribute(
-        control_names::kLocation, control_names::kColumn, QStringLiteral("0"))));
-}
-
-void ApplyLocation(CFdtControlBase& control, const CControlDescription& description) {
-    const quint32 x = ParseLenientUnsigned(description.DescendantAttribute(
-        control_names::kLocation, control_names::kX, QStringLiteral("0")));
-    const quint32 y = ParseLenientUnsigned(description.DescendantAttribute(
-        control_names::kLocation, control_names::kY, QStringLiteral("0")));
-    if (x != 0 || y != 0) control.SetPosition(static_cast<int>(x), static_cast<int>(y));
-}
-
-// newRow, column and location: every type takes the three together, in this order.
+// newRow, column and location: every type takes the three together, in this order, each
+// from the first Location element below the control that carries it (the elements found once).
 void ApplyPlacement(CFdtControlBase& control, const CControlDescription& description) {
-    ApplyNewRow(control, description);
-    ApplyColumn(control, description);
-    ApplyLocation(control, description);
+    const std::vector<XmlNode> locations =
+        DescendantElements(description.Element(), control_names::kLocation);
+    const auto attribute = [&locations](QLatin1String name, const QString& defaultValue) {
+        return CControlDescription::FirstAttribute(locations, name, defaultValue);
+    };
+    control.SetNewRow(FlagNotZero(attribute(control_names::kNewRow, QStringLiteral("1"))));
+    control.SetColumn(StrictSigned(attribute(control_names::kColumn, QStringLiteral("0"))));
+    const quint32 x = ParseLenientUnsigned(attribute(control_names::kX, QStringLiteral("0")));
+    const quint32 y = ParseLenientUnsigned(attribute(control_names::kY, QStringLiteral("0")));
+    if (x != 0 || y != 0) control.SetPosition(static_cast<int>(x), static_cast<int>(y));
 }
 
 void ApplyGroupType(CFdtControlBase& control, const CControlDescription& description) {
@@ -110,7 +100,8 @@ void ApplyGroupType(CFdtControlBase& control, const CControlDescription& descrip
 }
 
 // ---- the creators, each in its type's order of steps ---------------------------------------
-// A step that raises ends the creation: the control goes, its windows with it.
+// A step that raises ends the creation: the control goes, its windows with it. The tag comes
+// before the windows, which take their names from it once.
 
 template <class TControl>
 std::unique_ptr<IFdtControl> CreateTextControl(const CreationArgs& args) {
@@ -129,10 +120,10 @@ std::unique_ptr<IFdtControl> CreateTextControl(const CreationArgs& args) {
         control->SetAutoSize(
             FlagOne(description.Attribute(control_names::kAutoSize, QStringLiteral("0"))));
     }
+    ApplyTag(*control, description);
     control->Create();
     ApplyEnabled(*control, description);
     ApplyLabel(*control, description);
-    ApplyTag(*control, description);
     control->SetUnitText(description.Attribute(control_names::kUnit, QString()));
     ApplyPlacement(*control, description);
     ApplyGroupType(*control, description);
@@ -153,9 +144,9 @@ std::unique_ptr<IFdtControl> CreateTextDisplay(const CreationArgs& args) {
     if (width > 0) control->SetControlWidth(width);
     const int height = OverwriteHeight(description);
     if (height > 0) control->SetControlHeight(height);
+    ApplyTag(*control, description);
     control->Create();
     ApplyLabel(*control, description);
-    ApplyTag(*control, description);
     ApplyPlacement(*control, description);
     ApplyGroupType(*control, description);
     return control;
@@ -168,10 +159,10 @@ std::unique_ptr<IFdtControl> CreateComboBoxControl(const CreationArgs& args) {
     const int width = OverwriteWidth(description);
     if (width > 0) control->SetControlWidth(width);
     ApplyLabelLines(*control, description);
+    ApplyTag(*control, description);
     control->Create();
     ApplyEnabled(*control, description);
     ApplyLabel(*control, description);
-    ApplyTag(*control, description);
     control->SetUnitText(description.Attribute(control_names::kUnit, QString()));
     ApplyPlacement(*control, description);
     control->SetChoices(ReadChoices(description.Element()));
@@ -185,9 +176,9 @@ std::unique_ptr<IFdtControl> CreateBitEnumeratedControl(const CreationArgs& args
         ReadControlId(description), args.parentView, args.controller, args.enableIconTooltip);
     ApplyLabelLines(*control, description);
     control->SetEnumerators(ReadBitEnumerators(description.Element()));
+    ApplyTag(*control, description);
     control->Create();
     ApplyLabel(*control, description);
-    ApplyTag(*control, description);
     ApplyPlacement(*control, description);
     ApplyEnabled(*control, description);
     IUIController* controller = args.controller;
@@ -204,9 +195,9 @@ std::unique_ptr<IFdtControl> CreateOptionControl(const CreationArgs& args) {
                                                        args.controller, args.enableIconTooltip);
     ApplyLabelLines(*control, description);
     control->SetChoices(ReadChoices(description.Element()));
+    ApplyTag(*control, description);
     control->Create();
     ApplyLabel(*control, description);
-    ApplyTag(*control, description);
     ApplyPlacement(*control, description);
     ApplyEnabled(*control, description);
     ApplyGroupType(*control, description);
@@ -223,11 +214,11 @@ std::unique_ptr<IFdtControl> CreateButtonControl(const CreationArgs& args) {
     const CControlDescription& description = args.description;
     auto control = std::make_unique<CFdtButtonControl>(ReadControlId(description), args.parentView,
                                                        args.controller);
+    ApplyTag(*control, description);
     control->Create();
     control->SetActionId(ReadActionId(description));
     ApplyEnabled(*control, description);
     ApplyLabel(*control, description);
-    ApplyTag(*control, description);
     ApplyPlacement(*control, description);
     control->Update(description.Element());
     ApplyGroupType(*control, description);
@@ -250,12 +241,12 @@ std::unique_ptr<IFdtControl> CreateImageControl(const CreationArgs& args) {
                      static_cast<int>(ParseLenientUnsigned(
                          description.Attribute(control_names::kHeight, QStringLiteral("0")))));
     control->SetActionId(ReadActionId(description));
+    ApplyTag(*control, description);
     control->Create();
     if (!control->HasPicture()) return nullptr;
     ApplyPlacement(*control, description);
     ApplyGroupType(*control, description);
     ApplyLabel(*control, description);
-    ApplyTag(*control, description);
     return control;
 }
 
@@ -263,9 +254,9 @@ std::unique_ptr<IFdtControl> CreateIPAddressControl(const CreationArgs& args) {
     const CControlDescription& description = args.description;
     auto control = std::make_unique<CFdtIPAddressControl>(
         ReadControlId(description), args.parentView, args.controller, args.enableIconTooltip);
+    ApplyTag(*control, description);
     control->Create();
     ApplyLabel(*control, description);
-    ApplyTag(*control, description);
     ApplyPlacement(*control, description);
     ApplyEnabled(*control, description);
     ApplyGroupType(*control, description);
