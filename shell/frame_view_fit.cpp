@@ -2,14 +2,12 @@
 
 #include "tavrik/views/view_object_names.h"
 
-#include <QHash>
-#include <QList>
-#include <QSet>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace tavrik {
 
@@ -19,29 +17,25 @@ bool IsViewPanel(const QObject* object) {
     return object->isWidgetType() && IsViewObjectName(object->objectName());
 }
 
-// The view panels under the control, each name read once: a view of thousands of controls
-// has tens of thousands of widgets, and the measures below ask about each again.
-using Panels = QSet<const QObject*>;
+// A view panel with what it needs itself and, for a container, what its pages need.
+struct Panel {
+    explicit Panel(const QWidget* panel, qsizetype around = -1) : widget(panel), outer(around) {}
 
-// The nearest view panel around `widget`, below `control`; null outside any view.
-QWidget* EnclosingPanel(const QWidget* widget, const QWidget* control, const Panels& panels) {
-    for (QWidget* parent = widget->parentWidget(); parent && parent != control;
-         parent = parent->parentWidget()) {
-        if (panels.contains(parent)) return parent;
-    }
-    return nullptr;
-}
-
-bool IsPanelScrollBar(const QWidget* child) {
-    return qobject_cast<const QScrollBar*>(child) &&
-           (child->objectName() == kViewHorizontalScrollBarName || child->objectName() == kViewVerticalScrollBarName);
-}
+    const QWidget* widget;
+    // The panel this one is a page of; -1 for a view of its own.
+    qsizetype outer;
+    QSize needed;
+    QSize largest;  // the largest size a page inside wants
+    QSize room;     // the container's size less a shown page's; invalid until one is seen
+};
 
 // What the panel needs: the room its own controls take at its scroll origin, with a margin
 // on the right and at the bottom as wide as the one they leave on the left and at the top,
 // and at least the scroll size its layout gave it. A bar the panel shows tells that size
-// exactly: its range is what the panel lacks (the other bar's room included).
-QSize NeededSize(const QWidget* panel, const Panels& panels) {
+// exactly: its range is what the panel lacks (the other bar's room included). The panels
+// among its children (a container's pages) go on the list, as pages of this one.
+QSize MeasurePanel(std::vector<Panel>& panels, qsizetype index) {
+    const QWidget* panel = panels[static_cast<size_t>(index)].widget;
     const QPoint offset = ViewScrollOffset(panel);
     int left = -1;
     int top = -1;
@@ -49,12 +43,19 @@ QSize NeededSize(const QWidget* panel, const Panels& panels) {
     int bottom = 0;
     QSize scrolled(0, 0);
     for (const QObject* object : panel->children()) {
-        if (!object->isWidgetType() || panels.contains(object)) continue;
+        if (!object->isWidgetType()) continue;
         const auto* child = static_cast<const QWidget*>(object);
+        const QString name = child->objectName();
+        if (IsViewObjectName(name)) {
+            panels.emplace_back(child, index);
+            continue;
+        }
         if (child->isWindow() || child->isHidden()) continue;
-        if (IsPanelScrollBar(child)) {
+        const bool horizontal = name == kViewHorizontalScrollBarName;
+        if ((horizontal || name == kViewVerticalScrollBarName) &&
+            qobject_cast<const QScrollBar*>(child)) {
             const auto* bar = static_cast<const QScrollBar*>(child);
-            if (bar->objectName() == kViewHorizontalScrollBarName)
+            if (horizontal)
                 scrolled.setWidth(panel->width() + bar->maximum());
             else
                 scrolled.setHeight(panel->height() + bar->maximum());
@@ -77,32 +78,45 @@ QSize NeededSize(const QWidget* panel, const Panels& panels) {
 FrameViewFit MeasureFrameViews(const QWidget* control) {
     FrameViewFit fit;
     if (!control) return fit;
-    // Every panel comes before the panels inside it; taken backwards, a container's pages
-    // are measured before the container.
-    QList<QWidget*> panels = control->findChildren<QWidget*>();
-    panels.removeIf([](const QWidget* widget) { return !IsViewPanel(widget); });
-    const Panels known(panels.cbegin(), panels.cend());
-    struct Inner {
-        QSize largest;  // the largest size a page inside wants
-        QSize room;     // the container's size less a shown page's; invalid until one is seen
+    // The views are panels among the frame's few widgets around them, and a container's pages
+    // are panels among its children; the windows of the controls inside a panel hold none, so
+    // a view of thousands of controls is looked through one level deep, never further.
+    std::vector<Panel> panels;
+    std::vector<const QObject*> outside;
+    // Backwards onto the stack, so that the views come in the order of the tree.
+    const auto pushChildren = [&outside](const QObject* node) {
+        const QObjectList& children = node->children();
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            if ((*it)->isWidgetType()) outside.push_back(*it);
     };
-    QHash<const QWidget*, Inner> inner;
+    pushChildren(control);
+    while (!outside.empty()) {
+        const QObject* node = outside.back();
+        outside.pop_back();
+        if (IsViewPanel(node))
+            panels.emplace_back(static_cast<const QWidget*>(node));
+        else
+            pushChildren(node);
+    }
+    // Every page comes after the panel it is in; taken backwards, a container's pages are
+    // measured before the container.
+    for (qsizetype index = 0; index < qsizetype(panels.size()); ++index)
+        panels[static_cast<size_t>(index)].needed = MeasurePanel(panels, index);
     for (auto it = panels.crbegin(); it != panels.crend(); ++it) {
-        const QWidget* panel = *it;
-        QSize wanted = NeededSize(panel, known);
-        if (const auto found = inner.constFind(panel); found != inner.cend() && found->room.isValid())
-            wanted = wanted.expandedTo(found->largest + found->room);
-        if (QWidget* outer = EnclosingPanel(panel, control, known)) {
-            Inner& around = inner[outer];
+        const Panel& panel = *it;
+        QSize wanted = panel.needed;
+        if (panel.room.isValid()) wanted = wanted.expandedTo(panel.largest + panel.room);
+        if (panel.outer >= 0) {
+            Panel& around = panels[static_cast<size_t>(panel.outer)];
             around.largest = around.largest.expandedTo(wanted);
-            if (!panel->isHidden()) {
-                const QSize room = outer->size() - panel->size();
+            if (!panel.widget->isHidden()) {
+                const QSize room = around.widget->size() - panel.widget->size();
                 around.room = QSize(std::max(0, room.width()), std::max(0, room.height()));
             }
             continue;
         }
         fit.wanted = fit.wanted.expandedTo(wanted);
-        if (panel->isVisible()) fit.shown = panel->size();
+        if (panel.widget->isVisible()) fit.shown = panel.widget->size();
     }
     return fit;
 }
