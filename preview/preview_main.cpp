@@ -466,10 +466,12 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
         CFrameHost host(settings, source);
         auto& editModel = control->GetEditModelAs<CPreviewEditModel>();
         editModel.SetCloseHandler([&host] { host.RequestRelease(); });
-        host.SetStartCheck([&options, &editModel, &deviceLines, &deviceData] {
-            // Control data made from the device that do not load: nothing was built.
+        host.SetStartCheck([&options, &editModel, &deviceLines, &deviceData, &host] {
+            // Control data made from the device that do not load: nothing was built, and the
+            // run ends as it did when they were loaded before Qt started.
             if (deviceData && deviceData->Problem()) {
                 Say(deviceData->Problem()->Message());
+                host.ForgetDeviceRead();
                 return kExitBadDocument;
             }
             const auto& problem = editModel.GetLayoutProblem();

@@ -110,6 +110,9 @@ public:
     // Runs right after Init: answers kKeepRunning for the UI to be shown, or the exit code
     // to stop with (having said why); the UI is then released in order at once.
     void SetStartCheck(std::function<int()> check) { m_startCheck = std::move(check); }
+    // For a start check that stops the run for what its user read of the device file: the
+    // rules the file breaks are then not told at the end, as when the user stops before Start.
+    void ForgetDeviceRead() { m_deviceRead.reset(); }
 
     // Creates, activates, initialises and shows. Answers the exit code when the frame must
     // stop at once (after a one-line message on stderr), else kKeepRunning: the event loop

@@ -172,6 +172,8 @@ TEST_F(DevicePreviewTest, WhatStillDoesNotLoadEndsTheRunWithExit4OnTheDeviceFile
             EXPECT_TRUE(shown.errors.startsWith(QStringLiteral("tavrik-preview: ") + where +
                                                 QLatin1String(c.reason)))
                 << shown.errors.toStdString();
+            // The one line: the rules the small file breaks are no news of a device not shown.
+            EXPECT_EQ(shown.errors.count(QLatin1Char('\n')), 1) << shown.errors.toStdString();
         }
         EXPECT_TRUE(m_folder.Read("shown.png").isEmpty()) << "no picture of empty views";
         EXPECT_FALSE(QFileInfo::exists(m_folder.Path("events.jsonl")));
