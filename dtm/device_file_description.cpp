@@ -402,7 +402,7 @@ void ToCheckedDescription(const CDeviceFile& file, CDeviceDescription* descripti
             for (const auto& [subIndex, subSection] : subs->second)
                 object.subIndices[subIndex] = ReadEntry(file, subSection);
         }
-        d.objects[index] = object;
+        d.objects[index] = std::move(object);
     }
     d.modules = ReadModules(file);
     if (impliedLeftOut > 0) {
