@@ -60,7 +60,17 @@ QSizeF DialogBaseUnits(const QFont& font) {
     return QSizeF(averageWidth, metrics.height());
 }
 
-QWidget* CreateItem(const DialogItem& item, const QFont& font, QWidget* dialog) {
+// Dialog units in pixels of a font whose base units are `base`.
+QRect ToPixels(const QSizeF& base, const QRect& dialogUnits) {
+    const auto x = [&](int dlu) { return static_cast<int>(dlu * base.width() / 4.0); };
+    const auto y = [&](int dlu) { return static_cast<int>(dlu * base.height() / 8.0); };
+    return QRect(x(dialogUnits.x()), y(dialogUnits.y()), x(dialogUnits.width()),
+                 y(dialogUnits.height()));
+}
+
+// `base`: the dialog font's base units, measured once for all the items.
+QWidget* CreateItem(const DialogItem& item, const QFont& font, const QSizeF& base,
+                    QWidget* dialog) {
     QWidget* widget = nullptr;
     switch (item.kind) {
     case DialogItemKind::Label: {
@@ -82,7 +92,7 @@ QWidget* CreateItem(const DialogItem& item, const QFont& font, QWidget* dialog) 
     }
     widget->setObjectName(QString::number(item.id));
     widget->setFont(font);
-    QRect rect = DialogUnitsToPixels(font, item.rect);
+    QRect rect = ToPixels(base, item.rect);
     if (item.kind == DialogItemKind::DropDownList) {
         // The template's height is that of the opened list; the closed box keeps its own.
         rect.setHeight(widget->sizeHint().height());
@@ -121,11 +131,7 @@ QFont DialogFont(const DialogTemplate& dialogTemplate) {
 }
 
 QRect DialogUnitsToPixels(const QFont& font, const QRect& dialogUnits) {
-    const QSizeF base = DialogBaseUnits(font);
-    const auto x = [&](int dlu) { return static_cast<int>(dlu * base.width() / 4.0); };
-    const auto y = [&](int dlu) { return static_cast<int>(dlu * base.height() / 8.0); };
-    return QRect(x(dialogUnits.x()), y(dialogUnits.y()), x(dialogUnits.width()),
-                 y(dialogUnits.height()));
+    return ToPixels(DialogBaseUnits(font), dialogUnits);
 }
 
 QSize DialogUnitsToPixels(const QFont& font, const QSize& dialogUnits) {
@@ -145,8 +151,9 @@ QWidget* CreateDialogFromTemplate(int templateId, QWidget* parent) {
     auto* dialog = new QWidget(parent);
     dialog->setObjectName(QStringLiteral("dialog%1").arg(templateId));
     dialog->setFont(font);
-    dialog->resize(DialogUnitsToPixels(font, t->size));
-    for (const DialogItem& item : t->items) CreateItem(item, font, dialog);
+    const QSizeF base = DialogBaseUnits(font);
+    dialog->resize(ToPixels(base, QRect(QPoint(0, 0), t->size)).size());
+    for (const DialogItem& item : t->items) CreateItem(item, font, base, dialog);
     return dialog;
 }
 
