@@ -171,6 +171,7 @@ ComPtr<IUnknown> CFrameComponent::CreateControl(QString* error) {
             }
         }
     }
+    if (m_beforeControl) m_beforeControl();
     void* factoryPointer = nullptr;
     HRESULT hr = getClassObject(clsid, IClassFactory::Iid(), &factoryPointer);
     if (FAILED(hr) || !factoryPointer) {

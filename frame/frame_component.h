@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tavrik {
 
 // The parameters component's ProgID.
@@ -27,6 +29,9 @@ public:
 
     // Null with a one-line `error` that says where it looked.
     ComPtr<IUnknown> CreateControl(QString* error) override;
+    // Called once the library is loaded, right before its control is made (the first thing
+    // that asks for a font).
+    void SetBeforeControl(std::function<void()> call) { m_beforeControl = std::move(call); }
     // Whether the library is found where CreateControl would look, and is a file it may load.
     bool Available(QString* reason) const override;
     // Whether the component named is the export component (its ProgIDs or its library),
@@ -41,6 +46,7 @@ private:
     QString m_component;
     QString m_fallbackFolder;
     QString m_libraryPath;
+    std::function<void()> m_beforeControl;
 };
 
 }  // namespace tavrik

@@ -11,6 +11,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <thread>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -35,6 +38,27 @@ QString ComponentFolder() {
 #endif
     return programFolder;
 }
+
+// fontconfig reads its configuration and the caches of every font folder (some 3 ms) the
+// first time anyone asks for a font. Begun on a thread of its own as Qt starts and waited for
+// before the component's control is made, which asks for the dialog's font first, the
+// reading is done or far on by then. Nothing is done where Qt draws without fontconfig.
+class CFontConfigReading {
+public:
+    CFontConfigReading()
+        : m_thread([] {
+              using Init = int (*)();
+              if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+                  init();
+          }) {}
+
+    void Wait() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    std::jthread m_thread;  // joined at the latest when main returns
+};
 
 int Fail(const QString& error, int code) {
     std::fprintf(stderr, "tavrik-frame: %s\n", error.toLocal8Bit().constData());
@@ -69,6 +93,7 @@ int main(int argc, char** argv) {
     int code = tavrik::CFrameHost::kExitOk;
     if (!tavrik::CheckInputFiles(options.script, options.dtmProfile, &error, &code))
         return Fail(error, code);
+    CFontConfigReading fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrik-frame"));
     // The export function shows the component given (the export component by default), the
@@ -76,6 +101,8 @@ int main(int argc, char** argv) {
     const QString folder = ComponentFolder();
     tavrik::CFrameComponent component(options.component, folder);
     tavrik::CFrameComponent parameters(QString::fromLatin1(tavrik::kParametersProgId), folder);
+    component.SetBeforeControl([&fonts] { fonts.Wait(); });
+    parameters.SetBeforeControl([&fonts] { fonts.Wait(); });
     tavrik::CFrameHostSettings settings = options.HostSettings();
     settings.started = started;
     // Dates and numbers in the dialog, and the language asked of the DTM, follow the frame's.
