@@ -13,8 +13,12 @@ namespace tavrik {
 
 namespace {
 
+// A view's panel is a plain widget named after the view; a control's window of that name
+// (a tag such as "view3") is none. The class is asked first: a view of thousands of controls
+// would otherwise read the name of every window, each kept by Qt in a block of its own.
 bool IsViewPanel(const QObject* object) {
-    return object->isWidgetType() && IsViewObjectName(object->objectName());
+    return object->isWidgetType() && object->metaObject() == &QWidget::staticMetaObject &&
+           IsViewObjectName(object->objectName());
 }
 
 // A view panel with what it needs itself and, for a container, what its pages need.
@@ -45,21 +49,21 @@ QSize MeasurePanel(std::vector<Panel>& panels, qsizetype index) {
     for (const QObject* object : panel->children()) {
         if (!object->isWidgetType()) continue;
         const auto* child = static_cast<const QWidget*>(object);
-        const QString name = child->objectName();
-        if (IsViewObjectName(name)) {
+        if (IsViewPanel(child)) {
             panels.emplace_back(child, index);
             continue;
         }
         if (child->isWindow() || child->isHidden()) continue;
-        const bool horizontal = name == kViewHorizontalScrollBarName;
-        if ((horizontal || name == kViewVerticalScrollBarName) &&
-            qobject_cast<const QScrollBar*>(child)) {
-            const auto* bar = static_cast<const QScrollBar*>(child);
-            if (horizontal)
+        if (const auto* bar = qobject_cast<const QScrollBar*>(child)) {
+            const QString name = bar->objectName();
+            if (name == kViewHorizontalScrollBarName) {
                 scrolled.setWidth(panel->width() + bar->maximum());
-            else
+                continue;
+            }
+            if (name == kViewVerticalScrollBarName) {
                 scrolled.setHeight(panel->height() + bar->maximum());
-            continue;
+                continue;
+            }
         }
         QRect rect = child->geometry().translated(offset);
         // A tab bar spans its panel; what it needs is one row of its tabs.

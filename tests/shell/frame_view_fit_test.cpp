@@ -33,7 +33,10 @@ TEST(FrameViewFitTest, AViewNeedsItsControlsAndItsScrollRangeAContainerItsLarges
 
     QWidget* plain = Panel(area, 1, QRect(0, 0, 300, 200));
     (new QLabel(plain))->setGeometry(10, 10, 100, 20);
-    (new QLineEdit(plain))->setGeometry(10, 40, 250, 24);
+    // A control's window named as a view would be (its tag) is a control all the same.
+    auto* edit = new QLineEdit(plain);
+    edit->setObjectName(ViewObjectName(9));
+    edit->setGeometry(10, 40, 700, 24);
     auto* far = new QLabel(plain);
     far->setGeometry(2000, 2000, 10, 10);
     far->hide();  // hidden controls take no room
@@ -54,11 +57,11 @@ TEST(FrameViewFitTest, AViewNeedsItsControlsAndItsScrollRangeAContainerItsLarges
     control.show();
     FrameViewFit fit = MeasureFrameViews(&control);
     EXPECT_EQ(fit.shown, QSize(300, 200));
-    // The first view: 260 x 64 and its margins of 10. The container: its pages' largest,
-    // 405 + 5 across from the one shown and 500 down from the hidden one, and around the page
-    // shown 100 x 50 of the container.
+    // Across, the first view: 710 and its margin of 10. Down, the container: its pages'
+    // largest, 500 from the hidden one, and 50 of the container around the page shown (across
+    // the pages want 405 + 5 and 100 around them).
     ASSERT_LT(tabs->sizeHint().width(), 510);
-    EXPECT_EQ(fit.wanted, QSize(510, 550));
+    EXPECT_EQ(fit.wanted, QSize(720, 550));
 
     // A bar the view shows tells the size its layout gave it.
     auto* bar = new QScrollBar(Qt::Horizontal, plain);
