@@ -236,8 +236,6 @@ int CFrameHost::Start() {
     if (m_settings.function != FrameFunction::Export && !FinishDeviceRead(&error))
         return Fail(kExitBadProfile, error);
 
-    if (!CreateControl(m_settings.function, &error)) return Fail(kExitNoComponent, error);
-
     m_dtm = CDemoDtm::Create(profile, m_trace.get());
     m_dtm->SetCloseRequestHandler([this](const QString&) { RequestRelease(); });
     m_dtm->SetUnattended(m_unattended);
@@ -249,7 +247,10 @@ int CFrameHost::Start() {
 
     // Before the first widget: the menu bar and the control's toolbars ask it for icons.
     CFrameStyle::Install();
+    // The window asks for no font until it is shown, so it is made while the program may still
+    // be reading the fonts; the control asks for its font as it is made.
     BuildWindow();
+    if (!CreateControl(m_settings.function, &error)) return Fail(kExitNoComponent, error);
     if (!OpenControl(m_settings.invokeId, m_settings.functionId, &error))
         return Fail(kExitNoComponent, error);
     m_function = m_settings.function;
