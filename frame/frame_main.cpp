@@ -119,5 +119,10 @@ int main(int argc, char** argv) {
     host.SetParametersSource(&parameters);
     code = host.Start();
     if (code == tavrik::CFrameHost::kKeepRunning) code = QApplication::exec();
-    return host.Shutdown(code);
+    code = host.Shutdown(code);
+    // The reading is done before Qt's font database, which may let fontconfig's configuration
+    // go, ends with the application (it is unfinished only when the run ended before any
+    // control was made).
+    fonts.Wait();
+    return code;
 }
