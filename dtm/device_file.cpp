@@ -6,6 +6,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <functional>
+#include <future>
 
 namespace tavrik {
 
@@ -459,64 +461,58 @@ int CDeviceFile::RemoveEntries(const QString& section, const QString& key, bool 
     return removed;
 }
 
-bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* file,
-                     CDeviceFileError* error) {
-    CDeviceFileError ignored;
-    if (!error) error = &ignored;
+// What one thread reads of a text: the lines from `from` to `to`, which begin a line; the
+// first of `sections` holds the lines before the first header. `lines` counts the lines
+// read; `error` (its line counted from the range's first) or `tooMany` stops the reading.
+struct CDeviceFile::Piece {
+    QList<Section> sections;
+    int lines = 0;
+    bool tooMany = false;
+    std::optional<CDeviceFileError> error;
+};
+
+void CDeviceFile::ReadLines(const QByteArray& bytes, qsizetype from, qsizetype to, bool utf8,
+                            const QString& name, Piece* piece) {
+    TextPool pool(utf8);
     const auto fail = [&](int line, const QString& text) {
-        *error = CDeviceFileError{name, line, text};
-        return false;
+        piece->error = CDeviceFileError{name, line, text};
     };
-    CDeviceFile parsed;
-    parsed.m_name = name;
-    qsizetype pos = 0;
-    if (bytes.startsWith(kUtf8Bom)) {
-        parsed.m_bom = QByteArray(kUtf8Bom);
-        pos = parsed.m_bom.size();
-    }
-    parsed.m_utf8 = QByteArrayView(bytes).sliced(pos).isValidUtf8();
-    TextPool pool(parsed.m_utf8);
-    const auto part = [](const QByteArray& text, qsizetype from, qsizetype to) {
-        return QByteArrayView(text).sliced(from, to - from);
+    const auto part = [](const QByteArray& text, qsizetype begin, qsizetype end) {
+        return QByteArrayView(text).sliced(begin, end - begin);
     };
-    const auto setName = [&](CDeviceFile::Line* line, QByteArrayView bytes) {
+    const auto setName = [&](Line* line, QByteArrayView bytes) {
         TextPool::Name pooled = pool.GetName(bytes);
         line->name = std::move(pooled.text);
         line->folded = std::move(pooled.folded);
     };
-    // The lines before the first header, then each section.
-    bool lead = true;
-    QList<CDeviceFile::Line> read;
+    QList<Line> read;
     const auto flush = [&] {
         // Each section's list just as long as it is: most hold a few lines.
-        CDeviceFile::Section section;
+        Section section;
         section.lines.reserve(read.size());
-        for (CDeviceFile::Line& line : read) section.lines.append(std::move(line));
+        for (Line& line : read) section.lines.append(std::move(line));
         read.clear();
-        if (lead) {
-            parsed.m_sections[0].lines = std::move(section.lines);
-            parsed.CountLines(0, int(parsed.m_sections[0].lines.size()));
-            lead = false;
-        } else {
-            parsed.AppendSection(std::move(section));
-        }
+        piece->sections.append(std::move(section));
     };
+    // A range after the first begins with a section's header, which sets it.
     bool inSection = false;
-    int number = 0;
-    while (pos < bytes.size()) {
+    int& number = piece->lines;
+    qsizetype pos = from;
+    while (pos < to) {
         if (++number > kMaxDeviceFileLines) {
-            return fail(0, QStringLiteral("it has more than %1 lines").arg(kMaxDeviceFileLines));
+            piece->tooMany = true;
+            return;
         }
         const qsizetype newline = bytes.indexOf('\n', pos);
-        CDeviceFile::Line line;
+        Line line;
         qsizetype stop = newline < 0 ? bytes.size() : newline;
         if (newline < 0) {
-            line.end = CDeviceFile::LineEnd::None;
+            line.end = LineEnd::None;
         } else if (stop > pos && bytes.at(stop - 1) == '\r') {
-            line.end = CDeviceFile::LineEnd::CrLf;
+            line.end = LineEnd::CrLf;
             --stop;
         } else {
-            line.end = CDeviceFile::LineEnd::Lf;
+            line.end = LineEnd::Lf;
         }
         line.text = SharedSlice(bytes, pos, stop - pos);
         pos = newline < 0 ? bytes.size() : newline + 1;
@@ -532,9 +528,9 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
         const qsizetype begin = SkipBlanks(text, 0, text.size());
         const qsizetype end = TrimEnd(text, begin, text.size());
         if (begin == end) {
-            line.kind = CDeviceFile::LineKind::Blank;
+            line.kind = LineKind::Blank;
         } else if (text.at(begin) == ';') {
-            line.kind = CDeviceFile::LineKind::Comment;
+            line.kind = LineKind::Comment;
         } else if (text.at(begin) == '[') {
             if (text.at(end - 1) != ']') {
                 return fail(number, QStringLiteral("a section header must end with ']'"));
@@ -542,7 +538,7 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
             const qsizetype nameBegin = SkipBlanks(text, begin + 1, end - 1);
             const qsizetype nameEnd = TrimEnd(text, nameBegin, end - 1);
             if (nameBegin == nameEnd) return fail(number, QStringLiteral("section without a name"));
-            line.kind = CDeviceFile::LineKind::Section;
+            line.kind = LineKind::Section;
             setName(&line, part(text, nameBegin, nameEnd));
             inSection = true;
         } else {
@@ -556,16 +552,90 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
             if (!inSection) {
                 return fail(number, QStringLiteral("entry before the first section"));
             }
-            line.kind = CDeviceFile::LineKind::Entry;
+            line.kind = LineKind::Entry;
             setName(&line, part(text, begin, keyEnd));
             line.valueBegin = SkipBlanks(text, equals + 1, text.size());
             line.valueLength = TrimEnd(text, line.valueBegin, text.size()) - line.valueBegin;
             line.value = pool.Value(part(text, line.valueBegin, line.valueBegin + line.valueLength));
         }
-        if (line.kind == CDeviceFile::LineKind::Section) flush();
+        if (line.kind == LineKind::Section) flush();
         read.append(std::move(line));
     }
     flush();
+}
+
+bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* file,
+                     CDeviceFileError* error) {
+    return ParseDeviceFile(bytes, name, file, error, 0);
+}
+
+bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* file,
+                     CDeviceFileError* error, int threads) {
+    CDeviceFileError ignored;
+    if (!error) error = &ignored;
+    CDeviceFile parsed;
+    parsed.m_name = name;
+    qsizetype pos = 0;
+    if (bytes.startsWith(kUtf8Bom)) {
+        parsed.m_bom = QByteArray(kUtf8Bom);
+        pos = parsed.m_bom.size();
+    }
+    parsed.m_utf8 = QByteArrayView(bytes).sliced(pos).isValidUtf8();
+    if (threads <= 0)
+        threads = int(std::clamp<qsizetype>(bytes.size() / CDeviceFile::kBytesPerThread, 1,
+                                            CDeviceFile::kMostThreads));
+    // Ranges of about the same size, each beginning with a section's header at the start of
+    // a line.
+    std::vector<qsizetype> cuts{pos};
+    for (int i = 1; i < threads; ++i) {
+        const qsizetype at = bytes.indexOf("\n[", std::max(cuts.back(), bytes.size() * i / threads));
+        if (at < 0) break;
+        cuts.push_back(at + 1);
+    }
+    cuts.push_back(bytes.size());
+    const std::size_t count = cuts.size() - 1;
+    std::vector<CDeviceFile::Piece> pieces(count);
+    {
+        std::vector<std::future<void>> others;
+        for (std::size_t i = 1; i < count; ++i) {
+            others.push_back(std::async(std::launch::async, &CDeviceFile::ReadLines,
+                                        std::cref(bytes), cuts[i], cuts[i + 1], parsed.m_utf8,
+                                        std::cref(name), &pieces[i]));
+        }
+        // The first range here, where its memory stays warm for the join.
+        CDeviceFile::ReadLines(bytes, cuts[0], cuts[1], parsed.m_utf8, name, &pieces[0]);
+        for (std::future<void>& other : others) other.get();
+    }
+    // Joined in their order: the first range's error or its line beyond the bound, as one
+    // reading from the start meets them.
+    qsizetype lines = 0;
+    qsizetype sections = 0;
+    for (const CDeviceFile::Piece& piece : pieces) {
+        if (piece.error && lines + piece.error->line <= kMaxDeviceFileLines) {
+            *error = *piece.error;
+            error->line += int(lines);
+            return false;
+        }
+        lines += piece.lines;
+        sections += piece.sections.size();
+        if (piece.error || piece.tooMany || lines > kMaxDeviceFileLines) {
+            *error = CDeviceFileError{
+                name, 0, QStringLiteral("it has more than %1 lines").arg(kMaxDeviceFileLines)};
+            return false;
+        }
+    }
+    parsed.m_sections.reserve(sections);
+    parsed.m_lineTree.reserve(std::size_t(sections));
+    parsed.m_sectionIndex.reserve(sections);
+    for (std::size_t i = 0; i < count; ++i) {
+        QList<CDeviceFile::Section>& read = pieces[i].sections;
+        // The lines before the first header; the other ranges have none.
+        if (i == 0) {
+            parsed.m_sections[0].lines = std::move(read[0].lines);
+            parsed.CountLines(0, int(parsed.m_sections[0].lines.size()));
+        }
+        for (qsizetype s = 1; s < read.size(); ++s) parsed.AppendSection(std::move(read[s]));
+    }
     *file = std::move(parsed);
     return true;
 }

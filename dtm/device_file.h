@@ -104,7 +104,7 @@ public:
 
 private:
     friend bool ParseDeviceFile(const QByteArray&, const QString&, CDeviceFile*,
-                                CDeviceFileError*);
+                                CDeviceFileError*, int);
 
     // A section's header and the lines up to the next one. The first of m_sections holds
     // the lines before the first header (blank lines and comments) and has no header.
@@ -121,6 +121,14 @@ private:
     };
 
     static constexpr int kScannedLines = 24;
+    // A text of more than this many bytes is read in ranges, one thread each, at most
+    // kMostThreads; the range of a small device's file costs less than a thread.
+    static constexpr qsizetype kBytesPerThread = 256 * 1024;
+    static constexpr int kMostThreads = 4;
+
+    struct Piece;
+    static void ReadLines(const QByteArray& bytes, qsizetype from, qsizetype to, bool utf8,
+                          const QString& name, Piece* piece);
 
     int FindSection(const QString& section) const;       // index into m_sections, -1 when none
     int FindKey(int section, const QString& key) const;  // index into its lines, -1 when none
@@ -166,6 +174,11 @@ bool ReadDeviceFile(const QString& path, CDeviceFile* file, CDeviceFileError* er
 // left as it was.
 bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* file,
                      CDeviceFileError* error);
+// The same, read in ranges of lines on `threads` threads at once (one for 1, by the text's size
+// for 0), each range beginning with a section's header: the lines, the names, the errors and
+// their lines are those of one reading from the start.
+bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* file,
+                     CDeviceFileError* error, int threads);
 // Only the first section of each of `sections` (without regard to case) out of `bytes`, as
 // ParseDeviceFile would read them in the whole file: the same text, decoded as the whole file
 // is; the other lines are only looked through for their headers. The lines are numbered as

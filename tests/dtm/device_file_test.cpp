@@ -337,6 +337,102 @@ TEST(DeviceFileReaderTest, EditsAnywhereKeepEveryLookUpAsAFreshReadOfTheBytes) {
     EXPECT_FALSE(file.RemoveSection("A"));
 }
 
+// Every line as read, with its number, and what the look-ups answer for each section and key.
+QStringList Dump(const CDeviceFile& file) {
+    QStringList lines;
+    file.ForEachLine([&](int number, const CDeviceFile::Line& line) {
+        lines << QStringLiteral("%1 %2 %3 [%4|%5|%6] %7+%8 %9")
+                     .arg(number)
+                     .arg(int(line.kind))
+                     .arg(int(line.end))
+                     .arg(line.name, line.value, line.folded)
+                     .arg(line.valueBegin)
+                     .arg(line.valueLength)
+                     .arg(QString::fromLatin1(line.text.toHex()));
+    });
+    for (const QString& section : file.SectionNames()) {
+        lines << QStringLiteral("%1 at %2").arg(section).arg(file.SectionLine(section));
+        for (const CDeviceFile::Entry& entry : file.Entries(section))
+            lines << QStringLiteral("%1 at %2 of %3").arg(entry.key).arg(entry.line).arg(
+                         file.EntryLine(section, entry.key));
+    }
+    return lines;
+}
+
+TEST(DeviceFileReaderTest, ReadInRangesOnThreadsReadsAsOneReadingFromTheStart) {
+    // Sections enough for each range to begin with several; names written alike in every
+    // range (pooled apart), one section of its name in two ranges, a hashed section.
+    const auto sections = [](const QByteArray& end, int count) {
+        QByteArray text = "; lead" + end + end;
+        for (int i = 0; i < count; ++i) {
+            text += "[" + QByteArray::number(0x2000 + i, 16) + "]" + end +
+                    "ParameterName=P " + QByteArray::number(i) + end + "  DataType = 0x0007 " +
+                    end + "AccessType=rw" + end + end;
+            if (i == 3 || i == count - 3) text += "[Twice]" + end + "k=" + QByteArray::number(i) + end;
+        }
+        text += "[Big]" + end;
+        for (int i = 0; i < 30; ++i) text += "b" + QByteArray::number(i) + "=" + QByteArray::number(i) + end;
+        return text;
+    };
+    const QByteArray lf = sections("\n", 40);
+    const QByteArray late = sections("\n", 40).replace("[2025]", "[2025");
+    const QByteArray early = QByteArray(late).replace("[2002]", "[2002]\nno equals");
+    QByteArray bound = "[A]\n" + QByteArray(kMaxDeviceFileLines / 2, '\n') + "[B]\n" +
+                       QByteArray(kMaxDeviceFileLines / 2 - 2, '\n');
+    const struct {
+        const char* what;
+        QByteArray text;
+        const char* error;
+    } cases[] = {
+        {"line feeds", lf, nullptr},
+        {"CR LF, a byte order mark and no line end at the end",
+         "\xEF\xBB\xBF" + sections("\r\n", 40) + "last=1", nullptr},
+        {"Latin-1: a byte no UTF-8 text holds in the last range",
+         sections("\n", 40) + "[Z]\nname=\xE9t\xE9\n", nullptr},
+        {"an error in a later range, on its line of the whole file", late,
+         "t.eds:190: a section header must end with ']'"},
+        {"of two errors in two ranges, the first", early, "t.eds:14: neither a section"},
+        {"an entry before the first section", "a=1\n" + lf, "t.eds:1: entry before the first section"},
+        {"as many lines as may be, in two ranges", bound, nullptr},
+        {"one more", bound + "\n", "t.eds: it has more than 1000000 lines"},
+        {"one more, and an error beyond it", bound + "\n[x\n", "t.eds: it has more than 1000000 lines"},
+        {"an error on the last line that may be", bound.left(bound.size() - 1) + "x\n",
+         "t.eds:1000000: neither a section"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int threads : {2, 4, 7}) {
+            SCOPED_TRACE(threads);
+            CDeviceFile one;
+            CDeviceFileError oneError;
+            const bool oneRead = ParseDeviceFile(c.text, QStringLiteral("t.eds"), &one, &oneError, 1);
+            CDeviceFile ranged;
+            CDeviceFileError error;
+            const bool read = ParseDeviceFile(c.text, QStringLiteral("t.eds"), &ranged, &error, threads);
+            ASSERT_EQ(read, oneRead);
+            if (!read) {
+                ASSERT_TRUE(c.error);
+                EXPECT_THAT(error.Message().toStdString(), StartsWith(c.error));
+                EXPECT_EQ(error.Message(), oneError.Message());
+                continue;
+            }
+            ASSERT_FALSE(c.error) << oneError.Message().toStdString();
+            EXPECT_EQ(ranged.Bytes(), c.text);
+            EXPECT_EQ(ranged.LineCount(), one.LineCount());
+            if (c.text.size() > 100000) continue;
+            EXPECT_EQ(Dump(ranged), Dump(one));
+            // Edits after the join go where they go in a file read at once.
+            for (CDeviceFile* file : {&ranged, &one}) {
+                ASSERT_TRUE(file->SetValue("twice", "k", "new"));
+                ASSERT_TRUE(file->SetValue("2027", "added", "1"));
+                ASSERT_TRUE(file->SetValue("New", "n", "1"));
+            }
+            EXPECT_EQ(ranged.Bytes(), one.Bytes());
+            ExpectAsRead(ranged);
+        }
+    }
+}
+
 // A small description that breaks no rule, for the broken copies below.
 const QByteArray kValid =
     "[FileInfo]\n"
