@@ -297,12 +297,11 @@ void CNavigationArea::ResetIcons() {
 }
 
 void CNavigationArea::AddIcon(quint32 state, quint32 iconId) {
-    const QIcon icon = GetIcon(iconId);
     int position = 0;
     if (state == 0 && !m_imageList.isEmpty()) {
-        m_imageList[0] = icon;
+        m_imageList[0] = iconId;
     } else {
-        m_imageList.append(icon);
+        m_imageList.append(iconId);
         position = int(m_imageList.size()) - 1;
     }
     m_iconMapping.Add(state, position);
@@ -325,6 +324,17 @@ void CNavigationArea::OnRightClick(const QPoint& globalPos) {
     // A position left of or above the primary screen is not one a menu is shown at.
     if (globalPos.x() < 0 || globalPos.y() < 0) return;
     ShowContextMenu(globalPos);
+}
+
+QList<QIcon> CNavigationArea::GetImageList() const {
+    QList<QIcon> images;
+    images.reserve(m_imageList.size());
+    for (const quint32 iconId : m_imageList) images.append(GetIcon(iconId));
+    return images;
+}
+
+QIcon CNavigationArea::ImageAt(int position) const {
+    return GetIcon(m_imageList.at(position));
 }
 
 int CNavigationArea::GetItemImage(TreeItem item) const {
@@ -367,7 +377,7 @@ void CNavigationArea::SetItemImage(TreeItem item, int imagePosition) {
 void CNavigationArea::ShowItemImage(TreeItem item) {
     const int position = item->data(0, kImageRole).toInt();
     const bool shown = m_imageListAttached && position >= 0 && position < m_imageList.size();
-    item->setIcon(0, shown ? m_imageList.at(position) : QIcon());
+    item->setIcon(0, shown ? ImageAt(position) : QIcon());
 }
 
 void CNavigationArea::ShowAllItemImages() {

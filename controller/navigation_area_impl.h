@@ -68,7 +68,8 @@ public:
     int GetIndicatorMode() const { return m_indicatorMode; }
     bool IsImageListAttached() const { return m_imageListAttached; }
     const CIconMapping& GetIconMapping() const { return m_iconMapping; }
-    const QList<QIcon>& GetImageList() const { return m_imageList; }
+    // Renders every image not rendered yet.
+    QList<QIcon> GetImageList() const;
     // The image-list position set on the item (shown only while the image list is
     // attached); -1 for an item that is not ours.
     int GetItemImage(TreeItem item) const;
@@ -100,7 +101,10 @@ private:
     quint64 m_nextEntryKey = 1;
     std::map<TreeItem, quint64> m_keyByItem;
     CIconMapping m_iconMapping;
-    QList<QIcon> m_imageList;
+    // The icon ids of the image list. The process-wide icon cache renders an icon when an
+    // item first shows it, so a tree without indicators renders none.
+    QIcon ImageAt(int position) const;
+    QList<quint32> m_imageList;
     bool m_imageListAttached = false;
     IUIController* m_controller = nullptr;
     int m_indicatorMode = 0;
