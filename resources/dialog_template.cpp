@@ -69,8 +69,7 @@ QRect ToPixels(const QSizeF& base, const QRect& dialogUnits) {
 }
 
 // `base`: the dialog font's base units, measured once for all the items.
-QWidget* CreateItem(const DialogItem& item, const QFont& font, const QSizeF& base,
-                    QWidget* dialog) {
+QWidget* CreateItem(const DialogItem& item, const QSizeF& base, QWidget* dialog) {
     QWidget* widget = nullptr;
     switch (item.kind) {
     case DialogItemKind::Label: {
@@ -91,7 +90,8 @@ QWidget* CreateItem(const DialogItem& item, const QFont& font, const QSizeF& bas
     case DialogItemKind::Custom: widget = new QWidget(dialog); break;
     }
     widget->setObjectName(QString::number(item.id));
-    widget->setFont(font);
+    // The item takes the dialog's font from the dialog. Set on the item as well, the font
+    // would be a change of its own, for which a combo box makes its popup list at once.
     QRect rect = ToPixels(base, item.rect);
     if (item.kind == DialogItemKind::DropDownList) {
         // The template's height is that of the opened list; the closed box keeps its own.
@@ -153,7 +153,7 @@ QWidget* CreateDialogFromTemplate(int templateId, QWidget* parent) {
     dialog->setFont(font);
     const QSizeF base = DialogBaseUnits(font);
     dialog->resize(ToPixels(base, QRect(QPoint(0, 0), t->size)).size());
-    for (const DialogItem& item : t->items) CreateItem(item, font, base, dialog);
+    for (const DialogItem& item : t->items) CreateItem(item, base, dialog);
     return dialog;
 }
 

@@ -1,5 +1,6 @@
 #include "tavrik/resources/dialog_template.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -53,6 +54,31 @@ TEST(DialogTemplate, BuildsNamedItemsAtTheirPlaces) {
     auto* formats = dialog->findChild<QComboBox*>(QStringLiteral("210"));
     ASSERT_NE(formats, nullptr);
     EXPECT_LT(formats->height(), DialogUnitsToPixels(dialog->font(), QRect(0, 0, 1, 90)).height());
+}
+
+// A drop-down list makes its popup list only when it is first needed, and the items and
+// the list show the dialog's font.
+TEST(DialogTemplate, ItemsTakeTheDialogFontAndListsOpenLate) {
+    std::unique_ptr<QWidget> dialog(CreateDialogFromTemplate(201, nullptr));
+    ASSERT_NE(dialog, nullptr);
+    auto* formats = dialog->findChild<QComboBox*>(QStringLiteral("210"));
+    ASSERT_NE(formats, nullptr);
+    EXPECT_TRUE(formats->findChildren<QFrame*>().isEmpty());
+    QFont font = dialog->font();
+    for (int round = 0; round < 2; ++round) {
+        for (const char* id : {"202", "207", "210"}) {
+            auto* item = dialog->findChild<QWidget*>(QString::fromLatin1(id));
+            ASSERT_NE(item, nullptr) << id;
+            EXPECT_EQ(item->font(), font) << id << " round " << round;
+        }
+        font.setPointSize(font.pointSize() + 3);  // a font of the dialog's own, set later
+        dialog->setFont(font);
+    }
+    formats->addItem(QStringLiteral("CSV"));
+    dialog->show();
+    formats->showPopup();
+    EXPECT_EQ(formats->view()->font(), dialog->font());
+    formats->hidePopup();
 }
 
 }  // namespace
