@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <future>
 #include <limits>
 
 namespace tavrik {
@@ -203,6 +204,70 @@ DictionaryEntry ReadEntry(const CDeviceFile& file, const QString& section) {
     return entry;
 }
 
+// An object section with what is known of it before it is read: its type, and for a compact
+// object the sub-indices it states and those the bound lets be made.
+struct PlannedObject {
+    std::uint16_t index;
+    const QString* section;
+    std::uint8_t type;
+    std::uint64_t compact;
+    std::uint64_t made;
+    // The variables read of it: the object's own, and its sub-indices.
+    qsizetype variables;
+};
+
+// A description of more variables than this is read on more threads than one, at most
+// kMostThreads; a small device's costs less than a thread.
+constexpr qsizetype kVariablesPerThread = 1500;
+constexpr qsizetype kMostThreads = 4;
+
+// The objects [from, to) of `planned`, with their sub-indices, into `objects`.
+void ReadObjects(const CDeviceFile& file, const Dictionary& dictionary,
+                 const std::vector<PlannedObject>& planned, std::size_t from, std::size_t to,
+                 std::map<std::uint16_t, DictionaryObject>* objects) {
+    for (std::size_t i = from; i < to; ++i) {
+        const PlannedObject& plan = planned[i];
+        const std::uint16_t index = plan.index;
+        const QString& objectSection = *plan.section;
+        DictionaryObject object;
+        object.objectType = plan.type == DictionaryObject::kArray ? DictionaryObject::kArray
+                            : HasSubIndices(plan.type)           ? DictionaryObject::kRecord
+                                                                 : DictionaryObject::kVar;
+        object.entry = ReadEntry(file, objectSection);
+        if (!object.HasSubIndices()) {
+            // nothing more: a variable is its entry
+        } else if (plan.compact > 0) {
+            // A compact object states its variables once; sub-index 0 holds their count,
+            // and [xxxxName] and [xxxxValue] may name them and give their values.
+            DictionaryEntry count;
+            count.name = QStringLiteral("Highest sub-index supported");
+            count.dataType = 0x0005;
+            count.accessType = QStringLiteral("ro");
+            count.defaultValue = QString::number(plan.compact);
+            object.subIndices[0] = count;
+            const auto names = dictionary.names.find(index);
+            const auto values = dictionary.values.find(index);
+            for (std::uint64_t sub = 1; sub <= plan.made; ++sub) {
+                DictionaryEntry entry = object.entry;
+                entry.value.reset();
+                const QString key = QString::number(sub);
+                entry.name = object.entry.name + key;
+                if (names != dictionary.names.end()) {
+                    if (const auto name = file.Value(names->second, key)) entry.name = *name;
+                }
+                if (values != dictionary.values.end())
+                    entry.value = file.Value(values->second, key);
+                object.subIndices[static_cast<std::uint8_t>(sub)] = entry;
+            }
+        } else if (const auto subs = dictionary.subs.find(index);
+                   subs != dictionary.subs.end()) {
+            for (const auto& [subIndex, subSection] : subs->second)
+                object.subIndices[subIndex] = ReadEntry(file, subSection);
+        }
+        objects->emplace_hint(objects->end(), index, std::move(object));
+    }
+}
+
 // The modules of a modular device, from their sections in one pass over the file's: every
 // module that has a section, in the order of their numbers.
 std::vector<DeviceModule> ReadModules(const CDeviceFile& file) {
@@ -280,6 +345,8 @@ std::vector<DeviceModule> ReadModules(const CDeviceFile& file) {
 }  // namespace
 
 ModuleSectionName ParseModuleSectionName(const QString& name) {
+    // Most sections are none: those are told without the pattern.
+    if (!name.startsWith(QLatin1Char('M'), Qt::CaseInsensitive)) return {};
     static const QRegularExpression kPattern(
         QStringLiteral("^M([1-9][0-9]{0,4})(?:(MODULEINFO)|(COMMENTS)|(FIXEDOBJECTS)|(SUBEXTENDS)|"
                        "FIXED([0-9A-F]{4})(?:SUB([0-9A-F]{1,2}))?|SUBEXT([0-9A-F]{4}))$"),
@@ -340,7 +407,8 @@ void ReadDeviceIdentity(const CDeviceFile& file, CDeviceDescription* description
     d.networkName = Text(file, commissioning, "NetworkName");
 }
 
-void ToCheckedDescription(const CDeviceFile& file, CDeviceDescription* description) {
+void ToCheckedDescription(const CDeviceFile& file, CDeviceDescription* description,
+                          int threads) {
     CDeviceDescription d;
     ReadDeviceIdentity(file, &d);
     const QString comments = QStringLiteral("Comments");
@@ -352,57 +420,59 @@ void ToCheckedDescription(const CDeviceFile& file, CDeviceDescription* descripti
     }
 
     const Dictionary dictionary(file);
-    // Sub-indices of compact objects: made, and left out beyond the bound.
+    // Each object's type first, and the sub-indices made of each compact one: the bound
+    // counts them in the order of the objects.
+    std::vector<PlannedObject> planned;
+    planned.reserve(dictionary.objects.size());
     int implied = 0;
     std::uint64_t impliedLeftOut = 0;
+    qsizetype weight = 0;
     // Every object section, whether a list names it or not: the lists only say which list an
     // object belongs to, and what they get wrong is a warning of the check.
     for (const auto& [index, objectSection] : dictionary.objects) {
-        const std::uint8_t type = static_cast<std::uint8_t>(
+        PlannedObject object{index, &objectSection, DictionaryObject::kVar, 0, 0, 1};
+        object.type = static_cast<std::uint8_t>(
             ParseUnsigned(Text(file, objectSection, "ObjectType"), 0xFF)
                 .value_or(DictionaryObject::kVar));
-        DictionaryObject object;
-        object.objectType = type == DictionaryObject::kArray ? DictionaryObject::kArray
-                            : HasSubIndices(type)           ? DictionaryObject::kRecord
-                                                            : DictionaryObject::kVar;
-        object.entry = ReadEntry(file, objectSection);
-        const std::uint64_t compact =
-            ParseUnsigned(Text(file, objectSection, "CompactSubObj"), 0xFE).value_or(0);
-        if (!object.HasSubIndices()) {
-            // nothing more: a variable is its entry
-        } else if (compact > 0) {
-            // A compact object states its variables once; sub-index 0 holds their count,
-            // and [xxxxName] and [xxxxValue] may name them and give their values.
-            DictionaryEntry count;
-            count.name = QStringLiteral("Highest sub-index supported");
-            count.dataType = 0x0005;
-            count.accessType = QStringLiteral("ro");
-            count.defaultValue = QString::number(compact);
-            object.subIndices[0] = count;
-            const auto names = dictionary.names.find(index);
-            const auto values = dictionary.values.find(index);
-            const std::uint64_t made =
-                std::min<std::uint64_t>(compact, kMostImpliedSubIndices - implied);
-            implied += int(made);
-            impliedLeftOut += compact - made;
-            for (std::uint64_t sub = 1; sub <= made; ++sub) {
-                DictionaryEntry entry = object.entry;
-                entry.value.reset();
-                const QString key = QString::number(sub);
-                entry.name = object.entry.name + key;
-                if (names != dictionary.names.end()) {
-                    if (const auto name = file.Value(names->second, key)) entry.name = *name;
-                }
-                if (values != dictionary.values.end())
-                    entry.value = file.Value(values->second, key);
-                object.subIndices[static_cast<std::uint8_t>(sub)] = entry;
-            }
-        } else if (const auto subs = dictionary.subs.find(index);
-                   subs != dictionary.subs.end()) {
-            for (const auto& [subIndex, subSection] : subs->second)
-                object.subIndices[subIndex] = ReadEntry(file, subSection);
+        if (HasSubIndices(object.type)) {
+            object.compact =
+                ParseUnsigned(Text(file, objectSection, "CompactSubObj"), 0xFE).value_or(0);
+            object.made = std::min<std::uint64_t>(object.compact, kMostImpliedSubIndices - implied);
+            implied += int(object.made);
+            impliedLeftOut += object.compact - object.made;
         }
-        d.objects[index] = std::move(object);
+        object.variables += qsizetype(object.made);
+        if (HasSubIndices(object.type) && object.compact == 0) {
+            if (const auto subs = dictionary.subs.find(index); subs != dictionary.subs.end())
+                object.variables += qsizetype(subs->second.size());
+        }
+        weight += object.variables;
+        planned.push_back(object);
+    }
+    // In ranges of about as many variables on a few threads at once, the first here; their
+    // objects are joined in their order.
+    if (threads <= 0)
+        threads = int(std::clamp<qsizetype>(weight / kVariablesPerThread, 1, kMostThreads));
+    std::vector<std::size_t> cuts{0};
+    for (qsizetype seen = 0, i = 0; i < qsizetype(planned.size()); ++i) {
+        if (seen >= weight * qsizetype(cuts.size()) / threads && i > qsizetype(cuts.back()))
+            cuts.push_back(std::size_t(i));
+        seen += planned[std::size_t(i)].variables;
+    }
+    cuts.push_back(planned.size());
+    std::vector<std::map<std::uint16_t, DictionaryObject>> ranges(cuts.size() - 1);
+    {
+        std::vector<std::future<void>> others;
+        for (std::size_t r = 1; r < ranges.size(); ++r) {
+            others.push_back(std::async(std::launch::async, [&, r] {
+                ReadObjects(file, dictionary, planned, cuts[r], cuts[r + 1], &ranges[r]);
+            }));
+        }
+        ReadObjects(file, dictionary, planned, cuts[0], cuts[1], &d.objects);
+        for (std::future<void>& other : others) other.get();
+    }
+    for (std::size_t r = 1; r < ranges.size(); ++r) {
+        while (!ranges[r].empty()) d.objects.insert(d.objects.end(), ranges[r].extract(ranges[r].begin()));
     }
     d.modules = ReadModules(file);
     if (impliedLeftOut > 0) {

@@ -34,7 +34,10 @@ inline constexpr int kMostImpliedSubIndices = 10000;
 bool ToDescription(const CDeviceFile& file, CDeviceDescription* description, QString* error,
                    QList<CDeviceFileFinding>* warnings = nullptr);
 // The same for a file whose findings are known to hold no error: the check is not run again.
-void ToCheckedDescription(const CDeviceFile& file, CDeviceDescription* description);
+// The objects are read in ranges on `threads` threads at once (by the file's size for 0, this
+// one alone for 1); the description is the same.
+void ToCheckedDescription(const CDeviceFile& file, CDeviceDescription* description,
+                          int threads = 0);
 // What [FileInfo], [DeviceInfo] and [DeviceComissioning] say of the device (its identity, bit
 // rates and commissioning), put into `description` over what it holds; the rest stays.
 void ReadDeviceIdentity(const CDeviceFile& file, CDeviceDescription* description);

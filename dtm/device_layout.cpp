@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <future>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,11 @@ namespace {
 namespace lf = layout_format;
 
 constexpr std::uint16_t kBoolean = 0x0001;
+
+// A layout of more control parts than this is made on more threads than one, at most
+// kMostThreads; a small device's costs less than a thread.
+constexpr int kPartsPerThread = 2000;
+constexpr int kMostThreads = 4;
 
 struct Area {
     std::uint16_t first;
@@ -195,7 +201,8 @@ private:
 QString UnitOf(const QString& name) {
     // The unit's brackets close the name: without a closing one there is nothing to match.
     if (!name.contains(QLatin1Char(']')) && !name.contains(QLatin1Char(')'))) return {};
-    static const QRegularExpression kUnit(QStringLiteral("[\\[(]\\s*([^\\s\\[\\]()]{1,10})\\s*[\\])]\\s*$"));
+    // One for each thread that makes a layout.
+    static thread_local const QRegularExpression kUnit(QStringLiteral("[\\[(]\\s*([^\\s\\[\\]()]{1,10})\\s*[\\])]\\s*$"));
     const QRegularExpressionMatch match = kUnit.match(name);
     return match.hasMatch() ? match.captured(1) : QString();
 }
@@ -209,7 +216,8 @@ class CLayoutBuilder {
 public:
     CLayoutBuilder(const CDeviceDescription& device, const CDeviceFile* file,
                    const DeviceLayoutOptions& options)
-        : m_device(device), m_file(file), m_lines(file), m_options(options) {
+        : m_device(device), m_file(file), m_lines(std::make_shared<const CDeviceFileLines>(file)),
+          m_options(options) {
         if (!file || device.modules.empty()) return;
         // The sections of the modules' parameters by their tags, the first of a name as the
         // reader takes it.
@@ -233,79 +241,23 @@ public:
         SourcedLines navigation;
         SourcedLines views;
         if (m_options.commissioning) Commissioning(&navigation, &views);
+        std::vector<Unit> units;
         for (const Area& area : kAreas) {
-            std::vector<std::pair<std::uint16_t, const DictionaryObject*>> variables;
-            std::vector<std::pair<std::uint16_t, const DictionaryObject*>> groups;
+            Unit opened{Unit::Opening, &area, 0, nullptr, {}, {}};
             for (auto it = m_device.objects.lower_bound(area.first);
                  it != m_device.objects.end() && it->first <= area.last; ++it) {
-                (it->second.HasSubIndices() ? groups : variables).emplace_back(it->first, &it->second);
+                (it->second.HasSubIndices() ? opened.groups : opened.variables)
+                    .emplace_back(it->first, &it->second);
             }
-            if (variables.empty() && groups.empty()) continue;
-            if (!Fits(1, 1)) {
-                Skip(variables, groups);
-                continue;
-            }
-            const int areaView = ++m_layout.views;
-            navigation.Add(QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\">\n")
-                               .arg(QLatin1String(area.label))
-                               .arg(areaView)
-                               .arg(QLatin1String(area.tag)),
-                           0);
-            views.Add(View(areaView, [&] {
-                SourcedLines controls;
-                if (variables.empty()) {
-                    ++m_parts;
-                    controls.Add(QStringLiteral("<FdtStaticTextControl label=\"%1\"/>\n")
-                                     .arg(QStringLiteral("Arrays and records only: see the entries below")),
-                                 0);
-                }
-                for (const auto& [index, object] : variables) {
-                    if (!Takes(object->entry)) continue;
-                    const int nameLine = m_lines.NameLine(index, std::nullopt);
-                    controls.Add(Control(DeviceVariableTag(index, 0), m_lines.ValueLine(index, 0),
-                                         object->entry,
-                                         QString(Hex(index, 4) % QLatin1String("h ") %
-                                                 ShownName(object->entry.name, nameLine))),
-                                 nameLine);
-                }
-                return controls;
-            }()));
-            for (const auto& group : groups) {
-                // Named, not bound: a lambda below takes them.
-                const auto index = group.first;
-                const auto& object = group.second;
-                // A view of its own with its caption, and the first of its variables.
-                if (!Fits(1, 2)) {
-                    Skip({}, {{index, object}});
-                    continue;
-                }
-                const int view = ++m_layout.views;
-                const int nameLine = m_lines.NameLine(index, std::nullopt);
-                const QString name = ShownName(object->entry.name, nameLine);
-                // One arg() for all, so that a name holding "%2" stays as written.
-                navigation.Add(QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\"/>\n")
-                                   .arg(Escaped(QStringLiteral("%1h %2").arg(Hex(index, 4), name)),
-                                        QString::number(view), Hex(index, 4)),
-                               nameLine);
-                views.Add(View(view, [&] {
-                    ++m_parts;
-                    SourcedLines controls;
-                    controls.Add(QStringLiteral("<FdtCaptionControl label=\"%1\"/>\n").arg(Escaped(name)),
-                                 nameLine);
-                    for (const auto& [subIndex, entry] : object->subIndices) {
-                        if (!Takes(entry)) continue;
-                        const int subNameLine = m_lines.NameLine(index, subIndex);
-                        controls.Add(Control(DeviceVariableTag(index, subIndex),
-                                             m_lines.ValueLine(index, subIndex), entry,
-                                             QString(Hex(subIndex, 2) % QLatin1Char(' ') %
-                                                     ShownName(entry.name, subNameLine))),
-                                     subNameLine);
-                    }
-                    return controls;
-                }()));
-            }
-            navigation.Add(QStringLiteral("</Entry>\n"), 0);
+            if (opened.variables.empty() && opened.groups.empty()) continue;
+            std::vector<Unit> groups;
+            for (const auto& [index, object] : opened.groups)
+                groups.push_back(Unit{Unit::Group, &area, index, object, {}, {}});
+            units.push_back(std::move(opened));
+            for (Unit& group : groups) units.push_back(std::move(group));
+            units.push_back(Unit{Unit::Closing, &area, 0, nullptr, {}, {}});
         }
+        BuildUnits(units, &navigation, &views);
         for (const DeviceModule& module : m_device.modules) Module(module, &navigation, &views);
         SourcedLines layout;
         // A tree of long object names beside views of a label, a field and a unit each: the
@@ -350,6 +302,201 @@ public:
 private:
     using Objects = std::vector<std::pair<std::uint16_t, const DictionaryObject*>>;
 
+    // One part of the layout in its order: an area's navigation entry with the view of its
+    // plain variables, the view of one of its arrays or records, or the end of its entry.
+    struct Unit {
+        enum Kind { Opening, Group, Closing };
+        Kind kind;
+        const Area* area;
+        std::uint16_t index;
+        const DictionaryObject* object;
+        Objects variables;
+        Objects groups;
+    };
+
+    // The control parts of a variable's control.
+    static int PartsOf(const DictionaryEntry& entry) { return entry.dataType == kBoolean ? 3 : 1; }
+
+    // The views and control parts a unit takes when all of it is shown, and the parts that
+    // must be free for it to begin.
+    static std::pair<int, int> WholeUnit(const Unit& unit, int* atLeast) {
+        int parts = 0;
+        switch (unit.kind) {
+        case Unit::Opening:
+            *atLeast = 1;
+            parts = unit.variables.empty() ? 1 : 0;
+            for (const auto& variable : unit.variables) parts += PartsOf(variable.second->entry);
+            return {1, parts};
+        case Unit::Group:
+            *atLeast = 2;
+            parts = 1;
+            for (const auto& sub : unit.object->subIndices) parts += PartsOf(sub.second);
+            return {1, parts};
+        case Unit::Closing:
+            break;
+        }
+        *atLeast = 0;
+        return {0, 0};
+    }
+
+    // A builder of a range of units on a thread of its own, sharing what this one has read,
+    // from the views and parts counted before that range.
+    CLayoutBuilder(const CLayoutBuilder& whole, int views, int parts)
+        : m_device(whole.m_device), m_file(whole.m_file), m_lines(whole.m_lines),
+          m_options(whole.m_options) {
+        m_layout.views = views;
+        m_parts = parts;
+    }
+
+    // Units [from, to) in their order; `shown` whether the area they begin in is shown.
+    void RunUnits(const std::vector<Unit>& units, std::size_t from, std::size_t to, bool shown,
+                  SourcedLines* navigation, SourcedLines* views) {
+        for (std::size_t i = from; i < to; ++i) {
+            const Unit& unit = units[i];
+            switch (unit.kind) {
+            case Unit::Opening:
+                shown = AreaUnit(unit, navigation, views);
+                break;
+            case Unit::Group:
+                if (shown) GroupUnit(unit.index, unit.object, navigation, views);
+                break;
+            case Unit::Closing:
+                if (shown) navigation->Add(QStringLiteral("</Entry>\n"), 0);
+                break;
+            }
+        }
+    }
+
+    // The units that are shown whole are made in ranges on a few threads at once, each from
+    // the views and parts counted before it, and joined in their order; from the first that
+    // meets a bound on, here, as one builder would go on.
+    void BuildUnits(const std::vector<Unit>& units, SourcedLines* navigation, SourcedLines* views) {
+        std::vector<std::pair<int, int>> before;  // views and parts before each unit
+        before.reserve(units.size() + 1);
+        before.emplace_back(m_layout.views, m_parts);
+        std::size_t whole = 0;
+        for (; whole < units.size(); ++whole) {
+            int atLeast = 0;
+            const auto [views, parts] = WholeUnit(units[whole], &atLeast);
+            const auto [viewsBefore, partsBefore] = before.back();
+            if (viewsBefore + views > lf::kMostViews ||
+                partsBefore + std::max(atLeast, parts) > lf::kMostControlParts)
+                break;
+            before.emplace_back(viewsBefore + views, partsBefore + parts);
+        }
+        const int wholeParts = before.back().second - before.front().second;
+        const int threads = m_options.threads > 0
+                                ? m_options.threads
+                                : std::clamp(wholeParts / kPartsPerThread, 1, kMostThreads);
+        // Ranges of about as many parts each; the first is made here.
+        std::vector<std::size_t> cuts{0};
+        for (int t = 1; t < threads; ++t) {
+            std::size_t cut = cuts.back();
+            const int goal = before.front().second + wholeParts * t / threads;
+            while (cut < whole && before[cut].second < goal) ++cut;
+            if (cut > cuts.back() && cut < whole) cuts.push_back(cut);
+        }
+        cuts.push_back(whole);
+        struct Range {
+            std::unique_ptr<CLayoutBuilder> builder;
+            SourcedLines navigation;
+            SourcedLines views;
+        };
+        std::vector<Range> ranges(cuts.size() - 1);
+        std::vector<std::future<void>> others;
+        for (std::size_t r = 1; r < ranges.size(); ++r) {
+            Range& range = ranges[r];
+            const auto [viewsBefore, partsBefore] = before[cuts[r]];
+            range.builder = std::unique_ptr<CLayoutBuilder>(new CLayoutBuilder(*this, viewsBefore, partsBefore));
+            others.push_back(std::async(std::launch::async, [&range, &units, from = cuts[r], to = cuts[r + 1]] {
+                range.builder->RunUnits(units, from, to, true, &range.navigation, &range.views);
+            }));
+        }
+        RunUnits(units, cuts[0], cuts[1], true, navigation, views);
+        for (std::future<void>& other : others) other.get();
+        for (std::size_t r = 1; r < ranges.size(); ++r) {
+            const CLayoutBuilder& made = *ranges[r].builder;
+            navigation->Add(ranges[r].navigation);
+            views->Add(ranges[r].views);
+            m_data.Add(made.m_data);
+            for (const CDeviceFileFinding& finding : made.m_layout.findings) Warn(finding.line, finding.text);
+            m_layout.controls += made.m_layout.controls;
+        }
+        m_layout.views = before.back().first;
+        m_parts = before.back().second;
+        RunUnits(units, whole, units.size(), true, navigation, views);
+    }
+
+    // An area's navigation entry and the view of its plain variables; false, with the
+    // area left out, when it does not fit.
+    bool AreaUnit(const Unit& unit, SourcedLines* navigation, SourcedLines* views) {
+        const Objects& variables = unit.variables;
+        if (!Fits(1, 1)) {
+            Skip(variables, unit.groups);
+            return false;
+        }
+        const int areaView = ++m_layout.views;
+        navigation->Add(QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\">\n")
+                            .arg(QLatin1String(unit.area->label))
+                            .arg(areaView)
+                            .arg(QLatin1String(unit.area->tag)),
+                        0);
+        views->Add(View(areaView, [&] {
+            SourcedLines controls;
+            if (variables.empty()) {
+                ++m_parts;
+                controls.Add(QStringLiteral("<FdtStaticTextControl label=\"%1\"/>\n")
+                                 .arg(QStringLiteral("Arrays and records only: see the entries below")),
+                             0);
+            }
+            for (const auto& [index, object] : variables) {
+                if (!Takes(object->entry)) continue;
+                const int nameLine = m_lines->NameLine(index, std::nullopt);
+                controls.Add(Control(DeviceVariableTag(index, 0), m_lines->ValueLine(index, 0),
+                                     object->entry,
+                                     QString(Hex(index, 4) % QLatin1String("h ") %
+                                             ShownName(object->entry.name, nameLine))),
+                             nameLine);
+            }
+            return controls;
+        }()));
+        return true;
+    }
+
+    // An array's or record's navigation entry and view: its caption, then its variables.
+    void GroupUnit(std::uint16_t index, const DictionaryObject* object, SourcedLines* navigation,
+                   SourcedLines* views) {
+        // A view of its own with its caption, and the first of its variables.
+        if (!Fits(1, 2)) {
+            Skip({}, {{index, object}});
+            return;
+        }
+        const int view = ++m_layout.views;
+        const int nameLine = m_lines->NameLine(index, std::nullopt);
+        const QString name = ShownName(object->entry.name, nameLine);
+        // One arg() for all, so that a name holding "%2" stays as written.
+        navigation->Add(QStringLiteral("<Entry label=\"%1\" assignedApplicationViewId=\"%2\" tag=\"%3\"/>\n")
+                            .arg(Escaped(QStringLiteral("%1h %2").arg(Hex(index, 4), name)),
+                                 QString::number(view), Hex(index, 4)),
+                        nameLine);
+        views->Add(View(view, [&] {
+            ++m_parts;
+            SourcedLines controls;
+            controls.Add(QStringLiteral("<FdtCaptionControl label=\"%1\"/>\n").arg(Escaped(name)),
+                         nameLine);
+            for (const auto& [subIndex, entry] : object->subIndices) {
+                if (!Takes(entry)) continue;
+                const int subNameLine = m_lines->NameLine(index, subIndex);
+                controls.Add(Control(DeviceVariableTag(index, subIndex),
+                                     m_lines->ValueLine(index, subIndex), entry,
+                                     QString(Hex(subIndex, 2) % QLatin1Char(' ') %
+                                             ShownName(entry.name, subNameLine))),
+                             subNameLine);
+            }
+            return controls;
+        }()));
+    }
+
     // Whether `views` more views and `parts` more control parts stay within the bounds.
     bool Fits(int views, int parts) const {
         return m_layout.views + views <= lf::kMostViews && m_parts + parts <= lf::kMostControlParts;
@@ -357,7 +504,7 @@ private:
 
     // A variable's control when it fits, with its choices; counted as left out when not.
     bool Takes(const DictionaryEntry& entry) {
-        const int parts = entry.dataType == kBoolean ? 3 : 1;
+        const int parts = PartsOf(entry);
         if (!Fits(0, parts)) {
             ++m_skippedVariables;
             return false;
@@ -609,7 +756,8 @@ private:
 
     const CDeviceDescription& m_device;
     const CDeviceFile* m_file;
-    const CDeviceFileLines m_lines;
+    // Shared with the builders of ranges.
+    std::shared_ptr<const CDeviceFileLines> m_lines;
     const DeviceLayoutOptions m_options;
     QHash<QString, QString> m_moduleSections;
     DeviceLayout m_layout;

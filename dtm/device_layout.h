@@ -80,6 +80,9 @@ struct DeviceLayoutOptions {
     // entry), DTM_LABEL_NODE_ID, DTM_LABEL_BIT_RATE and DTM_LABEL_NODE_NAME; English for a key
     // not here.
     QMap<QString, QString> texts = {};
+    // How many threads make the views of the dictionary at once: by the device's size for
+    // 0, this one alone for 1. The texts made are the same.
+    int threads = 0;
 };
 
 // Stops at the bounds of a layout description (views, control parts) before it writes what

@@ -1,5 +1,6 @@
 // The names and values of a device as the layout made of it shows them: XML carries them
 // whatever they hold, a long name is cut, and each change is told on the device file's line.
+#include "dtm/device_file.h"
 #include "dtm/device_file_description.h"
 #include "dtm/device_layout.h"
 #include "tavrik/common/xml.h"
@@ -174,6 +175,95 @@ TEST(DeviceLayoutTextTest, FindingsAndTheLinesOfTheXmlNameTheDeviceFilesLines) {
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(sourceOf(layout.layoutXml, layout.layoutSourceLines, text), c.layoutLine);
         EXPECT_EQ(sourceOf(layout.controlDataXml, layout.dataSourceLines, text), c.dataLine);
+    }
+}
+
+// A device file of `records` records of `subs` sub-indices each, then plain variables: every
+// seventh a BOOLEAN (three control parts), names to cut or to carry, a record named twice.
+QByteArray ManyRecords(int records, int subs) {
+    QByteArray text = "[DeviceComissioning]\nNodeID=5\nNodeName=a\xEF\xBF\xBE" "b\n";
+    const auto variable = [&](const QByteArray& section, int i, const QByteArray& name) {
+        text += "[" + section + "]\nParameterName=" + name + "\nObjectType=0x7\nDataType=" +
+                (i % 7 == 0 ? "0x0001" : "0x0007") + "\nAccessType=rw\nDefaultValue=" +
+                (i % 11 == 0 ? "1\xEF\xBF\xBF" : "1") + "\n";
+    };
+    for (int r = 0; r < records; ++r) {
+        const QByteArray index = QByteArray::number(0x2000 + r, 16).toUpper();
+        const QByteArray name = r % 9 == 0 ? QByteArray(300, 'n') : r % 2 ? "Twice" : "R " + index;
+        text += "[" + index + "]\nParameterName=" + name + "\nObjectType=0x9\nSubNumber=" +
+                QByteArray::number(subs) + "\n";
+        for (int s = 0; s < subs; ++s)
+            variable(index + "sub" + QByteArray::number(s, 16), s, s % 13 == 0 ? QByteArray(257, 's') : "S");
+    }
+    for (int v = 0; v < 40; ++v)
+        variable(QByteArray::number(0x6000 + v, 16), v, v % 5 ? "V" : "V\xEF\xBF\xBE");
+    return text;
+}
+
+// Arrays that state their sub-indices once (CompactSubObj), `count` of 254 each, a few named
+// and given values in their own sections.
+QByteArray CompactArrays(int count) {
+    QByteArray text;
+    for (int a = 0; a < count; ++a) {
+        const QByteArray index = QByteArray::number(0x3000 + a, 16).toUpper();
+        text += "[" + index + "]\nParameterName=A" + index +
+                "\nObjectType=0x8\nCompactSubObj=254\nDataType=0x0006\nAccessType=rw\nDefaultValue=" +
+                QByteArray::number(a) + "\n[" + index + "Name]\nNrOfEntries=1\n2=Second\n[" + index +
+                "Value]\nNrOfEntries=1\n3=0x" + QByteArray::number(a, 16) + "\n";
+    }
+    return text;
+}
+
+TEST(DeviceLayoutTextTest, MadeOnSeveralThreadsTheLayoutIsTheSameAsMadeOnOne) {
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool leftOut;
+        bool warned;  // names cut or carried
+    } cases[] = {
+        {"within the bounds", ManyRecords(30, 100), false, true},
+        {"beyond the control parts, a BOOLEAN left out where a number still fits",
+         ManyRecords(60, 200), true, true},
+        {"beyond the views", ManyRecords(5100, 1), true, true},
+        {"compact arrays beyond the sub-indices a description makes", CompactArrays(60), true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDeviceFile file;
+        CDeviceFileError error;
+        ASSERT_TRUE(ParseDeviceFile(c.file, QStringLiteral("d.eds"), &file, &error))
+            << error.Message().toStdString();
+        // The description read on one thread, and on several.
+        CDeviceDescription device;
+        ToCheckedDescription(file, &device, 1);
+        DeviceLayoutOptions options;
+        options.commissioning = true;
+        options.threads = 1;
+        const DeviceLayout one = MakeDeviceLayout(device, &file, options);
+        EXPECT_EQ(!one.leftOut.isEmpty(), c.leftOut) << one.leftOut.toStdString();
+        EXPECT_EQ(one.findings.size() > 3, c.warned);
+        for (const int threads : {2, 3, 4, 7}) {
+            SCOPED_TRACE(threads);
+            options.threads = threads;
+            CDeviceDescription ranged;
+            ToCheckedDescription(file, &ranged, threads);
+            EXPECT_EQ(ranged.objects.size(), device.objects.size());
+            EXPECT_EQ(ranged.leftOut, device.leftOut);
+            const DeviceLayout made = MakeDeviceLayout(ranged, &file, options);
+            EXPECT_EQ(made.layoutXml, one.layoutXml);
+            EXPECT_EQ(made.controlDataXml, one.controlDataXml);
+            EXPECT_EQ(made.layoutSourceLines, one.layoutSourceLines);
+            EXPECT_EQ(made.dataSourceLines, one.dataSourceLines);
+            EXPECT_EQ(made.views, one.views);
+            EXPECT_EQ(made.controls, one.controls);
+            EXPECT_EQ(made.leftOut, one.leftOut);
+            ASSERT_EQ(made.findings.size(), one.findings.size());
+            for (qsizetype i = 0; i < one.findings.size(); ++i) {
+                EXPECT_EQ(made.findings[i].line, one.findings[i].line);
+                EXPECT_EQ(made.findings[i].text, one.findings[i].text);
+            }
+        }
     }
 }
 
