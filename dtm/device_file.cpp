@@ -1,13 +1,12 @@
 #include "dtm/device_file.h"
 
 #include "common/regular_file.h"
+#include "dtm/device_file_threads.h"
 
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <functional>
-#include <future>
 
 namespace tavrik {
 
@@ -588,24 +587,24 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
     // a line.
     std::vector<qsizetype> cuts{pos};
     for (int i = 1; i < threads; ++i) {
-        const qsizetype at = bytes.indexOf("\n[", std::max(cuts.back(), bytes.size() * i / threads));
+        const qsizetype at = bytes.indexOf(
+            "\n[", std::max(cuts.back(), pos + qsizetype(DeviceFileRangeStart(bytes.size() - pos, i, threads))));
         if (at < 0) break;
         cuts.push_back(at + 1);
     }
     cuts.push_back(bytes.size());
     const std::size_t count = cuts.size() - 1;
     std::vector<CDeviceFile::Piece> pieces(count);
-    {
-        std::vector<std::future<void>> others;
-        for (std::size_t i = 1; i < count; ++i) {
-            others.push_back(std::async(std::launch::async, &CDeviceFile::ReadLines,
-                                        std::cref(bytes), cuts[i], cuts[i + 1], parsed.m_utf8,
-                                        std::cref(name), &pieces[i]));
+    RunDeviceFileRanges(count, [&](std::size_t i) {
+        if (i == 0) {
+            CDeviceFile::ReadLines(bytes, cuts[0], cuts[1], parsed.m_utf8, name, &pieces[0]);
+            return;
         }
-        // The first range here, where its memory stays warm for the join.
-        CDeviceFile::ReadLines(bytes, cuts[0], cuts[1], parsed.m_utf8, name, &pieces[0]);
-        for (std::future<void>& other : others) other.get();
-    }
+        // Each range's lines share a copy of its own bytes: lines sharing the one text would
+        // count their references to it on one cache line from every thread.
+        const QByteArray range(bytes.constData() + cuts[i], cuts[i + 1] - cuts[i]);
+        CDeviceFile::ReadLines(range, 0, range.size(), parsed.m_utf8, name, &pieces[i]);
+    });
     // Joined in their order: the first range's error or its line beyond the bound, as one
     // reading from the start meets them.
     qsizetype lines = 0;

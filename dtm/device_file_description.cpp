@@ -1,11 +1,11 @@
 #include "dtm/device_file_description.h"
 
 #include "dtm/device_file_checker.h"
+#include "dtm/device_file_threads.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <future>
 #include <limits>
 
 namespace tavrik {
@@ -455,22 +455,16 @@ void ToCheckedDescription(const CDeviceFile& file, CDeviceDescription* descripti
         threads = int(std::clamp<qsizetype>(weight / kVariablesPerThread, 1, kMostThreads));
     std::vector<std::size_t> cuts{0};
     for (qsizetype seen = 0, i = 0; i < qsizetype(planned.size()); ++i) {
-        if (seen >= weight * qsizetype(cuts.size()) / threads && i > qsizetype(cuts.back()))
+        if (int(cuts.size()) < threads &&
+            seen >= DeviceFileRangeStart(weight, int(cuts.size()), threads) && i > qsizetype(cuts.back()))
             cuts.push_back(std::size_t(i));
         seen += planned[std::size_t(i)].variables;
     }
     cuts.push_back(planned.size());
     std::vector<std::map<std::uint16_t, DictionaryObject>> ranges(cuts.size() - 1);
-    {
-        std::vector<std::future<void>> others;
-        for (std::size_t r = 1; r < ranges.size(); ++r) {
-            others.push_back(std::async(std::launch::async, [&, r] {
-                ReadObjects(file, dictionary, planned, cuts[r], cuts[r + 1], &ranges[r]);
-            }));
-        }
-        ReadObjects(file, dictionary, planned, cuts[0], cuts[1], &d.objects);
-        for (std::future<void>& other : others) other.get();
-    }
+    RunDeviceFileRanges(ranges.size(), [&](std::size_t r) {
+        ReadObjects(file, dictionary, planned, cuts[r], cuts[r + 1], r == 0 ? &d.objects : &ranges[r]);
+    });
     for (std::size_t r = 1; r < ranges.size(); ++r) {
         while (!ranges[r].empty()) d.objects.insert(d.objects.end(), ranges[r].extract(ranges[r].begin()));
     }

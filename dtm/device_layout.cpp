@@ -1,6 +1,7 @@
 #include "dtm/device_layout.h"
 
 #include "dtm/device_file_description.h"
+#include "dtm/device_file_threads.h"
 #include "tavrik/common/xml.h"
 #include "views/layout_description_format.h"
 
@@ -257,28 +258,40 @@ public:
             for (Unit& group : groups) units.push_back(std::move(group));
             units.push_back(Unit{Unit::Closing, &area, 0, nullptr, {}, {}});
         }
-        BuildUnits(units, &navigation, &views);
-        for (const DeviceModule& module : m_device.modules) Module(module, &navigation, &views);
-        SourcedLines layout;
+        // The ranges made beside this one, then what comes after them.
+        const std::vector<Range> ranges = BuildUnits(units, &navigation, &views);
+        SourcedLines data = std::move(m_data);
+        m_data = {};
+        SourcedLines navigationAfter;
+        SourcedLines viewsAfter;
+        RunUnits(units, m_wholeUnits, units.size(), true, &navigationAfter, &viewsAfter);
+        for (const DeviceModule& module : m_device.modules)
+            Module(module, &navigationAfter, &viewsAfter);
+        std::vector<const SourcedLines*> navigations{&navigation};
+        std::vector<const SourcedLines*> viewTexts{&views};
+        std::vector<const SourcedLines*> datas{&data};
+        for (const Range& range : ranges) {
+            navigations.push_back(&range.navigation);
+            viewTexts.push_back(&range.views);
+            datas.push_back(&range.builder->m_data);
+        }
+        navigations.push_back(&navigationAfter);
+        viewTexts.push_back(&viewsAfter);
+        datas.push_back(&m_data);
         // A tree of long object names beside views of a label, a field and a unit each: the
         // window opens wide enough for both, the tree at a third of it.
-        layout.Add(QStringLiteral("<LayoutDescription preferredWidth=\"960\" preferredHeight=\"640\" "
-                                  "splitterRatio=\"0.34\">\n"),
-                   0);
-        layout.Add(QStringLiteral("<NavigationArea>\n"), 0);
-        layout.Add(navigation);
-        layout.Add(QStringLiteral("</NavigationArea>\n"), 0);
-        layout.Add(QStringLiteral("<ApplicationArea>\n"), 0);
-        layout.Add(views);
-        layout.Add(QStringLiteral("</ApplicationArea></LayoutDescription>\n"), 0);
-        SourcedLines data;
-        data.Add(QStringLiteral("<ControlDataList>\n"), 0);
-        data.Add(m_data);
-        data.Add(QStringLiteral("</ControlDataList>\n"), 0);
+        const SourcedLines layout = Joined(
+            {QStringLiteral("<LayoutDescription preferredWidth=\"960\" preferredHeight=\"640\" "
+                            "splitterRatio=\"0.34\">\n<NavigationArea>\n"),
+             QStringLiteral("</NavigationArea>\n<ApplicationArea>\n"),
+             QStringLiteral("</ApplicationArea></LayoutDescription>\n")},
+            {navigations, viewTexts});
+        SourcedLines joinedData = Joined(
+            {QStringLiteral("<ControlDataList>\n"), QStringLiteral("</ControlDataList>\n")}, {datas});
         m_layout.layoutXml = std::move(layout.text);
         m_layout.layoutSourceLines = std::move(layout.sources);
-        m_layout.controlDataXml = std::move(data.text);
-        m_layout.dataSourceLines = std::move(data.sources);
+        m_layout.controlDataXml = std::move(joinedData.text);
+        m_layout.dataSourceLines = std::move(joinedData.sources);
         std::stable_sort(m_layout.findings.begin(), m_layout.findings.end(),
                          [](const CDeviceFileFinding& a, const CDeviceFileFinding& b) {
                              return a.line < b.line;
@@ -367,10 +380,19 @@ private:
         }
     }
 
+    // What a range after the first made, on a thread of its own.
+    struct Range {
+        std::unique_ptr<CLayoutBuilder> builder;
+        SourcedLines navigation;
+        SourcedLines views;
+    };
+
     // The units that are shown whole are made in ranges on a few threads at once, each from
-    // the views and parts counted before it, and joined in their order; from the first that
-    // meets a bound on, here, as one builder would go on.
-    void BuildUnits(const std::vector<Unit>& units, SourcedLines* navigation, SourcedLines* views) {
+    // the views and parts counted before it: the first range into `navigation` and `views`,
+    // the others into the ranges answered, in their order. The units from m_wholeUnits on,
+    // the first that meets a bound, are left to be made after them, as one builder would go on.
+    std::vector<Range> BuildUnits(const std::vector<Unit>& units, SourcedLines* navigation,
+                                  SourcedLines* views) {
         std::vector<std::pair<int, int>> before;  // views and parts before each unit
         before.reserve(units.size() + 1);
         before.emplace_back(m_layout.views, m_parts);
@@ -392,39 +414,34 @@ private:
         std::vector<std::size_t> cuts{0};
         for (int t = 1; t < threads; ++t) {
             std::size_t cut = cuts.back();
-            const int goal = before.front().second + wholeParts * t / threads;
+            const int goal = before.front().second + int(DeviceFileRangeStart(wholeParts, t, threads));
             while (cut < whole && before[cut].second < goal) ++cut;
             if (cut > cuts.back() && cut < whole) cuts.push_back(cut);
         }
         cuts.push_back(whole);
-        struct Range {
-            std::unique_ptr<CLayoutBuilder> builder;
-            SourcedLines navigation;
-            SourcedLines views;
-        };
         std::vector<Range> ranges(cuts.size() - 1);
-        std::vector<std::future<void>> others;
         for (std::size_t r = 1; r < ranges.size(); ++r) {
-            Range& range = ranges[r];
             const auto [viewsBefore, partsBefore] = before[cuts[r]];
-            range.builder = std::unique_ptr<CLayoutBuilder>(new CLayoutBuilder(*this, viewsBefore, partsBefore));
-            others.push_back(std::async(std::launch::async, [&range, &units, from = cuts[r], to = cuts[r + 1]] {
-                range.builder->RunUnits(units, from, to, true, &range.navigation, &range.views);
-            }));
+            ranges[r].builder.reset(new CLayoutBuilder(*this, viewsBefore, partsBefore));
         }
-        RunUnits(units, cuts[0], cuts[1], true, navigation, views);
-        for (std::future<void>& other : others) other.get();
-        for (std::size_t r = 1; r < ranges.size(); ++r) {
-            const CLayoutBuilder& made = *ranges[r].builder;
-            navigation->Add(ranges[r].navigation);
-            views->Add(ranges[r].views);
-            m_data.Add(made.m_data);
+        RunDeviceFileRanges(ranges.size(), [&](std::size_t r) {
+            if (r == 0) {
+                RunUnits(units, cuts[0], cuts[1], true, navigation, views);
+                return;
+            }
+            Range& range = ranges[r];
+            range.builder->RunUnits(units, cuts[r], cuts[r + 1], true, &range.navigation, &range.views);
+        });
+        ranges.erase(ranges.begin());
+        for (const Range& range : ranges) {
+            const CLayoutBuilder& made = *range.builder;
             for (const CDeviceFileFinding& finding : made.m_layout.findings) Warn(finding.line, finding.text);
             m_layout.controls += made.m_layout.controls;
         }
         m_layout.views = before.back().first;
         m_parts = before.back().second;
-        RunUnits(units, whole, units.size(), true, navigation, views);
+        m_wholeUnits = whole;
+        return ranges;
     }
 
     // An area's navigation entry and the view of its plain variables; false, with the
@@ -525,6 +542,35 @@ private:
         QString text = QString::number(value, 16).toUpper();
         if (text.size() < digits) text.prepend(QString(digits - text.size(), QLatin1Char('0')));
         return text;
+    }
+
+    // `frames` with the pieces of each group between them, in one text made once: frame 0,
+    // the pieces of group 0, frame 1, and so on. A frame's lines come from no device line.
+    static SourcedLines Joined(const std::vector<QString>& frames,
+                               const std::vector<std::vector<const SourcedLines*>>& groups) {
+        SourcedLines joined;
+        qsizetype size = 0;
+        std::size_t lines = 0;
+        for (const QString& frame : frames) {
+            size += frame.size();
+            lines += std::size_t(frame.count(QLatin1Char('\n')));
+        }
+        for (const auto& group : groups) {
+            for (const SourcedLines* piece : group) {
+                size += piece->text.size();
+                lines += piece->sources.size();
+            }
+        }
+        joined.text.reserve(size);
+        joined.sources.reserve(lines);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            joined.text += frames[i];
+            joined.sources.insert(joined.sources.end(), std::size_t(frames[i].count(QLatin1Char('\n'))), 0);
+            if (i < groups.size()) {
+                for (const SourcedLines* piece : groups[i]) joined.Add(*piece);
+            }
+        }
+        return joined;
     }
 
     static SourcedLines View(int viewId, const SourcedLines& controls) {
@@ -764,6 +810,7 @@ private:
     SourcedLines m_data;
     QSet<std::pair<int, QString>> m_warned;
     int m_parts = 0;  // controls with their Choice elements, as the parser counts them
+    std::size_t m_wholeUnits = 0;  // the units made in ranges, before any meets a bound
     int m_skippedVariables = 0;
     int m_skippedGroups = 0;
 };
