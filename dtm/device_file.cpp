@@ -582,7 +582,7 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
     parsed.m_utf8 = QByteArrayView(bytes).sliced(pos).isValidUtf8();
     if (threads <= 0)
         threads = int(std::clamp<qsizetype>(bytes.size() / CDeviceFile::kBytesPerThread, 1,
-                                            CDeviceFile::kMostThreads));
+                                            kMostDeviceFileThreads));
     // Ranges of about the same size, each beginning with a section's header at the start of
     // a line.
     std::vector<qsizetype> cuts{pos};

@@ -121,10 +121,9 @@ private:
     };
 
     static constexpr int kScannedLines = 24;
-    // A text of more than this many bytes is read in ranges, one thread each, at most
-    // kMostThreads; the range of a small device's file costs less than a thread.
+    // A text of more than this many bytes is read in ranges, one thread each (at most
+    // kMostDeviceFileThreads); the range of a small device's file costs less than a thread.
     static constexpr qsizetype kBytesPerThread = 256 * 1024;
-    static constexpr int kMostThreads = 4;
 
     struct Piece;
     static void ReadLines(const QByteArray& bytes, qsizetype from, qsizetype to, bool utf8,

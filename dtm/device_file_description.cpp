@@ -216,10 +216,11 @@ struct PlannedObject {
     qsizetype variables;
 };
 
-// A description of more variables than this is read on more threads than one, at most
-// kMostThreads; a small device's costs less than a thread.
+// A description of more variables than this is read on more threads than one (at most
+// kMostDeviceFileThreads); a small device's costs less than a thread.
 constexpr qsizetype kVariablesPerThread = 1500;
-constexpr qsizetype kMostThreads = 4;
+// A file of more lines than this has its modules read on a thread beside its dictionary.
+constexpr int kLinesForModulesBeside = 20000;
 
 // The objects [from, to) of `planned`, with their sub-indices, into `objects`.
 void ReadObjects(const CDeviceFile& file, const Dictionary& dictionary,
@@ -419,7 +420,14 @@ void ToCheckedDescription(const CDeviceFile& file, CDeviceDescription* descripti
             d.comments << *line;
     }
 
-    const Dictionary dictionary(file);
+    // The modules of a big file beside the dictionary: neither needs the other.
+    std::optional<Dictionary> read;
+    const bool beside = file.LineCount() > kLinesForModulesBeside;
+    RunDeviceFileRanges(beside ? 2 : 1, [&](std::size_t i) {
+        if (i == 0) read.emplace(file);
+        if (i == 1 || !beside) d.modules = ReadModules(file);
+    });
+    const Dictionary& dictionary = *read;
     // Each object's type first, and the sub-indices made of each compact one: the bound
     // counts them in the order of the objects.
     std::vector<PlannedObject> planned;
@@ -452,7 +460,7 @@ void ToCheckedDescription(const CDeviceFile& file, CDeviceDescription* descripti
     // In ranges of about as many variables on a few threads at once, the first here; their
     // objects are joined in their order.
     if (threads <= 0)
-        threads = int(std::clamp<qsizetype>(weight / kVariablesPerThread, 1, kMostThreads));
+        threads = int(std::clamp<qsizetype>(weight / kVariablesPerThread, 1, kMostDeviceFileThreads));
     std::vector<std::size_t> cuts{0};
     for (qsizetype seen = 0, i = 0; i < qsizetype(planned.size()); ++i) {
         if (int(cuts.size()) < threads &&
@@ -468,7 +476,6 @@ void ToCheckedDescription(const CDeviceFile& file, CDeviceDescription* descripti
     for (std::size_t r = 1; r < ranges.size(); ++r) {
         while (!ranges[r].empty()) d.objects.insert(d.objects.end(), ranges[r].extract(ranges[r].begin()));
     }
-    d.modules = ReadModules(file);
     if (impliedLeftOut > 0) {
         d.leftOut = QStringLiteral(
                         "%1 sub-indices of compact objects (CompactSubObj) are left "

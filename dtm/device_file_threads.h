@@ -14,6 +14,10 @@
 
 namespace tavrik {
 
+// The most threads a step of a big device's reading takes, this one among them: a user's
+// machine has four cores or more.
+inline constexpr int kMostDeviceFileThreads = 5;
+
 // Where range `range` of `ranges` begins in work of `total` (bytes, variables, parts): the
 // first range, done on the thread that asks, takes half as much again as each other, since a
 // thread of the pool starts it later and on memory of its own that is not yet warm.

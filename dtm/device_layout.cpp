@@ -24,10 +24,9 @@ namespace lf = layout_format;
 
 constexpr std::uint16_t kBoolean = 0x0001;
 
-// A layout of more control parts than this is made on more threads than one, at most
-// kMostThreads; a small device's costs less than a thread.
+// A layout of more control parts than this is made on more threads than one (at most
+// kMostDeviceFileThreads); a small device's costs less than a thread.
 constexpr int kPartsPerThread = 2000;
-constexpr int kMostThreads = 4;
 
 struct Area {
     std::uint16_t first;
@@ -139,12 +138,14 @@ public:
     explicit CDeviceFileLines(const CDeviceFile* file) : m_file(file) {
         if (!file) return;
         // Look-ups see the first section of a name, as the reader does.
-        for (const QString& name : file->SectionNames()) {
-            if (!IsObjectSectionName(name)) continue;
-            const std::uint16_t index = name.left(4).toUShort(nullptr, 16);
-            const bool sub = name.size() > 4;
-            const std::uint8_t subIndex = sub ? std::uint8_t(name.mid(7).toUShort(nullptr, 16)) : 0;
-            const quint32 key = Key(index, sub, subIndex);
+        const QStringList names = file->SectionNames();
+        m_sections.reserve(names.size());
+        for (const QString& name : names) {
+            using device_format::ObjectName;
+            const ObjectName parsed = device_format::ParseObjectName(name);
+            if (parsed.kind != ObjectName::Object && parsed.kind != ObjectName::Sub) continue;
+            const bool sub = parsed.kind == ObjectName::Sub;
+            const quint32 key = Key(parsed.index, sub, sub ? parsed.subIndex : 0);
             if (!m_sections.contains(key)) m_sections.insert(key, name);
         }
     }
@@ -409,7 +410,7 @@ private:
         const int wholeParts = before.back().second - before.front().second;
         const int threads = m_options.threads > 0
                                 ? m_options.threads
-                                : std::clamp(wholeParts / kPartsPerThread, 1, kMostThreads);
+                                : std::clamp(wholeParts / kPartsPerThread, 1, kMostDeviceFileThreads);
         // Ranges of about as many parts each; the first is made here.
         std::vector<std::size_t> cuts{0};
         for (int t = 1; t < threads; ++t) {
