@@ -3,13 +3,11 @@
 #include "tavrik/common/module_path.h"
 #include "tavrik/controller/picture_file_reader.h"
 
-#include <QFile>
 #include <QImage>
-#include <QPainter>
+#include <QImageReader>
 #include <QPixmap>
 #include <QResource>
 #include <QStandardPaths>
-#include <QSvgRenderer>
 
 #include <map>
 #include <utility>
@@ -44,18 +42,18 @@ IconCache& Cache() {
     return *cache;
 }
 
-// A null icon when the entry is missing or is no SVG the renderer accepts.
+// A null icon when the entry is missing or is no SVG the reader accepts. Qt's SVG image
+// format plugin draws it, scaled to the icon's size, onto a transparent picture; the plugin
+// and Qt's SVG library are loaded with the first icon, not with this library.
 QIcon RenderIcon(unsigned int id) {
-    QFile file(kIconRoot + QString::number(id));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QSvgRenderer renderer(file.readAll());
-    if (!renderer.isValid()) return {};
-    QImage image(kIconSize, kIconSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        renderer.render(&painter, QRectF(0, 0, kIconSize, kIconSize));
-    }
+    QImageReader reader(kIconRoot + QString::number(id), QByteArrayLiteral("svg"));
+    // Only the SVG reader is asked: a failed read does not load every other format's plugin.
+    reader.setAutoDetectImageFormat(false);
+    reader.setScaledSize(QSize(kIconSize, kIconSize));
+    QImage image = reader.read();
+    if (image.isNull()) return {};
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(image));
     return icon;

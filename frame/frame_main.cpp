@@ -5,13 +5,16 @@
 #include "tavrik/common/ui_translation.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLocale>
 
 #include <csignal>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -60,6 +63,18 @@ private:
     std::jthread m_thread;  // joined at the latest when main returns
 };
 
+// The control draws its status icons from SVG through Qt's SVG image format plugin. Loaded
+// while the fonts are still being read, just before the control is made, the plugin and Qt's
+// SVG library cost the dialog nothing; only that plugin is looked for.
+void LoadSvgReader() {
+    static bool loaded = false;
+    if (std::exchange(loaded, true)) return;
+    QBuffer nothing;
+    QImageReader reader(&nothing, QByteArrayLiteral("svg"));
+    reader.setAutoDetectImageFormat(false);
+    reader.canRead();
+}
+
 int Fail(const QString& error, int code) {
     std::fprintf(stderr, "tavrik-frame: %s\n", error.toLocal8Bit().constData());
     return code;
@@ -101,8 +116,14 @@ int main(int argc, char** argv) {
     const QString folder = ComponentFolder();
     tavrik::CFrameComponent component(options.component, folder);
     tavrik::CFrameComponent parameters(QString::fromLatin1(tavrik::kParametersProgId), folder);
-    component.SetBeforeControl([&fonts] { fonts.Wait(); });
-    parameters.SetBeforeControl([&fonts] { fonts.Wait(); });
+    component.SetBeforeControl([&fonts] {
+        LoadSvgReader();
+        fonts.Wait();
+    });
+    parameters.SetBeforeControl([&fonts] {
+        LoadSvgReader();
+        fonts.Wait();
+    });
     tavrik::CFrameHostSettings settings = options.HostSettings();
     settings.started = started;
     // Dates and numbers in the dialog, and the language asked of the DTM, follow the frame's.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
@@ -62,6 +63,14 @@ TEST_F(ResourceLibraryTest, BuiltLibraryHoldsThirtySevenDistinctIcons) {
         EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(16, 16)}) << id;
         const QImage image = icon.pixmap(16, 16).toImage();
         EXPECT_TRUE(HasPaint(image)) << id;
+        // Pixel for pixel what Qt's SVG renderer draws on a transparent 16 x 16 picture.
+        QImage rendered(16, 16, QImage::Format_ARGB32_Premultiplied);
+        rendered.fill(Qt::transparent);
+        {
+            QPainter painter(&rendered);
+            source.render(&painter, QRectF(0, 0, 16, 16));
+        }
+        EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), rendered) << id;
         for (size_t other = 0; other < images.size(); ++other)
             EXPECT_NE(image, images[other]) << id << " looks like " << other + 1;
         images.push_back(image);

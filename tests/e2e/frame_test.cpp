@@ -460,7 +460,9 @@ TEST_F(FrameTest, TimingSaysWhenTheUiWasShownAndReleasedAndClosesItAsCancelDoes)
     }
 }
 
-TEST_F(FrameTest, TheDialogIsShownWithoutImageFormatPluginsUntilAPictureOfTheirsIsMet) {
+// The status icons are drawn from SVG: the SVG plugin is the one image format plugin the
+// dialog loads before it shows, until a picture of another format is met.
+TEST_F(FrameTest, TheDialogIsShownWithTheSvgPluginAloneUntilAPictureOfAnotherFormatIsMet) {
     // Qt names every library it loads under this rule, the image format plugins among them.
     qputenv("QT_LOGGING_RULES", "qt.core.library.debug=true");
     struct Unset {
@@ -473,13 +475,13 @@ TEST_F(FrameTest, TheDialogIsShownWithoutImageFormatPluginsUntilAPictureOfTheirs
         QByteArray profile;
         QStringList plugins;  // loaded before the dialog showed
     } cases[] = {
-        {"the built-in device's PNG pictures", "{}", {}},
+        {"the built-in device's PNG pictures", "{}", {QStringLiteral("libqsvg.so")}},
         {"a JPEG logo", "{\"values\": {\"CompanyLogoPath\": \"" + jpeg.toUtf8() + "\"}}",
-         {QStringLiteral("libqjpeg.so")}},
+         {QStringLiteral("libqsvg.so"), QStringLiteral("libqjpeg.so")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.plugins.isEmpty() && !withJpeg) continue;
+        if (c.plugins.size() > 1 && !withJpeg) continue;
         const FrameRun run = Run({QStringLiteral("--dtm"), WriteProfile(c.profile),
                                   QStringLiteral("--timing")});
         ASSERT_TRUE(run.finished);
