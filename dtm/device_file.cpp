@@ -646,6 +646,8 @@ bool ParseDeviceFileSections(const QByteArray& bytes, const QString& name,
     if (rest.startsWith(kUtf8Bom)) rest = rest.sliced(sizeof(kUtf8Bom) - 1);
     QByteArray chosen;
     QList<bool> seen(sections.size(), false);
+    QList<qsizetype> lengths;
+    for (const QString& section : sections) lengths << section.size();
     bool keeping = false;
     qsizetype pos = 0;
     while (pos < rest.size()) {
@@ -657,9 +659,17 @@ bool ParseDeviceFileSections(const QByteArray& bytes, const QString& name,
         if (begin < line.size() && line.at(begin) == '[') {
             const qsizetype close = line.indexOf(']', begin);
             keeping = false;
-            if (close > begin) {
-                const QString header =
-                    QString::fromUtf8(line.sliced(begin + 1, close - begin - 1)).trimmed();
+            // A header of plain ASCII whose length is none of the names' is none of them:
+            // most are told so without a text made of them.
+            const QByteArrayView bytes =
+                close > begin ? line.sliced(begin + 1, close - begin - 1).trimmed() : QByteArrayView();
+            const bool other =
+                bytes.isEmpty() ||
+                (std::none_of(lengths.begin(), lengths.end(),
+                              [&bytes](qsizetype length) { return length == bytes.size(); }) &&
+                 std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }));
+            if (!other) {
+                const QString header = QString::fromUtf8(bytes).trimmed();
                 for (qsizetype i = 0; i < sections.size(); ++i) {
                     if (seen.at(i) || !SameName(header, sections.at(i))) continue;
                     seen[i] = true;

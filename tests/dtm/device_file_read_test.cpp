@@ -57,6 +57,9 @@ TEST(DeviceFileReadTest, TheIdentityIsWhatTheWholeFileSays) {
         {"UTF-8 identity in a Latin-1 file",
          "[DeviceInfo]\r\nVendorName=M\xC3\xBCller\r\nProductName=P\r\n" + objects},
         {"Latin-1 identity", "[DeviceInfo]\r\nVendorName=M\xFCller\r\n" + objects},
+        {"headers as long as the names but none of them, and one of UTF-8",
+         "[DeviceInfX]\nVendorName=No\n[Ger\xC3\xA4t]\nA=1\n[\tDeviceInfo ]\nVendorName=Yes\n"
+         "[FileInfo]\nCreatedBy=me\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
