@@ -9,12 +9,45 @@
 #include "tavrik/model/ui_controller.h"
 #include "tavrik/model/value_conversion.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QSignalBlocker>
 
 #include <vector>
 
 namespace tavrik {
+
+namespace {
+
+// A combo box makes its popup list on every change of its font, to hand the font on; a list
+// made later takes the box's font by itself. So the font the box is given as it is made,
+// before anything of it is measured or shown, skips that, and the list is made when first
+// needed.
+class CComboBoxWindow : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    template <class SetFont>
+    void SetFirstFont(SetFont setFont) {
+        m_settingFirstFont = true;
+        setFont(this);
+        m_settingFirstFont = false;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (m_settingFirstFont && event->type() == QEvent::FontChange) {
+            QWidget::changeEvent(event);
+            return;
+        }
+        QComboBox::changeEvent(event);
+    }
+
+private:
+    bool m_settingFirstFont = false;
+};
+
+}  // namespace
 
 CChoiceCollection ReadChoices(const XmlNode& element) {
     CChoiceCollection choices;
@@ -48,8 +81,9 @@ void CFdtComboBoxControl::Create() {
     CreateLabelAndIndicator(parent, m_labelWindow, m_indicatorWindow);
 
     const qint64 comboX = InputX();
-    m_combo = new QComboBox(parent);
-    UseDefaultGuiFont(m_combo);
+    auto* combo = new CComboBoxWindow(parent);
+    combo->SetFirstFont([](QWidget* window) { UseDefaultGuiFont(window); });
+    m_combo = combo;
     m_combo->setEditable(false);
     m_combo->setMaxVisibleItems(m_visibleItems);
     m_combo->setGeometry(ClampCoordinate(comboX), 0, ClampExtent(GetControlWidth()),

@@ -10,8 +10,12 @@
 #include "tavrik/model/option_set_event.h"
 #include "tests/controls/controls_fixture.h"
 
+#include <QAbstractItemView>
+#include <QFontDatabase>
+#include <QFrame>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tavrik {
@@ -141,6 +145,28 @@ TEST_F(ChoiceControlsTest, ComboBoxWindowsNamesAndChoicesFromTheDescription) {
     EXPECT_EQ(combo->itemText(1), QStringLiteral("Manual"));
     EXPECT_EQ(combo->currentIndex(), -1);
     EXPECT_TRUE(m_choiceEvents.empty());
+}
+
+// The list shows the default GUI font and makes its popup list only when first opened, in
+// that font too.
+TEST_F(ChoiceControlsTest, ComboBoxListIsMadeWhenFirstOpenedInTheBoxsFont) {
+    const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont viewFont = general;
+    viewFont.setPointSize(std::max(1, general.pointSize()) + 3);
+    m_view.GetWindow()->setFont(viewFont);
+    const auto control = Combo();
+    QComboBox* combo = control->ComboWindow();
+    ASSERT_NE(combo->parentWidget()->font(), general);  // the box is given a font of its own
+    EXPECT_EQ(combo->font(), general);
+    EXPECT_TRUE(combo->findChildren<QFrame*>().isEmpty());
+    m_view.GetWindow()->show();
+    combo->showPopup();
+    EXPECT_EQ(combo->view()->font(), general);
+    combo->hidePopup();
+    QFont larger = combo->font();
+    larger.setPointSize(larger.pointSize() + 4);
+    combo->setFont(larger);  // a later font reaches the list made
+    EXPECT_EQ(combo->view()->font(), larger);
 }
 
 TEST_F(ChoiceControlsTest, ComboBoxWidthOnlyFromAPositiveOverride) {
