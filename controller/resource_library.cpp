@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QPixmap>
 #include <QResource>
 #include <QStandardPaths>
@@ -21,6 +22,8 @@ static void InitPictureResources() {
 namespace tavrik {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcIcons, "tavrik.icons")
 
 const QString kLibraryFileName = QStringLiteral("Quenlor.rcc");
 const QString kIconRoot = QStringLiteral(":/quenlor/");
@@ -51,7 +54,16 @@ QIcon RenderIcon(unsigned int id) {
     reader.setAutoDetectImageFormat(false);
     reader.setScaledSize(QSize(kIconSize, kIconSize));
     QImage image = reader.read();
-    if (image.isNull()) return {};
+    if (image.isNull()) {
+        // An entry that is missing or no SVG is only a missing icon; no reader at all is an
+        // installation without the plugin, told once.
+        static bool told = false;
+        if (reader.error() == QImageReader::UnsupportedFormatError &&
+            !QImageReader::supportedImageFormats().contains("svg") && !std::exchange(told, true))
+            qCWarning(lcIcons) << "the icons are not drawn: Qt's SVG image format plugin is not"
+                                  " installed (Debian: libqt6svg6)";
+        return {};
+    }
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     QIcon icon;
