@@ -421,7 +421,7 @@ bool CDeviceFile::RemoveSection(const QString& section) {
         CountLines(previous, -1);
     }
     const auto named = m_sectionIndex.find(folded);
-    named->removeFirst();
+    named->remove(0);
     if (named->isEmpty()) m_sectionIndex.erase(named);
     // The file still ends as it ended.
     if (last) {

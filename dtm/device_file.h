@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <optional>
 #include <vector>
@@ -149,8 +150,9 @@ private:
     // The line counts of the sections as a Fenwick tree (1-based), so that a line's number
     // is a sum of a few counts after lines were added or removed anywhere.
     std::vector<int> m_lineTree{0};
-    // Folded name -> the sections of that name in their order; look-ups see the first.
-    QHash<QString, QList<int>> m_sectionIndex;
+    // Folded name -> the sections of that name in their order; look-ups see the first. Most
+    // names have one section, kept without a list of its own.
+    QHash<QString, QVarLengthArray<int, 1>> m_sectionIndex;
 };
 
 // Why a device file was not read: the file, the line (0 when it is the whole file) and what
