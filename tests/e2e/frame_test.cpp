@@ -465,9 +465,21 @@ TEST_F(FrameTest, TimingSaysWhenTheUiWasShownAndReleasedAndClosesItAsCancelDoes)
 TEST_F(FrameTest, TheDialogIsShownWithTheSvgPluginAloneUntilAPictureOfAnotherFormatIsMet) {
     // Qt names every library it loads under this rule, the image format plugins among them.
     qputenv("QT_LOGGING_RULES", "qt.core.library.debug=true");
+    // Under AddressSanitizer the leak check at exit walks every thread's dynamic TLS, and on
+    // this C library it reads a stale slot of libjpeg's (loaded with its plugin, after
+    // start) and crashes; the check leaves dynamic TLS alone in this test's runs. The
+    // variable means nothing to a build without the sanitizer.
+    const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") +
+                                "intercept_tls_get_addr=0");
     struct Unset {
-        ~Unset() { qunsetenv("QT_LOGGING_RULES"); }
-    } unset;
+        QByteArray sanitizerOptions;
+        ~Unset() {
+            qunsetenv("QT_LOGGING_RULES");
+            if (sanitizerOptions.isEmpty()) qunsetenv("ASAN_OPTIONS");
+            else qputenv("ASAN_OPTIONS", sanitizerOptions);
+        }
+    } unset{sanitizerOptions};
     const QString jpeg = Path("logo.jpg");
     const bool withJpeg = QImage(92, 34, QImage::Format_RGB32).save(jpeg, "JPEG");
     const struct {
