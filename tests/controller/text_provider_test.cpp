@@ -39,7 +39,7 @@ TEST(TextProviderTest, WithoutTextSourceDefaultsAndMarkersAnswer) {
         {11, "Device locked"},
         {13, "Failure"},
         {14, "Functional check"},
-        {15, "Off specification"},
+        {15, "Out of limits"},
         {16, "Maintenance required"},
         {17, "OK"},
         {18, "Diagnosis deactivated"},
