@@ -8,6 +8,7 @@
 #include "dtm/device_file_export.h"
 #include "dtm/device_layout.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/support/device_files.h"
 
 #include <QRegularExpression>
 
@@ -82,8 +83,7 @@ void ExpectEverySection(const CDeviceFile& file, const CDeviceDescription& devic
 TEST(DeviceFileCountsTest, EveryObjectAndSubIndexIsInTheDescriptionTheLayoutAndBothExports) {
     for (const Expected& expected : kFiles) {
         SCOPED_TRACE(expected.file);
-        const QString path = QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/") +
-                             QLatin1String(expected.file);
+        const QString path = testing::DevicePath(expected.file);
         const CDeviceFile file = Read(path);
         CDeviceDescription device;
         QString error;
@@ -136,8 +136,7 @@ TEST(DeviceFileCountsTest, ACountThatDisagreesAndAMissingFileInfoAreWarningsOnTh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const CDeviceFile file =
-            Read(QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/") + QLatin1String(c.file));
+        const CDeviceFile file = Read(testing::DevicePath(c.file));
         CDeviceDescription device;
         QString error;
         QList<CDeviceFileFinding> warnings;

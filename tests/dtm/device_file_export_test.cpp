@@ -9,6 +9,7 @@
 #include "dtm/device_profile.h"
 #include "dtm/parameter_value.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/support/device_files.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -64,9 +65,7 @@ TEST(DeviceFileExportTest, EveryRealDeviceRoundTripsThroughEdsAndDcfWithoutLoss)
         SCOPED_TRACE(name);
         CDeviceFile source;
         CDeviceFileError error;
-        ASSERT_TRUE(ReadDeviceFile(QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/") +
-                                       QLatin1String(name),
-                                   &source, &error))
+        ASSERT_TRUE(ReadDeviceFile(testing::DevicePath(name), &source, &error))
             << error.Message().toStdString();
         CDeviceDescription device = Describe(source);
         device.nodeId = 9;
@@ -289,7 +288,7 @@ TEST(DeviceFileExportTest, ADeviceConfiguredIsExportedWithItsValuesAndItsDcfOpen
     }
     QStringList sources;
     for (const char* name : kDevices)
-        sources << QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/") + QLatin1String(name);
+        sources << testing::DevicePath(name);
     sources << compact;
     int texts = 0;
     for (const QString& source : sources) {

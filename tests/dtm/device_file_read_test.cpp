@@ -5,6 +5,7 @@
 #include "dtm/device_file_read.h"
 #include "dtm/device_file_description.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/support/device_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,15 +17,8 @@
 namespace tavrik {
 namespace {
 
-QString DevicePath(const char* name) {
-    return QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/") + QLatin1String(name);
-}
-
-QByteArray Contents(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
+using testing::Contents;
+using testing::DevicePath;
 
 void ExpectSameIdentity(const CDeviceDescription& got, const CDeviceDescription& want) {
     EXPECT_EQ(got.createdBy, want.createdBy);

@@ -6,6 +6,7 @@
 #include "dtm/device_file_description.h"
 #include "dtm/device_layout.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/support/device_files.h"
 #include "tests/support/fifo_watchdog.h"
 #include "views/layout_description_checker.h"
 #include "views/layout_description_format.h"
@@ -33,15 +34,8 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using Severity = CDeviceFileFinding::Severity;
 
-QString DevicePath(const char* name) {
-    return QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/") + QLatin1String(name);
-}
-
-QByteArray Contents(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
+using testing::Contents;
+using testing::DevicePath;
 
 CDeviceFile Parse(const QByteArray& text) {
     CDeviceFile file;

@@ -9,6 +9,7 @@
 #include "tavrik/common/xml.h"
 #include "tavrik/views/layout_description_checker.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/support/device_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,7 @@ using Kind = DeviceModule::Parameter::Kind;
 CDeviceFile Read() {
     CDeviceFile file;
     CDeviceFileError error;
-    EXPECT_TRUE(ReadDeviceFile(QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/modular-io.eds"),
-                               &file, &error))
+    EXPECT_TRUE(ReadDeviceFile(testing::DevicePath("modular-io.eds"), &file, &error))
         << error.Message().toStdString();
     return file;
 }

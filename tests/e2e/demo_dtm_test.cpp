@@ -7,6 +7,7 @@
 #include "dtm/eds_writer.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/e2e/frame_process.h"
+#include "tests/support/device_files.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -698,8 +699,7 @@ TEST(DemoDtmFrameTest, ADeviceReadFromItsFileHandsOutNoPictureOfTheBuiltInDevice
     EXPECT_TRUE(shown.filter(QStringLiteral("maker-logo.png")).size() == 1) << shown.join(' ').toStdString();
 
     const testing::FrameRun fromFile = frame.Run(
-        {"--device", QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/canopennode-ds301.eds"),
-         "--script", frame.Path("s")});
+        {"--device", testing::DevicePath("canopennode-ds301.eds"), "--script", frame.Path("s")});
     ASSERT_EQ(fromFile.exitCode, 0) << fromFile.errors.toStdString();
     EXPECT_EQ(pictures(fromFile), QStringList({"CompanyLogoPath=", "DeviceImagePath="}));
 }

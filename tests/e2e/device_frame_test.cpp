@@ -2,6 +2,7 @@
 // tells each broken rule as a warning on its line; only an unreadable dictionary ends the run.
 #include "tests/common/qstring_printer.h"
 #include "tests/e2e/frame_process.h"
+#include "tests/support/device_files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,19 @@ namespace {
 TEST(DeviceFrameTest, ARuleBrokenIsAWarningOnItsLineAndAnUnreadableDictionaryEndsTheRun) {
     testing::FrameProcess frame;
     ASSERT_TRUE(frame.IsValid());
-    const QString devices = QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/");
     const QString noObject = frame.Write("no-object.eds", "[FileInfo]\nFileName=x.eds\n");
     const struct {
         QString device;
         int exitCode;
         QString told;
     } cases[] = {
-        {devices + QStringLiteral("count-disagrees.eds"), 0,
-         devices + QStringLiteral("count-disagrees.eds:118: warning: [ManufacturerObjects] has "
-                                  "SupportedObjects=105 but no entry 105")},
-        {devices + QStringLiteral("no-file-info.eds"), 0,
-         devices + QStringLiteral("no-file-info.eds: warning: there is no section [FileInfo]")},
+        {testing::DevicePath("count-disagrees.eds"), 0,
+         testing::DevicePath("count-disagrees.eds") +
+             QStringLiteral(":118: warning: [ManufacturerObjects] has SupportedObjects=105 but no "
+                            "entry 105")},
+        {testing::DevicePath("no-file-info.eds"), 0,
+         testing::DevicePath("no-file-info.eds") +
+             QStringLiteral(": warning: there is no section [FileInfo]")},
         {noObject, 4,
          noObject + QStringLiteral(": it describes no object: there is no object section such as [1000]")},
     };

@@ -5,6 +5,7 @@
 #include "tests/common/qstring_printer.h"
 #include "tests/e2e/frame_process.h"
 #include "tests/e2e/ini_file.h"
+#include "tests/support/device_files.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -16,8 +17,7 @@
 namespace tavrik {
 namespace {
 
-const QString kDevice =
-    QStringLiteral(TAVRIK_SOURCE_DIR "/tests/data/devices/canopen-sample.eds");
+const QString kDevice = testing::DevicePath("canopen-sample.eds");
 
 constexpr char kCommunication[] = "Communication (1000h-1FFFh)";
 constexpr char kTransmitPdo[] =
