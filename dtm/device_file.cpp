@@ -109,24 +109,25 @@ public:
 
     explicit TextPool(bool utf8) : m_utf8(utf8) {}
     QString Value(QByteArrayView bytes) {
-        if (bytes.size() > kLongest) return Decode(bytes);
-        const auto found = m_values.constFind(bytes);
-        if (found != m_values.cend()) return *found;
-        QString text = Decode(bytes);
-        m_values.insert(bytes, text);
-        return text;
+        return Pooled(&m_values, bytes, [this](QByteArrayView b) { return Decode(b); });
     }
     Name GetName(QByteArrayView bytes) {
-        if (bytes.size() > kLongest) return Fresh(bytes);
-        const auto found = m_names.constFind(bytes);
-        if (found != m_names.cend()) return *found;
-        Name name = Fresh(bytes);
-        m_names.insert(bytes, name);
-        return name;
+        return Pooled(&m_names, bytes, [this](QByteArrayView b) { return Fresh(b); });
     }
 
 private:
     static constexpr qsizetype kLongest = 24;
+    // The one kept in `pool` for `bytes`, made by `make` the first time; a long one is made
+    // each time, as few lines share it.
+    template <typename T, typename Make>
+    static T Pooled(QHash<QByteArrayView, T>* pool, QByteArrayView bytes, const Make& make) {
+        if (bytes.size() > kLongest) return make(bytes);
+        const auto found = pool->constFind(bytes);
+        if (found != pool->cend()) return *found;
+        T made = make(bytes);
+        pool->insert(bytes, made);
+        return made;
+    }
     QString Decode(QByteArrayView bytes) const {
         return m_utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
     }
