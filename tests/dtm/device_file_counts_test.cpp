@@ -7,6 +7,7 @@
 #include "dtm/device_file_description.h"
 #include "dtm/device_file_export.h"
 #include "dtm/device_layout.h"
+#include "tests/dtm/device_file_helpers.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/device_files.h"
 
@@ -44,19 +45,8 @@ constexpr Expected kFiles[] = {
     {"modular-io.eds", 5, 6, 0, 9, 6},
 };
 
-CDeviceFile Read(const QString& path) {
-    CDeviceFile file;
-    CDeviceFileError error;
-    EXPECT_TRUE(ReadDeviceFile(path, &file, &error)) << error.Message().toStdString();
-    return file;
-}
-
-CDeviceFile Parse(const QByteArray& bytes, const QString& name) {
-    CDeviceFile file;
-    CDeviceFileError error;
-    EXPECT_TRUE(ParseDeviceFile(bytes, name, &file, &error)) << error.Message().toStdString();
-    return file;
-}
+using testing::Parse;
+using testing::Read;
 
 std::size_t SubIndices(const CDeviceDescription& device) {
     std::size_t count = 0;

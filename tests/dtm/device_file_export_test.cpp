@@ -8,6 +8,7 @@
 #include "dtm/eds_writer.h"
 #include "dtm/device_profile.h"
 #include "dtm/parameter_value.h"
+#include "tests/dtm/device_file_helpers.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/device_files.h"
 
@@ -23,16 +24,11 @@ namespace tavrik {
 namespace {
 
 using Format = IDeviceFileWriter::Format;
+using testing::Describe;
+using testing::Parse;
 
 const char* const kDevices[] = {"canopen-sample.eds", "canopennode-ds301.eds",
                                 "ros2-cia402-slave.eds"};
-
-CDeviceFile Parse(const QByteArray& bytes, const QString& name) {
-    CDeviceFile file;
-    CDeviceFileError error;
-    EXPECT_TRUE(ParseDeviceFile(bytes, name, &file, &error)) << error.Message().toStdString();
-    return file;
-}
 
 // The errors the format's rules find in a file (warnings aside: a source may have them).
 QStringList Errors(const CDeviceFile& file) {
@@ -41,13 +37,6 @@ QStringList Errors(const CDeviceFile& file) {
         if (finding.severity == CDeviceFileFinding::Severity::Error)
             errors << QStringLiteral("%1: %2").arg(finding.line).arg(finding.text);
     return errors;
-}
-
-CDeviceDescription Describe(const CDeviceFile& file) {
-    CDeviceDescription device;
-    QString error;
-    EXPECT_TRUE(ToDescription(file, &device, &error)) << error.toStdString();
-    return device;
 }
 
 // Every object, sub-index, key and value of the description, in one text: the structured

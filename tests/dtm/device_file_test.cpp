@@ -6,6 +6,7 @@
 #include "dtm/device_file_description.h"
 #include "dtm/device_layout.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/dtm/device_file_helpers.h"
 #include "tests/support/device_files.h"
 #include "tests/support/fifo_watchdog.h"
 #include "views/layout_description_checker.h"
@@ -38,18 +39,11 @@ using testing::Contents;
 using testing::DevicePath;
 
 CDeviceFile Parse(const QByteArray& text) {
-    CDeviceFile file;
-    CDeviceFileError error;
-    EXPECT_TRUE(ParseDeviceFile(text, QStringLiteral("t.eds"), &file, &error))
-        << error.Message().toStdString();
-    return file;
+    return testing::Parse(text, QStringLiteral("t.eds"));
 }
 
 CDeviceFile Read(const char* name) {
-    CDeviceFile file;
-    CDeviceFileError error;
-    EXPECT_TRUE(ReadDeviceFile(DevicePath(name), &file, &error)) << error.Message().toStdString();
-    return file;
+    return testing::Read(DevicePath(name));
 }
 
 QString Describe(const QList<CDeviceFileFinding>& findings) {

@@ -8,6 +8,7 @@
 #include "dtm/device_layout.h"
 #include "tavrik/common/xml.h"
 #include "tavrik/views/layout_description_checker.h"
+#include "tests/dtm/device_file_helpers.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/support/device_files.h"
 
@@ -17,20 +18,10 @@ namespace tavrik {
 namespace {
 
 using Kind = DeviceModule::Parameter::Kind;
+using testing::Describe;
 
 CDeviceFile Read() {
-    CDeviceFile file;
-    CDeviceFileError error;
-    EXPECT_TRUE(ReadDeviceFile(testing::DevicePath("modular-io.eds"), &file, &error))
-        << error.Message().toStdString();
-    return file;
-}
-
-CDeviceDescription Describe(const CDeviceFile& file) {
-    CDeviceDescription device;
-    QString error;
-    EXPECT_TRUE(ToDescription(file, &device, &error)) << error.toStdString();
-    return device;
+    return testing::Read(testing::DevicePath("modular-io.eds"));
 }
 
 QStringList Values(const XmlDocument& document, const QString& xpath) {
