@@ -581,9 +581,7 @@ bool ParseDeviceFile(const QByteArray& bytes, const QString& name, CDeviceFile* 
         pos = parsed.m_bom.size();
     }
     parsed.m_utf8 = QByteArrayView(bytes).sliced(pos).isValidUtf8();
-    if (threads <= 0)
-        threads = int(std::clamp<qsizetype>(bytes.size() / CDeviceFile::kBytesPerThread, 1,
-                                            kMostDeviceFileThreads));
+    threads = DeviceFileRangeCount(bytes.size(), CDeviceFile::kBytesPerThread, threads);
     // Ranges of about the same size, each beginning with a section's header at the start of
     // a line.
     std::vector<qsizetype> cuts{pos};

@@ -212,8 +212,10 @@ struct PlannedObject {
     std::uint8_t type;
     std::uint64_t compact;
     std::uint64_t made;
-    // The variables read of it: the object's own, and its sub-indices.
+    // The variables read of it (the object's own and its sub-indices), and of the objects
+    // planned before it.
     qsizetype variables;
+    qsizetype before = 0;
 };
 
 // A description of more variables than this is read on more threads than one (at most
@@ -454,21 +456,15 @@ void ToCheckedDescription(const CDeviceFile& file, CDeviceDescription* descripti
             if (const auto subs = dictionary.subs.find(index); subs != dictionary.subs.end())
                 object.variables += qsizetype(subs->second.size());
         }
+        object.before = weight;
         weight += object.variables;
         planned.push_back(object);
     }
     // In ranges of about as many variables on a few threads at once, the first here; their
     // objects are joined in their order.
-    if (threads <= 0)
-        threads = int(std::clamp<qsizetype>(weight / kVariablesPerThread, 1, kMostDeviceFileThreads));
-    std::vector<std::size_t> cuts{0};
-    for (qsizetype seen = 0, i = 0; i < qsizetype(planned.size()); ++i) {
-        if (int(cuts.size()) < threads &&
-            seen >= DeviceFileRangeStart(weight, int(cuts.size()), threads) && i > qsizetype(cuts.back()))
-            cuts.push_back(std::size_t(i));
-        seen += planned[std::size_t(i)].variables;
-    }
-    cuts.push_back(planned.size());
+    const std::vector<std::size_t> cuts = CutDeviceFileRanges(
+        planned.size(), DeviceFileRangeCount(weight, kVariablesPerThread, threads),
+        [&](std::size_t object) { return object < planned.size() ? planned[object].before : weight; });
     std::vector<std::map<std::uint16_t, DictionaryObject>> ranges(cuts.size() - 1);
     RunDeviceFileRanges(ranges.size(), [&](std::size_t r) {
         ReadObjects(file, dictionary, planned, cuts[r], cuts[r + 1], r == 0 ? &d.objects : &ranges[r]);

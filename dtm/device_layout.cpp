@@ -408,18 +408,10 @@ private:
             before.emplace_back(viewsBefore + views, partsBefore + parts);
         }
         const int wholeParts = before.back().second - before.front().second;
-        const int threads = m_options.threads > 0
-                                ? m_options.threads
-                                : std::clamp(wholeParts / kPartsPerThread, 1, kMostDeviceFileThreads);
         // Ranges of about as many parts each; the first is made here.
-        std::vector<std::size_t> cuts{0};
-        for (int t = 1; t < threads; ++t) {
-            std::size_t cut = cuts.back();
-            const int goal = before.front().second + int(DeviceFileRangeStart(wholeParts, t, threads));
-            while (cut < whole && before[cut].second < goal) ++cut;
-            if (cut > cuts.back() && cut < whole) cuts.push_back(cut);
-        }
-        cuts.push_back(whole);
+        const std::vector<std::size_t> cuts = CutDeviceFileRanges(
+            whole, DeviceFileRangeCount(wholeParts, kPartsPerThread, m_options.threads),
+            [&before](std::size_t unit) { return before[unit].second; });
         std::vector<Range> ranges(cuts.size() - 1);
         for (std::size_t r = 1; r < ranges.size(); ++r) {
             const auto [viewsBefore, partsBefore] = before[cuts[r]];
