@@ -16,6 +16,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tavrik {
@@ -50,6 +51,16 @@ protected:
     }
 
     CTabbedControl& Tabs() { return m_container->GetTabbedControl(); }
+    // The container shown in an active window with a field on each of its first two pages.
+    std::pair<QLineEdit*, QLineEdit*> FieldsOnTheFirstTwoPages() {
+        m_frame.controller.ActivateView(5);
+        auto* first = new QLineEdit(Page(0)->GetWindow());
+        auto* second = new QLineEdit(Page(1)->GetWindow());
+        first->show();
+        second->show();
+        m_frame.window.activateWindow();
+        return {first, second};
+    }
     CGenericTabbedPage* Page(int index) {
         return dynamic_cast<CGenericTabbedPage*>(Tabs().GetPage(index));
     }
@@ -184,12 +195,7 @@ TEST_F(TabbedViewTest, HelpComesFromThePageOrFromTheContainer) {
 }
 
 TEST_F(TabbedViewTest, FocusInsideThePageFollowsToTheNextPage) {
-    m_frame.controller.ActivateView(5);
-    auto* first = new QLineEdit(Page(0)->GetWindow());
-    auto* second = new QLineEdit(Page(1)->GetWindow());
-    first->show();
-    second->show();
-    m_frame.window.activateWindow();
+    const auto [first, second] = FieldsOnTheFirstTwoPages();
     first->setFocus();
     ASSERT_EQ(m_frame.window.focusWidget(), first);
 
@@ -204,12 +210,7 @@ TEST_F(TabbedViewTest, FocusInsideThePageFollowsToTheNextPage) {
 }
 
 TEST_F(TabbedViewTest, CtrlTabAndCtrlPageKeysSwitchPagesWhereverTheFocusIsInside) {
-    m_frame.controller.ActivateView(5);
-    auto* first = new QLineEdit(Page(0)->GetWindow());
-    auto* second = new QLineEdit(Page(1)->GetWindow());
-    first->show();
-    second->show();
-    m_frame.window.activateWindow();
+    const auto [first, second] = FieldsOnTheFirstTwoPages();
     QApplication::setActiveWindow(&m_frame.window);
     first->setFocus();
     m_frame.model.TakeLog();
