@@ -42,15 +42,19 @@ void CDeviceFileRead::Begin(const QByteArray& bytes) {
     }
 }
 
-CDeviceFileRead::Outcome CDeviceFileRead::ReadWhole(const QByteArray& bytes, const QString& name) {
-    Outcome outcome;
+std::shared_ptr<const CDeviceFile> CDeviceFileRead::Parse(const QByteArray& bytes,
+                                                          const QString& name, QString* error) {
     auto file = std::make_shared<CDeviceFile>();
     CDeviceFileError problem;
-    if (!ParseDeviceFile(bytes, name, file.get(), &problem)) {
-        outcome.error = problem.Message();
-        return outcome;
-    }
-    return Check(file);
+    if (ParseDeviceFile(bytes, name, file.get(), &problem)) return file;
+    *error = problem.Message();
+    return nullptr;
+}
+
+CDeviceFileRead::Outcome CDeviceFileRead::ReadWhole(const QByteArray& bytes, const QString& name) {
+    Outcome outcome;
+    const std::shared_ptr<const CDeviceFile> file = Parse(bytes, name, &outcome.error);
+    return file ? Check(file) : outcome;
 }
 
 CDeviceFileRead::Outcome CDeviceFileRead::Check(const std::shared_ptr<const CDeviceFile>& file) {
@@ -74,16 +78,10 @@ void CDeviceFileRead::Continue() {
 void CDeviceFileRead::ReadBeforeCheck() {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_finished || m_pending.valid() || m_read) return;
-    auto file = std::make_shared<CDeviceFile>();
-    CDeviceFileError problem;
-    if (!ParseDeviceFile(m_bytes, m_name, file.get(), &problem)) {
-        Outcome outcome;
-        outcome.error = problem.Message();
-        Conclude(std::move(outcome));
-        return;
-    }
+    Outcome failed;
+    m_read = Parse(m_bytes, m_name, &failed.error);
+    if (!m_read) return Conclude(std::move(failed));
     m_bytes = QByteArray();
-    m_read = std::move(file);
 }
 
 bool CDeviceFileRead::IsDone() {

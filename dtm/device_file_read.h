@@ -70,6 +70,9 @@ private:
         QList<CDeviceFileFinding> findings;
         QString error;
     };
+    // The whole file's lines; nullptr with "FILE:LINE: text" when they do not read.
+    static std::shared_ptr<const CDeviceFile> Parse(const QByteArray& bytes, const QString& name,
+                                                    QString* error);
     static Outcome ReadWhole(const QByteArray& bytes, const QString& name);
     static Outcome Check(const std::shared_ptr<const CDeviceFile>& file);
     // Holding m_mutex: what the read and check came to, kept.
