@@ -7,8 +7,8 @@
 #include "dtm/device_file_description.h"
 #include "dtm/device_file_export.h"
 #include "dtm/device_layout.h"
-#include "tests/dtm/device_file_helpers.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/dtm/device_file_helpers.h"
 #include "tests/support/device_files.h"
 
 #include <QRegularExpression>

@@ -8,8 +8,8 @@
 #include "dtm/eds_writer.h"
 #include "dtm/device_profile.h"
 #include "dtm/parameter_value.h"
-#include "tests/dtm/device_file_helpers.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/dtm/device_file_helpers.h"
 #include "tests/support/device_files.h"
 
 #include <QDateTime>

@@ -8,8 +8,8 @@
 #include "dtm/device_layout.h"
 #include "tavrik/common/xml.h"
 #include "tavrik/views/layout_description_checker.h"
-#include "tests/dtm/device_file_helpers.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/dtm/device_file_helpers.h"
 #include "tests/support/device_files.h"
 
 #include <gtest/gtest.h>
