@@ -116,14 +116,12 @@ int main(int argc, char** argv) {
     const QString folder = ComponentFolder();
     tavrik::CFrameComponent component(options.component, folder);
     tavrik::CFrameComponent parameters(QString::fromLatin1(tavrik::kParametersProgId), folder);
-    component.SetBeforeControl([&fonts] {
+    const auto beforeControl = [&fonts] {
         LoadSvgReader();
         fonts.Wait();
-    });
-    parameters.SetBeforeControl([&fonts] {
-        LoadSvgReader();
-        fonts.Wait();
-    });
+    };
+    component.SetBeforeControl(beforeControl);
+    parameters.SetBeforeControl(beforeControl);
     tavrik::CFrameHostSettings settings = options.HostSettings();
     settings.started = started;
     // Dates and numbers in the dialog, and the language asked of the DTM, follow the frame's.
