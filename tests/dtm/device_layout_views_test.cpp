@@ -2,31 +2,20 @@
 // commissioning when asked for.
 #include "dtm/device_layout.h"
 #include "tavrik/common/xml.h"
-#include "tavrik/views/layout_description_checker.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/dtm/device_layout_helpers.h"
 
 #include <gtest/gtest.h>
 
 namespace tavrik {
 namespace {
 
+using testing::ExpectNoFinding;
+using testing::Values;
+
 XmlNode Select(const XmlDocument& document, const QString& xpath) {
     const std::vector<XmlNode> nodes = document.SelectNodes(xpath);
     return nodes.empty() ? XmlNode() : nodes.front();
-}
-
-QStringList Values(const XmlDocument& document, const QString& xpath) {
-    QStringList values;
-    for (const XmlNode& node : document.SelectNodes(xpath)) values << node.Text();
-    return values;
-}
-
-void ExpectNoFinding(const DeviceLayout& layout) {
-    CLayoutDescriptionChecker checker;
-    for (const auto& finding : checker.CheckLayout(layout.layoutXml))
-        ADD_FAILURE() << finding.line << ": " << finding.text.toStdString();
-    for (const auto& finding : checker.CheckControlData(layout.controlDataXml))
-        ADD_FAILURE() << "data " << finding.line << ": " << finding.text.toStdString();
 }
 
 TEST(DeviceLayoutViewsTest, CommissioningIsTheFirstEntryWithTheDevicesNodeRateAndName) {

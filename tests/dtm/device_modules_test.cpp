@@ -7,9 +7,9 @@
 #include "dtm/device_file_export.h"
 #include "dtm/device_layout.h"
 #include "tavrik/common/xml.h"
-#include "tavrik/views/layout_description_checker.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/dtm/device_file_helpers.h"
+#include "tests/dtm/device_layout_helpers.h"
 #include "tests/support/device_files.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +19,11 @@ namespace {
 
 using Kind = DeviceModule::Parameter::Kind;
 using testing::Describe;
+using testing::ExpectNoFinding;
+using testing::Values;
 
 CDeviceFile Read() {
     return testing::Read(testing::DevicePath("modular-io.eds"));
-}
-
-QStringList Values(const XmlDocument& document, const QString& xpath) {
-    QStringList values;
-    for (const XmlNode& node : document.SelectNodes(xpath)) values << node.Text();
-    return values;
 }
 
 TEST(DeviceModulesTest, EachModuleIsReadWithItsIdentityCommentsAndParameters) {
@@ -77,11 +73,7 @@ TEST(DeviceModulesTest, EachModuleIsReadWithItsIdentityCommentsAndParameters) {
 TEST(DeviceModulesTest, EachModuleIsAViewOfItsParametersOnTheFilesLines) {
     const CDeviceFile file = Read();
     const DeviceLayout layout = MakeDeviceLayout(Describe(file), &file);
-    CLayoutDescriptionChecker checker;
-    for (const auto& finding : checker.CheckLayout(layout.layoutXml))
-        ADD_FAILURE() << finding.line << ": " << finding.text.toStdString();
-    for (const auto& finding : checker.CheckControlData(layout.controlDataXml))
-        ADD_FAILURE() << "data " << finding.line << ": " << finding.text.toStdString();
+    ExpectNoFinding(layout);
     const XmlDocumentPtr description = LoadXmlDocument(layout.layoutXml);
     const XmlDocumentPtr data = LoadXmlDocument(layout.controlDataXml);
     ASSERT_TRUE(description && data);
