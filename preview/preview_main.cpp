@@ -254,6 +254,12 @@ public:
         if (m_loaded.problem) return std::nullopt;
         return std::move(m_loaded.data);
     }
+    // Waits for them: true, after the line that says why, when they do not load.
+    bool SayProblem() {
+        if (!Problem()) return false;
+        Say(Problem()->Message());
+        return true;
+    }
 
 private:
     struct Loaded {
@@ -308,10 +314,7 @@ private:
 
     static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         if (type == QtFatalMsg) {
-            if (s_data && s_data->Problem()) {
-                Say(s_data->Problem()->Message());
-                std::_Exit(kExitBadDocument);
-            }
+            if (s_data && s_data->SayProblem()) std::_Exit(kExitBadDocument);
             Replay();
             s_previous(type, context, text);
             return;
@@ -360,12 +363,13 @@ int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
             std::vector<int>* deviceLines, std::shared_ptr<CDeviceFileRead>* deviceRead,
             std::shared_ptr<CPendingControlData>* deviceData) {
     QString error;
+    // The document the layout description loads as, which its views are built from.
+    XmlDocumentPtr layoutDocument;
     if (!options.device.isEmpty()) {
         DeviceLayout made;
         // Views that would stay empty are no way to show a device: the layout made is loaded
         // while the file is checked, the control data beside it and on while Qt starts; each
         // is told after what the check tells.
-        XmlDocumentPtr layoutDocument;
         std::optional<CDeviceFileError> problem;
         const auto load = [&](const DeviceLayout& layout) {
             *deviceData = std::make_shared<CPendingControlData>(
@@ -385,29 +389,23 @@ int Prepare(const CPreviewOptions& options, CPreviewEditModel::Settings* model,
         }
         model->layoutDescription = std::move(made.layoutXml);
         model->controlData = std::move(made.controlDataXml);
-        if (layoutDocument) KeepFirstView(*layoutDocument, model);
-        KeepLoadedLayoutDescription(model->layoutDescription, std::move(layoutDocument));
         *deviceLines = std::move(made.layoutSourceLines);
     } else {
         // The description is loaded once: the document that showed it loads is the one its
         // views are built from.
-        XmlDocumentPtr loaded;
-        if (!CPreviewDocument::Read(options.layout, &model->layoutDescription, &error, &loaded) ||
+        if (!CPreviewDocument::Read(options.layout, &model->layoutDescription, &error,
+                                    &layoutDocument) ||
             (!options.controlData.isEmpty() &&
              !CPreviewDocument::Read(options.controlData, &model->controlData, &error,
                                      dataDocument))) {
             Say(error);
             return kExitBadDocument;
         }
-        KeepFirstView(*loaded, model);
-        KeepLoadedLayoutDescription(model->layoutDescription, std::move(loaded));
     }
+    if (layoutDocument) KeepFirstView(*layoutDocument, model);
+    KeepLoadedLayoutDescription(model->layoutDescription, std::move(layoutDocument));
     // What the device's data tell comes before the other files.
-    const auto dataFail = [deviceData] {
-        if (!*deviceData || !(*deviceData)->Problem()) return false;
-        Say((*deviceData)->Problem()->Message());
-        return true;
-    };
+    const auto dataFail = [deviceData] { return *deviceData && (*deviceData)->SayProblem(); };
     int code = CFrameHost::kKeepRunning;
     if (!CheckInputFiles(options.script, options.dtmProfile, &error, &code)) {
         if (dataFail()) return kExitBadDocument;
@@ -469,8 +467,7 @@ int Run(const CPreviewOptions& options, CPreviewEditModel::Settings model,
         host.SetStartCheck([&options, &editModel, &deviceLines, &deviceData, &host] {
             // Control data made from the device that do not load: nothing was built, and the
             // run ends as it did when they were loaded before Qt started.
-            if (deviceData && deviceData->Problem()) {
-                Say(deviceData->Problem()->Message());
+            if (deviceData && deviceData->SayProblem()) {
                 host.ForgetDeviceRead();
                 return kExitBadDocument;
             }
