@@ -90,6 +90,34 @@ private:
         m_findings.append({CDeviceFileFinding::Severity::Warning, line, text});
     }
 
+    // A count or code that `section` states under `key`, at most `most`: its text and line,
+    // and the number when it is one. A section without the key is a `missing` finding on its
+    // header, a text that is no such number a `bad` finding on its own line, "KEY=text is no
+    // WHAT".
+    struct StatedNumber {
+        std::optional<QString> text;
+        int line = 0;
+        std::optional<std::uint64_t> number;
+    };
+    using Severity = CDeviceFileFinding::Severity;
+    StatedNumber Number(const QString& section, const QString& key, std::uint64_t most,
+                        Severity missing, Severity bad, const QString& what) {
+        StatedNumber stated;
+        stated.text = m_file.Value(section, key);
+        if (!stated.text) {
+            m_findings.append({missing, m_file.SectionLine(section),
+                               QStringLiteral("[%1] has no %2").arg(section, key)});
+            return stated;
+        }
+        stated.line = m_file.EntryLine(section, key);
+        stated.number = ParseUnsigned(*stated.text, most);
+        if (!stated.number) {
+            m_findings.append({bad, stated.line,
+                               QStringLiteral("%1=%2 is no %3").arg(key, *stated.text, what)});
+        }
+        return stated;
+    }
+
     template <std::size_t N>
     void MissingKeys(const QString& section, const char* const (&keys)[N]) {
         if (!m_file.HasSection(section)) return;
@@ -118,22 +146,14 @@ private:
 
     void ObjectList(const QString& list) {
         if (!m_file.HasSection(list)) return;
-        const int header = m_file.SectionLine(list);
-        const QString countKey = QStringLiteral("SupportedObjects");
-        const auto countText = m_file.Value(list, countKey);
         // The objects are read from their sections whatever a list says of them.
-        if (!countText) {
-            Warning(header, QStringLiteral("[%1] has no SupportedObjects").arg(list));
-            return;
-        }
-        const int countLine = m_file.EntryLine(list, countKey);
-        const auto count = ParseUnsigned(*countText, 0xFFFF);
-        if (!count) {
-            Warning(countLine,
-                    QStringLiteral("SupportedObjects=%1 is no number of objects (0 to 65535)")
-                        .arg(*countText));
-            return;
-        }
+        const StatedNumber supported =
+            Number(list, QStringLiteral("SupportedObjects"), 0xFFFF, Severity::Warning,
+                   Severity::Warning, QStringLiteral("number of objects (0 to 65535)"));
+        if (!supported.number) return;
+        const std::optional<QString>& countText = supported.text;
+        const int countLine = supported.line;
+        const std::optional<std::uint64_t>& count = supported.number;
         QString firstMissing;
         std::uint64_t missing = 0;
         for (std::uint64_t i = 1; i <= *count; ++i) {
@@ -232,20 +252,13 @@ private:
             CompactTable(m_dictionary.values, index, compact);
             return;
         }
-        const auto subNumberText = m_file.Value(section, QStringLiteral("SubNumber"));
-        if (!subNumberText) {
-            Warning(header, QStringLiteral("[%1] has no SubNumber").arg(section));
-        } else {
-            const int line = m_file.EntryLine(section, QStringLiteral("SubNumber"));
-            const auto subNumber = ParseUnsigned(*subNumberText, 0xFF);
-            if (!subNumber) {
-                Error(line, QStringLiteral("SubNumber=%1 is no number of sub-indices (0 to 255)")
-                                .arg(*subNumberText));
-            } else if (*subNumber != subCount) {
-                Warning(line, QStringLiteral("SubNumber=%1 but there are %2 sub-index sections")
-                                  .arg(*subNumberText)
-                                  .arg(subCount));
-            }
+        if (const StatedNumber subNumber =
+                Number(section, QStringLiteral("SubNumber"), 0xFF, Severity::Warning,
+                       Severity::Error, QStringLiteral("number of sub-indices (0 to 255)"));
+            subNumber.number && *subNumber.number != subCount) {
+            Warning(subNumber.line, QStringLiteral("SubNumber=%1 but there are %2 sub-index sections")
+                                        .arg(*subNumber.text)
+                                        .arg(subCount));
         }
         if (subsIt == m_dictionary.subs.end()) return;
         for (const auto& [subIndex, subSection] : subsIt->second) {
@@ -302,21 +315,18 @@ private:
     // The keys of one variable: an object of type VAR or one sub-index.
     void Variable(const QString& section) {
         const int header = m_file.SectionLine(section);
-        const auto dataTypeText = m_file.Value(section, QStringLiteral("DataType"));
+        const StatedNumber dataType =
+            Number(section, QStringLiteral("DataType"), 0xFFFF, Severity::Error, Severity::Error,
+                   QStringLiteral("data type number"));
         const TypeInfo* type = nullptr;
-        if (!dataTypeText) {
-            Error(header, QStringLiteral("[%1] has no DataType").arg(section));
-        } else {
-            const int line = m_file.EntryLine(section, QStringLiteral("DataType"));
-            const auto code = ParseUnsigned(*dataTypeText, 0xFFFF);
-            if (!code) {
-                Error(line, QStringLiteral("DataType=%1 is no data type number").arg(*dataTypeText));
-            } else if (!KnownType(static_cast<std::uint16_t>(*code))) {
-                Warning(line, QStringLiteral("DataType=%1 is no standard data type and the file "
-                                             "does not define it")
-                                  .arg(*dataTypeText));
+        if (dataType.number) {
+            const auto code = static_cast<std::uint16_t>(*dataType.number);
+            if (!KnownType(code)) {
+                Warning(dataType.line, QStringLiteral("DataType=%1 is no standard data type and "
+                                                      "the file does not define it")
+                                           .arg(*dataType.text));
             } else {
-                type = FindType(static_cast<std::uint16_t>(*code));
+                type = FindType(code);
             }
         }
         const auto access = m_file.Value(section, QStringLiteral("AccessType"));
