@@ -296,18 +296,18 @@ int CFrameHost::Start() {
     return kKeepRunning;
 }
 
-IFrameControlSource* CFrameHost::Source(FrameFunction function) const {
-    if (function == FrameFunction::Export) return &m_source;
-    return m_parametersSource;
+IFrameControlSource* CFrameHost::Source(FrameFunction function, QString* error) const {
+    IFrameControlSource* source =
+        function == FrameFunction::Export ? &m_source : m_parametersSource;
+    if (!source && error)
+        *error = QStringLiteral("%1 offers no %2 function")
+                     .arg(m_settings.program, FrameFunctionName(function));
+    return source;
 }
 
 bool CFrameHost::CreateControl(FrameFunction function, QString* error) {
-    IFrameControlSource* source = Source(function);
-    if (!source) {
-        *error = QStringLiteral("%1 offers no %2 function")
-                     .arg(m_settings.program, FrameFunctionName(function));
-        return false;
-    }
+    IFrameControlSource* source = Source(function, error);
+    if (!source) return false;
     m_control = source->CreateControl(error);
     if (!m_control) return false;
     try {
@@ -400,13 +400,9 @@ bool CFrameHost::ChooseFunction(FrameFunction function, QString* error) {
         return false;
     }
     if (function == m_function) return true;
-    IFrameControlSource* source = Source(function);
+    IFrameControlSource* source = Source(function, error);
+    if (!source) return false;
     QString reason;
-    if (!source) {
-        *error = QStringLiteral("%1 offers no %2 function")
-                     .arg(m_settings.program, FrameFunctionName(function));
-        return false;
-    }
     if (!source->Available(&reason)) {
         *error = reason;
         return false;

@@ -153,7 +153,9 @@ private:
     // "Parameters…" and "Export device description…", when the host has both functions.
     void AddFunctionActions(QMenu* menu);
     void UpdateFunctionActions();
-    IFrameControlSource* Source(FrameFunction function) const;
+    // The source of the function's control; null when the host has none, with the error
+    // saying so where one is asked for.
+    IFrameControlSource* Source(FrameFunction function, QString* error = nullptr) const;
     // Makes the function's control and asks it for its faces (m_control, m_inPlace,
     // m_dtmControl); false with the error, the exit code kExitNoComponent's.
     bool CreateControl(FrameFunction function, QString* error);
