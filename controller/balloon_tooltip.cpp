@@ -177,7 +177,7 @@ private:
         QToolTip::hideText();
         if (!m_window) m_window = new CBalloonWindow();
         m_target = widget;
-        static_cast<CBalloonWindow*>(m_window.data())->ShowAt(event->globalPos(), text);
+        m_window->ShowAt(event->globalPos(), text);
         m_expiry.start(ShowTime(text));
         event->accept();
         return true;
@@ -186,11 +186,11 @@ private:
     // Parents up to the window: as deep as the widget tree, never the data.
     static bool InBalloonPanel(const QWidget* widget) {
         for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
-            if (w->property(kBalloonProperty).toBool()) return true;
+            if (HasBalloonToolTips(w)) return true;
         return false;
     }
 
-    QPointer<QWidget> m_window;
+    QPointer<CBalloonWindow> m_window;
     QPointer<QWidget> m_target;
     QTimer m_expiry;
 };
