@@ -529,11 +529,6 @@ std::optional<QString> DecimalInType(const DeviceInteger& number, std::uint16_t 
     return (value->negative ? QStringLiteral("-") : QString()) + QString::number(value->magnitude);
 }
 
-bool IsObjectSectionName(const QString& name) {
-    const ObjectName parsed = ParseObjectName(name);
-    return parsed.kind == ObjectName::Object || parsed.kind == ObjectName::Sub;
-}
-
 bool IsCompactConfigurationSectionName(const QString& name) {
     const ObjectName parsed = ParseObjectName(name);
     return parsed.kind == ObjectName::Values || parsed.kind == ObjectName::Denotations;

@@ -68,8 +68,6 @@ struct ModuleSectionName {
     std::uint8_t subIndex = 0;
 };
 ModuleSectionName ParseModuleSectionName(const QString& name);
-// Whether a section holds an object or one of its sub-indices ("1018", "1018sub2").
-bool IsObjectSectionName(const QString& name);
 // Whether a section holds what only a DCF configures of a compact object: the values of its
 // sub-indices ("2001Value") or their denotations ("2001Denotation").
 bool IsCompactConfigurationSectionName(const QString& name);
