@@ -265,7 +265,7 @@ public:
         m_data = {};
         SourcedLines navigationAfter;
         SourcedLines viewsAfter;
-        RunUnits(units, m_wholeUnits, units.size(), true, &navigationAfter, &viewsAfter);
+        RunUnits(units, m_wholeUnits, units.size(), &navigationAfter, &viewsAfter);
         for (const DeviceModule& module : m_device.modules)
             Module(module, &navigationAfter, &viewsAfter);
         std::vector<const SourcedLines*> navigations{&navigation};
@@ -362,9 +362,11 @@ private:
         m_parts = parts;
     }
 
-    // Units [from, to) in their order; `shown` whether the area they begin in is shown.
-    void RunUnits(const std::vector<Unit>& units, std::size_t from, std::size_t to, bool shown,
+    // Units [from, to) in their order. The area they begin in is shown: the units before them
+    // are shown whole.
+    void RunUnits(const std::vector<Unit>& units, std::size_t from, std::size_t to,
                   SourcedLines* navigation, SourcedLines* views) {
+        bool shown = true;
         for (std::size_t i = from; i < to; ++i) {
             const Unit& unit = units[i];
             switch (unit.kind) {
@@ -419,11 +421,11 @@ private:
         }
         RunDeviceFileRanges(ranges.size(), [&](std::size_t r) {
             if (r == 0) {
-                RunUnits(units, cuts[0], cuts[1], true, navigation, views);
+                RunUnits(units, cuts[0], cuts[1], navigation, views);
                 return;
             }
             Range& range = ranges[r];
-            range.builder->RunUnits(units, cuts[r], cuts[r + 1], true, &range.navigation, &range.views);
+            range.builder->RunUnits(units, cuts[r], cuts[r + 1], &range.navigation, &range.views);
         });
         ranges.erase(ranges.begin());
         for (const Range& range : ranges) {
