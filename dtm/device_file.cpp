@@ -154,10 +154,8 @@ qsizetype TrimEnd(const QByteArray& text, qsizetype from, qsizetype to) {
 
 // Whether `text` can stand in one line of the file: no line break, no control character.
 bool FitsOneLine(const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 ? c != QLatin1Char('\t') : c.unicode() == 0x7F) return false;
-    }
-    return true;
+    return std::none_of(text.begin(), text.end(),
+                        [](QChar c) { return c.unicode() < 0x80 && IsControl(uchar(c.unicode())); });
 }
 
 const char* LineEndBytes(CDeviceFile::LineEnd end) {
